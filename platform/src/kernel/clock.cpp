@@ -1,0 +1,106 @@
+#include "plat/clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace plat {
+namespace {
+
+std::int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A real idle loop polls at this pace; it is short enough for 10 ms timers.
+constexpr Clock::Micros kRealIdleSlice = 1000;
+
+}  // namespace
+
+Clock& Clock::instance() {
+  static Clock clock;
+  return clock;
+}
+
+Clock::Clock() : realStartNanos_(steadyNanos()) {}
+
+ClockMode Clock::mode() const {
+  std::lock_guard lock(mutex_);
+  return mode_;
+}
+
+void Clock::setMode(ClockMode mode) {
+  std::lock_guard lock(mutex_);
+  mode_ = mode;
+  virtualNow_ = 0;
+  realStartNanos_ = steadyNanos();
+}
+
+Clock::Micros Clock::now() const {
+  std::lock_guard lock(mutex_);
+  if (mode_ == ClockMode::Virtual) return virtualNow_;
+  return static_cast<Micros>((steadyNanos() - realStartNanos_) / 1000);
+}
+
+void Clock::sleep(Micros duration) {
+  if (mode() == ClockMode::Virtual) {
+    advance(duration);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(duration));
+}
+
+void Clock::advance(Micros duration) {
+  std::lock_guard lock(mutex_);
+  if (mode_ == ClockMode::Virtual) virtualNow_ += duration;
+}
+
+void Clock::setVirtualNow(Micros now) {
+  std::lock_guard lock(mutex_);
+  if (mode_ == ClockMode::Virtual) virtualNow_ = now;
+}
+
+std::optional<Clock::Micros> Clock::nextWake() const {
+  std::vector<WakeSource> sources;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, source] : sources_) sources.push_back(source);
+  }
+  // Sources are asked without the lock held: they may read the clock themselves.
+  std::optional<Micros> earliest;
+  for (const auto& source : sources) {
+    if (auto due = source(); due && (!earliest || *due < *earliest)) earliest = due;
+  }
+  return earliest;
+}
+
+Clock::Micros Clock::idleUntil(Micros deadline) {
+  const Micros start = now();
+  if (mode() == ClockMode::Real) {
+    if (deadline > start) sleep(std::min(deadline - start, kRealIdleSlice));
+    return now();
+  }
+  Micros target = deadline;
+  if (auto wake = nextWake(); wake && *wake < target) target = *wake;
+  {
+    std::lock_guard lock(mutex_);
+    if (target > virtualNow_) virtualNow_ = target;
+    return virtualNow_;
+  }
+}
+
+int Clock::addWakeSource(WakeSource source) {
+  std::lock_guard lock(mutex_);
+  const int id = nextSourceId_++;
+  sources_.emplace(id, std::move(source));
+  return id;
+}
+
+void Clock::removeWakeSource(int id) {
+  std::lock_guard lock(mutex_);
+  sources_.erase(id);
+}
+
+}  // namespace plat

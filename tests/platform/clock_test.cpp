@@ -1,0 +1,22 @@
+#include "plat/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Clock, VirtualSleepAdvancesAndIdleJumpsToEarliestWake) {
+  auto& clock = plat::clock();
+  clock.setMode(plat::ClockMode::Virtual);
+  clock.sleep(plat::millis(1500));
+  EXPECT_EQ(clock.now(), plat::millis(1500));
+
+  const int early = clock.addWakeSource([] { return std::optional<plat::Clock::Micros>(plat::millis(1600)); });
+  const int late = clock.addWakeSource([] { return std::optional<plat::Clock::Micros>(plat::millis(1700)); });
+  EXPECT_EQ(clock.idleUntil(plat::millis(5000)), plat::millis(1600));
+  clock.removeWakeSource(early);
+  clock.removeWakeSource(late);
+  // Nothing is due: the jump goes to the deadline.
+  EXPECT_EQ(clock.idleUntil(plat::millis(5000)), plat::millis(5000));
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "variant/build_variant.h"
+
+const BuildVariant kBuildVariant = BuildVariant::TuningWizard;
