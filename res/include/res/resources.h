@@ -1,0 +1,14 @@
+#pragma once
+
+// The resources both programs carry. A program installs them once at start, before its first
+// window; tests install them in their set-up, and may switch the version block between programs.
+namespace res {
+
+enum class Program { Tovanel, Halvex };
+
+// The version resource of the program's own module: its name as file description, internal
+// name, product name and file name, one string table (language 0x0411, code page 0x03A4) and
+// a translation table holding that single pair.
+void InstallVersionBlock(Program program);
+
+}  // namespace res
