@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plat/paths.h"
+#include "plat/program_folder.h"
 #include "plat/version_block.h"
 #include "win/errors.h"
 #include "win/version.h"
@@ -110,19 +112,9 @@ std::u16string_view viewOf(LPCWSTR text) {
   return text ? std::u16string_view(text) : std::u16string_view();
 }
 
-// PROVISIONAL until the kernel layer's path translation lands.
-std::filesystem::path nativeOf(std::u16string_view path) {
-  std::u16string normalised(path);
-  for (auto& c : normalised)
-    if (c == u'\\') c = u'/';
-  return std::filesystem::path(normalised);
-}
-
-// PROVISIONAL until the module path is available from the kernel layer.
+// The program file is the only module; a path names it when both lead to the same file name.
 bool namesOwnModule(std::u16string_view path) {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return !error && nativeOf(path) == self;
+  return nativePath(path) == programFile();
 }
 
 // The module's block, or nothing with the last error set as Win32 sets it for that path.
@@ -138,8 +130,8 @@ std::optional<std::vector<BYTE>> blockFor(LPCWSTR fileName) {
     if (module.block) return module.block;
   }
   std::error_code error;
-  SetLastError(std::filesystem::exists(nativeOf(path), error) ? ERROR_RESOURCE_TYPE_NOT_FOUND
-                                                              : ERROR_FILE_NOT_FOUND);
+  SetLastError(std::filesystem::exists(nativePath(path), error) ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                                                                : ERROR_FILE_NOT_FOUND);
   return std::nullopt;
 }
 
