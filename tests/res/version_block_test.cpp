@@ -31,6 +31,16 @@ std::vector<BYTE> copyBlock(const std::u16string& path) {
   return block;
 }
 
+// The translation table as {language, code page, language, code page, ...}.
+std::vector<WORD> translationWords(const std::vector<BYTE>& block) {
+  LPVOID data = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &data, &length)) return {};
+  std::vector<WORD> words(length / sizeof(WORD));
+  std::memcpy(words.data(), data, words.size() * sizeof(WORD));
+  return words;
+}
+
 class VersionBlockTest : public ::testing::Test {
  protected:
   void TearDown() override { plat::removeModuleVersionResource(); }
@@ -42,14 +52,9 @@ void expectProgramBlock(res::Program program, const std::u16string& name) {
   const auto block = copyBlock(modulePath());
   ASSERT_FALSE(block.empty());
 
+  EXPECT_EQ(translationWords(block), (std::vector<WORD>{0x0411, 0x03A4}));
   LPVOID data = nullptr;
   UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &data, &length));
-  ASSERT_EQ(length, 4u);
-  WORD pair[2];
-  std::memcpy(pair, data, sizeof(pair));
-  EXPECT_EQ(pair[0], 0x0411);
-  EXPECT_EQ(pair[1], 0x03A4);
 
   const std::vector<std::pair<std::u16string, std::u16string>> expected = {
       {u"FileDescription", name},   {u"InternalName", name},
@@ -159,16 +164,9 @@ TEST_F(VersionBlockTest, EveryDeclaredTranslationAndTableIsAnswered) {
   resource.translations = {{0x0409, 0x04B0}, {0x0411, 0x03A4}};
   plat::installModuleVersionResource(resource);
   const auto block = copyBlock(modulePath());
+  EXPECT_EQ(translationWords(block), (std::vector<WORD>{0x0409, 0x04B0, 0x0411, 0x03A4}));
   LPVOID data = nullptr;
   UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &data, &length));
-  ASSERT_EQ(length, 8u);
-  WORD words[4];
-  std::memcpy(words, data, sizeof(words));
-  EXPECT_EQ(words[0], 0x0409);
-  EXPECT_EQ(words[1], 0x04B0);
-  EXPECT_EQ(words[2], 0x0411);
-  EXPECT_EQ(words[3], 0x03A4);
   ASSERT_TRUE(VerQueryValueW(block.data(), u"\\StringFileInfo\\040904b0\\FileVersion", &data, &length));
   EXPECT_EQ(std::u16string(static_cast<const char16_t*>(data)), u"2.0");
   ASSERT_TRUE(VerQueryValueW(block.data(), u"\\StringFileInfo\\041103a4\\FileVersion", &data, &length));
