@@ -2,7 +2,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QString>
+#include <QByteArray>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -13,6 +13,7 @@
 
 #include "plat/handles.h"
 #include "plat/named_objects.h"
+#include "plat/utf8.h"
 #include "posix_error.h"
 #include "win/errors.h"
 #include "win/sync.h"
@@ -75,8 +76,9 @@ int flockRetrying(int fd, int operation) {
 // File names carry the object name percent-encoded, so any name maps to one plain file name; the
 // user id keeps users apart when the folder is the shared temporary folder.
 std::string lockFileStem(LPCWSTR name) {
-  const QByteArray utf8 = QString::fromUtf16(name).toUtf8();
-  return "plat-mutex-" + std::to_string(::getuid()) + "-" + utf8.toPercentEncoding().toStdString();
+  const std::string utf8 = plat::toUtf8(name);
+  const QByteArray encoded = QByteArray(utf8.data(), static_cast<qsizetype>(utf8.size())).toPercentEncoding();
+  return "plat-mutex-" + std::to_string(::getuid()) + "-" + encoded.toStdString();
 }
 
 // Every holder of a name keeps a shared lock on the name's lock file; a newcomer that can lock it

@@ -1,7 +1,8 @@
 #include "plat/paths.h"
 
-#include <QString>
 #include <algorithm>
+
+#include "plat/utf8.h"
 
 namespace plat {
 namespace {
@@ -14,8 +15,7 @@ std::filesystem::path slashed(std::string utf8) {
 }  // namespace
 
 std::filesystem::path nativePath(std::u16string_view windowsPath) {
-  const QString text = QString::fromUtf16(windowsPath.data(), static_cast<qsizetype>(windowsPath.size()));
-  return slashed(text.toUtf8().toStdString());
+  return slashed(toUtf8(windowsPath));
 }
 
 std::filesystem::path nativePath(std::string_view windowsPath) {
@@ -23,7 +23,7 @@ std::filesystem::path nativePath(std::string_view windowsPath) {
 }
 
 std::u16string windowsPath(const std::filesystem::path& path) {
-  std::u16string text = QString::fromStdString(path.string()).toStdU16String();
+  std::u16string text = fromUtf8(path.string());
   std::replace(text.begin(), text.end(), u'/', u'\\');
   return text;
 }

@@ -1,7 +1,8 @@
 #include "plat/profile_document.h"
 
-#include <QString>
 #include <QStringView>
+
+#include "plat/utf8.h"
 
 namespace plat {
 namespace {
@@ -28,14 +29,6 @@ std::u16string_view unquoted(std::u16string_view value) {
   if (value.size() >= 2 && value.front() == value.back() && (value.front() == u'"' || value.front() == u'\''))
     return value.substr(1, value.size() - 2);
   return value;
-}
-
-std::u16string fromUtf8(std::string_view bytes) {
-  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toStdU16String();
-}
-
-std::string toUtf8(std::u16string_view text) {
-  return QStringView(text.data(), static_cast<qsizetype>(text.size())).toUtf8().toStdString();
 }
 
 bool sameName(std::u16string_view a, std::u16string_view b) {
