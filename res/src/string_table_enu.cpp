@@ -3,8 +3,8 @@
 namespace res {
 
 // Texts are the programs' own, spelling included; other code and saved files compare with them.
-std::span<const StringEntry> englishStrings() {
-  static constexpr StringEntry kStrings[] = {
+std::span<const plat::StringEntry> englishStrings() {
+  static constexpr plat::StringEntry kStrings[] = {
       // Monitor window: its About item, connect search and the model texts of its connect log
       {101, u"About Halvex(&A)..."},
       {102, u"Undefined error"},

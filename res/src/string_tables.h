@@ -1,21 +1,15 @@
 #pragma once
 
 // The string tables, one per language. Japanese and Chinese hold only what differs from
-// English; every id they lack is read from the English table.
+// English; the registry reads every id they lack from the English table.
 #include <span>
-#include <string_view>
 
-#include "win/types.h"
+#include "plat/string_table.h"
 
 namespace res {
 
-struct StringEntry {
-  UINT id;
-  std::u16string_view text;
-};
-
-std::span<const StringEntry> englishStrings();
-std::span<const StringEntry> japaneseStrings();
-std::span<const StringEntry> chineseStrings();
+std::span<const plat::StringEntry> englishStrings();
+std::span<const plat::StringEntry> japaneseStrings();
+std::span<const plat::StringEntry> chineseStrings();
 
 }  // namespace res
