@@ -1,0 +1,11 @@
+#include "win/task_memory.h"
+
+#include <cstdlib>
+
+LPVOID CoTaskMemAlloc(SIZE_T size) {
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void CoTaskMemFree(LPVOID block) {
+  std::free(block);
+}

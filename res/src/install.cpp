@@ -1,0 +1,17 @@
+#include "res/resources.h"
+#include "string_tables.h"
+
+namespace res {
+
+void InstallResources(Program program) {
+  InstallStringTables();
+  InstallVersionBlock(program);
+}
+
+void InstallStringTables() {
+  plat::registerStrings(plat::ResourceLanguage::English, englishStrings());
+  plat::registerStrings(plat::ResourceLanguage::Japanese, japaneseStrings());
+  plat::registerStrings(plat::ResourceLanguage::Chinese, chineseStrings());
+}
+
+}  // namespace res
