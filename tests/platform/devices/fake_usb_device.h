@@ -14,6 +14,7 @@
 #include "plat/handles.h"
 #include "plat/virtual_usb_device.h"
 #include "win/errors.h"
+#include "win/hid.h"
 #include "win/setupapi.h"
 
 namespace devices_test {
@@ -95,6 +96,12 @@ class FakeUsbDevice : public plat::VirtualUsbDevice {
   }
   void flushPipe(std::uint8_t) override { ++flushes; }
 };
+
+inline GUID hidGuid() {
+  GUID guid{};
+  HidD_GetHidGuid(&guid);
+  return guid;
+}
 
 // Lists interface paths the way the programs do: size query, a detail record sized by it with
 // cbSize 6, the path read from it.

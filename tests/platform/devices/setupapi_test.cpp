@@ -5,14 +5,9 @@
 
 namespace {
 
+using devices_test::hidGuid;
 using devices_test::kStreamGuid;
 using devices_test::listInterfaces;
-
-GUID hidGuid() {
-  GUID guid{};
-  HidD_GetHidGuid(&guid);
-  return guid;
-}
 
 class SetupApi : public devices_test::VirtualBusTest {};
 
