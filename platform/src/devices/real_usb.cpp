@@ -3,6 +3,7 @@
 #include <libusb-1.0/libusb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <string_view>
 
@@ -75,9 +76,47 @@ struct DeviceList {
   std::size_t size = 0;
 };
 
+int onHotplug(libusb_context*, libusb_device*, libusb_hotplug_event, void* changed) {
+  static_cast<std::atomic<bool>*>(changed)->store(true);
+  return 0;
+}
+
+}  // namespace
+
+struct RealUsb::Session {
+  libusb_context* context = nullptr;
+  bool hotplug = false;
+  libusb_hotplug_callback_handle hotplugHandle = 0;
+  std::atomic<bool> changed{false};
+
+  Session() {
+    if (libusb_init(&context) != LIBUSB_SUCCESS) {
+      context = nullptr;
+      return;
+    }
+    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG))
+      hotplug = libusb_hotplug_register_callback(
+                    context,
+                    static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
+                                                      LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+                    LIBUSB_HOTPLUG_NO_FLAGS, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                    LIBUSB_HOTPLUG_MATCH_ANY, onHotplug, &changed, &hotplugHandle) == LIBUSB_SUCCESS;
+  }
+  ~Session() {
+    if (!context) return;
+    if (hotplug) libusb_hotplug_deregister_callback(context, hotplugHandle);
+    libusb_exit(context);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+};
+
+namespace {
+
 class RealUsbFile final : public UsbDeviceFile {
  public:
-  explicit RealUsbFile(libusb_device_handle* handle) : handle_(handle) {}
+  RealUsbFile(std::shared_ptr<RealUsb::Session> session, libusb_device_handle* handle)
+      : session_(std::move(session)), handle_(handle) {}
   ~RealUsbFile() override {
     libusb_release_interface(handle_, kInterface);
     libusb_close(handle_);
@@ -135,44 +174,21 @@ class RealUsbFile final : public UsbDeviceFile {
   bool flushPipe(std::uint8_t) override { return true; }
 
  private:
+  std::shared_ptr<RealUsb::Session> session_;
   libusb_device_handle* handle_;
 };
 
-int onHotplug(libusb_context*, libusb_device*, libusb_hotplug_event, void* changed) {
-  static_cast<std::atomic<bool>*>(changed)->store(true);
-  return 0;
-}
-
 }  // namespace
 
-RealUsb::RealUsb() {
-  if (libusb_init(&context_) != LIBUSB_SUCCESS) {
-    context_ = nullptr;
-    return;
-  }
-  if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
-    libusb_hotplug_callback_handle handle = 0;
-    hotplug_ = libusb_hotplug_register_callback(
-                   context_,
-                   static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
-                                                     LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
-                   LIBUSB_HOTPLUG_NO_FLAGS, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-                   LIBUSB_HOTPLUG_MATCH_ANY, onHotplug, &changed_, &handle) == LIBUSB_SUCCESS;
-    hotplugHandle_ = handle;
-  }
-}
+RealUsb::RealUsb() : session_(std::make_shared<Session>()) {}
 
-RealUsb::~RealUsb() {
-  if (!context_) return;
-  if (hotplug_) libusb_hotplug_deregister_callback(context_, hotplugHandle_);
-  libusb_exit(context_);
-}
+RealUsb::~RealUsb() = default;
 
 std::vector<std::u16string> RealUsb::interfacePaths(const GUID& interfaceClass) {
   std::vector<std::u16string> paths;
   const auto ids = sensorUsbIds(interfaceClass);
   if (ids.empty()) return paths;
-  const DeviceList list(context_);
+  const DeviceList list(session_->context);
   for (libusb_device* device : list.devices()) {
     libusb_device_descriptor descriptor{};
     if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) continue;
@@ -187,7 +203,7 @@ std::vector<std::u16string> RealUsb::interfacePaths(const GUID& interfaceClass) 
 std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
   const auto ids = sensorUsbIds(path.interfaceClass);
   const UsbId id{path.vendorId, path.productId};
-  const DeviceList list(context_);
+  const DeviceList list(session_->context);
   for (libusb_device* device : list.devices()) {
     if (instanceOf(device) != path.instance) continue;
     libusb_device_descriptor descriptor{};
@@ -200,11 +216,13 @@ std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
     if (result == LIBUSB_SUCCESS) {
       libusb_set_auto_detach_kernel_driver(handle, 1);
       result = libusb_claim_interface(handle, kInterface);
-      if (result == LIBUSB_SUCCESS) return std::make_unique<RealUsbFile>(handle);
+      if (result == LIBUSB_SUCCESS) return std::make_unique<RealUsbFile>(session_, handle);
       libusb_close(handle);
     }
     if (result == LIBUSB_ERROR_ACCESS)
-      reportUnopenableSensor(id, "USB " + path.instance.substr(kInstancePrefix.size()),
+      reportUnopenableSensor(id,
+                             "USB bus " + std::to_string(libusb_get_bus_number(device)) + " device " +
+                                 std::to_string(libusb_get_device_address(device)),
                              libusb_strerror(result));
     SetLastError(errorFor(result));
     return nullptr;
@@ -214,10 +232,10 @@ std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
 }
 
 bool RealUsb::pollHotplug() {
-  if (!hotplug_) return false;
+  if (!session_->hotplug) return false;
   timeval zero{0, 0};
-  libusb_handle_events_timeout_completed(context_, &zero, nullptr);
-  return changed_.exchange(false);
+  libusb_handle_events_timeout_completed(session_->context, &zero, nullptr);
+  return session_->changed.exchange(false);
 }
 
 }  // namespace plat
