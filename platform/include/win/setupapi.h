@@ -9,10 +9,8 @@ using HDEVINFO = PVOID;
 using ULONG_PTR = std::uintptr_t;
 using PDWORD = DWORD*;
 
-constexpr DWORD DIGCF_DEFAULT = 0x01;
 constexpr DWORD DIGCF_PRESENT = 0x02;
 constexpr DWORD DIGCF_ALLCLASSES = 0x04;
-constexpr DWORD DIGCF_PROFILE = 0x08;
 constexpr DWORD DIGCF_DEVICEINTERFACE = 0x10;
 
 constexpr DWORD SPINT_ACTIVE = 0x1;
