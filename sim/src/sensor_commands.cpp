@@ -115,6 +115,40 @@ auto commonWord(Settings& s, std::uint8_t code) {
   }
 }
 
+// The parameter id of a letter whose value the sensor keeps inside its limit row.
+int limitedParameter(std::uint8_t code) {
+  switch (code) {
+    case 'E':
+      return 1;
+    case 'F':
+      return 2;
+    case 'G':
+      return 3;
+    case 'H':
+      return 4;
+    case 'K':
+      return 8;
+    case 'f':
+      return 9;
+    case 'L':
+      return 13;
+    case 'M':
+      return 18;
+    case 'N':
+      return 19;
+    case 'O':
+      return 20;
+    case 'P':
+      return 21;
+    case 'Q':
+      return 22;
+    case 'r':
+      return 27;
+    default:
+      return 0;
+  }
+}
+
 bool isCameraCode(std::uint8_t code) {
   return cameraWord(code) || cameraByte(code) || code == 'F' || (code >= 'R' && code <= '[') || code == 'A' ||
          code == 'B' || code == 'n' || code == 'o' || code == 'p';
@@ -197,8 +231,20 @@ void Sensor::handlePlain(const Packet& p, Micros now) {
   }
 }
 
-void Sensor::handleLetter(const Packet& p, Micros now) {
-  const std::uint8_t code = p[0];
+void Sensor::handleLetter(const Packet& packet, Micros now) {
+  const std::uint8_t code = packet[0];
+  Packet p = packet;
+  // Like the firmware, keep a value inside the model's limits (the host checks them before it
+  // sends, so only a stray value is changed).
+  if (const LimitRow* row = model_.limit(limitedParameter(code)); row && row->access > 0) {
+    const bool isSigned = code == 'F';
+    const int value = isSigned ? static_cast<std::int16_t>(get16(p, 2)) : (code == 'f' ? p[2] : get16(p, 2));
+    const int kept = std::clamp(value, row->min, row->max);
+    if (code == 'f')
+      p[2] = static_cast<std::uint8_t>(kept);
+    else
+      set16(p, 2, static_cast<std::uint16_t>(kept));
+  }
   const std::uint8_t address = p[1];
   const int camera = (address & 7) - 1;
   const int sub = (address >> 3) & 3;
