@@ -13,17 +13,12 @@ using devices_test::hidGuid;
 using devices_test::listInterfaces;
 using devices_test::openInterface;
 
-class Conformance : public ::testing::Test {
+class Conformance : public devices_test::VirtualBusTest {
  protected:
-  void SetUp() override {
-    plat::clock().setMode(plat::ClockMode::Virtual);
-    plat::deviceBus().useVirtual();
-    plat::setDeviceChangeListener([this] { ++changes; });
-  }
   void TearDown() override {
     for (HANDLE h : handles) plat::closeHandle(h);
     for (const auto& s : sensors) sim::detachSensor(*s);
-    plat::setDeviceChangeListener({});
+    VirtualBusTest::TearDown();
   }
   std::shared_ptr<sim::Sensor> attach(int model, std::u16string serial = u"SN0042") {
     sim::SensorConfig cfg;
@@ -67,7 +62,6 @@ class Conformance : public ::testing::Test {
     return s;
   }
 
-  int changes = 0;
   std::vector<std::shared_ptr<sim::Sensor>> sensors;
   std::vector<HANDLE> handles;
 };
