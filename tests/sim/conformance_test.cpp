@@ -206,6 +206,14 @@ TEST_F(Conformance, QueryFaultsAndUnplugReachTheHidCaller) {
   EXPECT_TRUE(listInterfaces(hidGuid()).empty());
 }
 
+TEST_F(Conformance, AnAbsentSensorIsNotListed) {
+  auto sensor = attach(8);
+  sensor->faults().absent = true;
+  EXPECT_TRUE(listInterfaces(hidGuid()).empty());
+  sensor->faults().absent = false;
+  EXPECT_EQ(listInterfaces(hidGuid()).size(), 1u);
+}
+
 TEST_F(Conformance, AMismatchedSerialIsVisibleInTheStringDescriptor) {
   auto sensor = attach(1, u"ABC");
   sensor->faults().serialMismatch = true;

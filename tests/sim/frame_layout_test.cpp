@@ -130,6 +130,32 @@ TEST_F(FrameLayout, InvertingALineMirrorsIt) {
   EXPECT_EQ(normal.lines[1], mirrored.lines[1]);
 }
 
+TEST_F(FrameLayout, VerticalInvertFlipsTheImageRows) {
+  sim::SensorConfig cfg = config(4);
+  cfg.lightLines[0] = cfg.lightLines[1] = {122, {0, 0, 0, 0}, 25, 45};  // level at row 122
+  sim::Sensor sensor(cfg);
+  startStreaming(sensor);
+  ASSERT_TRUE(send(sensor, {'J', address(0), 1}));  // the model's own orientation is 0
+  ASSERT_TRUE(send(sensor, {6, 128, 118, 0, 10, 0}));
+  ASSERT_TRUE(send(sensor, {2, 4}));
+  const auto& m = layoutOf(4);
+  // The light line at row 122 shows at row 254 + 1 - 122 = 133 of camera 0's flipped image
+  // (window row 6 from 128) and at row 122 of camera 1's (window row 5 from 118).
+  std::array<int, 2> brightestAt{};
+  std::array<int, 2> brightest{};
+  for (int i = 0; i < 10; ++i) {
+    const auto d = decode(m, read(sensor));
+    for (std::size_t c = 0; c < 2; ++c) {
+      if (d.lines[c][800] > brightest[c]) {
+        brightest[c] = d.lines[c][800];
+        brightestAt[c] = d.row[c];
+      }
+    }
+  }
+  EXPECT_EQ(brightestAt[0], 6);
+  EXPECT_EQ(brightestAt[1], 5);
+}
+
 TEST_F(FrameLayout, FrameFaultsChangeLengthOrType) {
   sim::Sensor sensor(config(3));
   startStreaming(sensor);
