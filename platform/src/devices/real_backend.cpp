@@ -1,0 +1,52 @@
+#include "real_backend.h"
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "interface_path.h"
+#include "real_hid.h"
+#include "real_usb.h"
+#include "win/errors.h"
+
+namespace plat {
+
+RealBackend::RealBackend() : usb_(std::make_unique<RealUsb>()) {}
+
+RealBackend::~RealBackend() = default;
+
+std::vector<std::u16string> RealBackend::interfacePaths(const GUID& interfaceClass) {
+  if (interfaceClass == kHidInterfaceGuid) return realHidInterfacePaths();
+  return usb_->interfacePaths(interfaceClass);
+}
+
+std::unique_ptr<KernelObject> RealBackend::open(std::u16string_view text) {
+  const auto path = parseInterfacePath(text);
+  if (!path) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  return path->kind == InterfaceKind::Hid ? openRealHid(*path) : usb_->open(*path);
+}
+
+bool RealBackend::pollHotplug() {
+  return usb_->pollHotplug();
+}
+
+void reportUnopenableSensor(UsbId id, std::string_view node, std::string_view reason) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  std::lock_guard lock(mutex);
+  if (!reported.insert(std::string(node)).second) return;
+  char ids[16];
+  std::snprintf(ids, sizeof ids, "%04x:%04x", id.vendorId, id.productId);
+  std::cerr << "The touch sensor " << ids << " (" << node << ") is connected but cannot be opened: " << reason
+            << ".\nInstall the udev rule " << kSensorUdevRuleFile << " of the source tree:\n  sudo cp "
+            << kSensorUdevRuleFile
+            << " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger\n"
+               "then unplug the sensor and plug it in again.\n";
+}
+
+}  // namespace plat

@@ -1,0 +1,33 @@
+#pragma once
+
+// The bus backend over the machine's USB devices: hidapi (hidraw) for HID interfaces, libusb
+// for the sensors' WinUSB interfaces.
+#include <memory>
+#include <string_view>
+
+#include "device_backend.h"
+#include "plat/device_bus_sensors.h"
+
+namespace plat {
+
+class RealUsb;
+
+class RealBackend : public DeviceBackend {
+ public:
+  RealBackend();
+  ~RealBackend() override;
+
+  std::vector<std::u16string> interfacePaths(const GUID& interfaceClass) override;
+  std::unique_ptr<KernelObject> open(std::u16string_view path) override;
+  // True when USB devices came or went since the last call.
+  bool pollHotplug();
+
+ private:
+  std::unique_ptr<RealUsb> usb_;
+};
+
+// A sensor is plugged in but the user may not open it: says so on standard error (once per
+// device node) and names the udev rule that fixes it.
+void reportUnopenableSensor(UsbId id, std::string_view node, std::string_view reason);
+
+}  // namespace plat

@@ -1,0 +1,241 @@
+#include "real_usb.h"
+
+#include <libusb-1.0/libusb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <string_view>
+
+#include "plat/device_bus_sensors.h"
+#include "real_backend.h"
+#include "win/errors.h"
+
+namespace plat {
+namespace {
+
+constexpr std::string_view kInstancePrefix = "usb&";
+constexpr int kInterface = 0;
+constexpr unsigned kControlTimeoutMs = 1000;
+// Request type of a standard request to the device, data from the device.
+constexpr std::uint8_t kStandardDeviceIn = 0x80;
+
+std::string instanceOf(libusb_device* device) {
+  return std::string(kInstancePrefix) + std::to_string(libusb_get_bus_number(device)) + "&" +
+         std::to_string(libusb_get_device_address(device));
+}
+
+struct ConfigDeleter {
+  void operator()(libusb_config_descriptor* config) const { libusb_free_config_descriptor(config); }
+};
+using Config = std::unique_ptr<libusb_config_descriptor, ConfigDeleter>;
+
+Config activeConfig(libusb_device* device) {
+  libusb_config_descriptor* config = nullptr;
+  if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS) return nullptr;
+  return Config(config);
+}
+
+// A sensor in HID-only mode has its HID interface first; the WinUSB interface is there only
+// while it streams.
+bool hasWinUsbInterface(libusb_device* device) {
+  const Config config = activeConfig(device);
+  if (!config || config->bNumInterfaces <= kInterface) return false;
+  const libusb_interface& interface = config->interface[kInterface];
+  return interface.num_altsetting > 0 && interface.altsetting[0].bInterfaceClass != LIBUSB_CLASS_HID;
+}
+
+DWORD errorFor(int result) {
+  switch (result) {
+    case LIBUSB_ERROR_NO_DEVICE:
+      return ERROR_DEVICE_NOT_CONNECTED;
+    case LIBUSB_ERROR_ACCESS:
+      return ERROR_ACCESS_DENIED;
+    case LIBUSB_ERROR_TIMEOUT:
+      return ERROR_SEM_TIMEOUT;
+    case LIBUSB_ERROR_NOT_FOUND:
+      return ERROR_FILE_NOT_FOUND;
+    default:
+      return ERROR_GEN_FAILURE;
+  }
+}
+
+struct DeviceList {
+  explicit DeviceList(libusb_context* context) {
+    const auto count = context ? libusb_get_device_list(context, &list) : 0;
+    size = count > 0 ? static_cast<std::size_t>(count) : 0;
+  }
+  ~DeviceList() {
+    if (list) libusb_free_device_list(list, 1);
+  }
+  DeviceList(const DeviceList&) = delete;
+  DeviceList& operator=(const DeviceList&) = delete;
+  std::span<libusb_device*> devices() const { return {list, size}; }
+
+  libusb_device** list = nullptr;
+  std::size_t size = 0;
+};
+
+int onHotplug(libusb_context*, libusb_device*, libusb_hotplug_event, void* changed) {
+  static_cast<std::atomic<bool>*>(changed)->store(true);
+  return 0;
+}
+
+}  // namespace
+
+struct RealUsb::Session {
+  libusb_context* context = nullptr;
+  bool hotplug = false;
+  libusb_hotplug_callback_handle hotplugHandle = 0;
+  std::atomic<bool> changed{false};
+
+  Session() {
+    if (libusb_init(&context) != LIBUSB_SUCCESS) {
+      context = nullptr;
+      return;
+    }
+    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG))
+      hotplug = libusb_hotplug_register_callback(
+                    context,
+                    static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
+                                                      LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
+                    LIBUSB_HOTPLUG_NO_FLAGS, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                    LIBUSB_HOTPLUG_MATCH_ANY, onHotplug, &changed, &hotplugHandle) == LIBUSB_SUCCESS;
+  }
+  ~Session() {
+    if (!context) return;
+    if (hotplug) libusb_hotplug_deregister_callback(context, hotplugHandle);
+    libusb_exit(context);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+};
+
+namespace {
+
+class RealUsbFile final : public UsbDeviceFile {
+ public:
+  RealUsbFile(std::shared_ptr<RealUsb::Session> session, libusb_device_handle* handle)
+      : session_(std::move(session)), handle_(handle) {}
+  ~RealUsbFile() override {
+    libusb_release_interface(handle_, kInterface);
+    libusb_close(handle_);
+  }
+
+  std::optional<std::vector<std::uint8_t>> descriptor(std::uint8_t type, std::uint8_t index,
+                                                      std::uint16_t languageId) override {
+    std::vector<std::uint8_t> bytes(1024);
+    const int result =
+        libusb_control_transfer(handle_, kStandardDeviceIn, LIBUSB_REQUEST_GET_DESCRIPTOR,
+                                static_cast<std::uint16_t>((type << 8) | index), languageId, bytes.data(),
+                                static_cast<std::uint16_t>(bytes.size()), kControlTimeoutMs);
+    if (result < 0) {
+      SetLastError(errorFor(result));
+      return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(result));
+    return bytes;
+  }
+
+  std::optional<UsbPipeInfo> pipe(std::uint8_t alternateSetting, std::uint8_t index) override {
+    const Config config = activeConfig(libusb_get_device(handle_));
+    if (config && config->bNumInterfaces > kInterface) {
+      const libusb_interface& interface = config->interface[kInterface];
+      for (int i = 0; i < interface.num_altsetting; ++i) {
+        const libusb_interface_descriptor& setting = interface.altsetting[i];
+        if (setting.bAlternateSetting != alternateSetting || index >= setting.bNumEndpoints) continue;
+        const libusb_endpoint_descriptor& endpoint = setting.endpoint[index];
+        return UsbPipeInfo{static_cast<std::uint8_t>(endpoint.bmAttributes & 3), endpoint.bEndpointAddress,
+                           endpoint.wMaxPacketSize, endpoint.bInterval};
+      }
+    }
+    SetLastError(ERROR_NO_MORE_ITEMS);
+    return std::nullopt;
+  }
+
+  bool readPipe(std::uint8_t endpoint, std::span<std::uint8_t> buffer, std::uint32_t timeoutMs,
+                bool autoClearStall, std::uint32_t& transferred) override {
+    int received = 0;
+    const int result = libusb_bulk_transfer(
+        handle_, endpoint, buffer.data(), static_cast<int>(std::min<std::size_t>(buffer.size(), 0x7FFFFFFF)),
+        &received, timeoutMs);
+    if (result == LIBUSB_SUCCESS) {
+      transferred = static_cast<std::uint32_t>(received);
+      return true;
+    }
+    // A frame cut by the time-out is no frame: nothing partial goes to the caller.
+    transferred = 0;
+    if (result == LIBUSB_ERROR_PIPE && autoClearStall) libusb_clear_halt(handle_, endpoint);
+    SetLastError(errorFor(result));
+    return false;
+  }
+
+  // libusb keeps no data of its own between reads, so there is nothing to discard.
+  bool flushPipe(std::uint8_t) override { return true; }
+
+ private:
+  std::shared_ptr<RealUsb::Session> session_;
+  libusb_device_handle* handle_;
+};
+
+}  // namespace
+
+RealUsb::RealUsb() : session_(std::make_shared<Session>()) {}
+
+RealUsb::~RealUsb() = default;
+
+std::vector<std::u16string> RealUsb::interfacePaths(const GUID& interfaceClass) {
+  std::vector<std::u16string> paths;
+  const auto ids = sensorUsbIds(interfaceClass);
+  if (ids.empty()) return paths;
+  const DeviceList list(session_->context);
+  for (libusb_device* device : list.devices()) {
+    libusb_device_descriptor descriptor{};
+    if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) continue;
+    const UsbId id{descriptor.idVendor, descriptor.idProduct};
+    if (std::ranges::count(ids, id) == 0 || !hasWinUsbInterface(device)) continue;
+    paths.push_back(formatInterfacePath(
+        {InterfaceKind::Usb, id.vendorId, id.productId, instanceOf(device), interfaceClass}));
+  }
+  return paths;
+}
+
+std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
+  const auto ids = sensorUsbIds(path.interfaceClass);
+  const UsbId id{path.vendorId, path.productId};
+  const DeviceList list(session_->context);
+  for (libusb_device* device : list.devices()) {
+    if (instanceOf(device) != path.instance) continue;
+    libusb_device_descriptor descriptor{};
+    if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS ||
+        descriptor.idVendor != id.vendorId || descriptor.idProduct != id.productId ||
+        std::ranges::count(ids, id) == 0 || !hasWinUsbInterface(device))
+      break;
+    libusb_device_handle* handle = nullptr;
+    int result = libusb_open(device, &handle);
+    if (result == LIBUSB_SUCCESS) {
+      libusb_set_auto_detach_kernel_driver(handle, 1);
+      result = libusb_claim_interface(handle, kInterface);
+      if (result == LIBUSB_SUCCESS) return std::make_unique<RealUsbFile>(session_, handle);
+      libusb_close(handle);
+    }
+    if (result == LIBUSB_ERROR_ACCESS)
+      reportUnopenableSensor(id,
+                             "USB bus " + std::to_string(libusb_get_bus_number(device)) + " device " +
+                                 std::to_string(libusb_get_device_address(device)),
+                             libusb_strerror(result));
+    SetLastError(errorFor(result));
+    return nullptr;
+  }
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return nullptr;
+}
+
+bool RealUsb::pollHotplug() {
+  if (!session_->hotplug) return false;
+  timeval zero{0, 0};
+  libusb_handle_events_timeout_completed(session_->context, &zero, nullptr);
+  return session_->changed.exchange(false);
+}
+
+}  // namespace plat

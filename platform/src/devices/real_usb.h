@@ -1,0 +1,30 @@
+#pragma once
+
+// The sensors' WinUSB interfaces through libusb: interface 0 of a sensor that is not a HID
+// interface (the sensor adds it when it streams).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device_backend.h"
+#include "interface_path.h"
+
+namespace plat {
+
+class RealUsb {
+ public:
+  RealUsb();
+  ~RealUsb();
+  // The libusb context with its hot-plug registration; open files share it, so it ends only
+  // after the last of them is closed.
+  struct Session;
+
+  std::vector<std::u16string> interfacePaths(const GUID& interfaceClass);
+  std::unique_ptr<KernelObject> open(const InterfacePath& path);
+  bool pollHotplug();
+
+ private:
+  std::shared_ptr<Session> session_;
+};
+
+}  // namespace plat

@@ -1,0 +1,34 @@
+#include "sim/scene.h"
+
+namespace sim {
+
+int Scene::add(const Finger& finger) {
+  const int id = nextId_++;
+  fingers_.emplace(id, finger);
+  return id;
+}
+
+bool Scene::remove(int id) {
+  return fingers_.erase(id) > 0;
+}
+
+void Scene::clear() {
+  fingers_.clear();
+}
+
+Finger* Scene::find(int id) {
+  auto it = fingers_.find(id);
+  return it == fingers_.end() ? nullptr : &it->second;
+}
+
+std::vector<FingerAt> Scene::at(std::uint64_t timeUs) const {
+  std::vector<FingerAt> out;
+  for (const auto& [id, f] : fingers_) {
+    if (timeUs < f.sinceUs || timeUs >= f.untilUs) continue;
+    const double seconds = static_cast<double>(timeUs - f.sinceUs) / 1e6;
+    out.push_back({f.x + f.vx * seconds, f.y + f.vy * seconds, f.radius});
+  }
+  return out;
+}
+
+}  // namespace sim

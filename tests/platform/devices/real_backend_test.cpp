@@ -1,0 +1,110 @@
+// The real backend as far as it goes without a sensor: listing whatever the machine has must
+// not fail, and the WinUSB interface classes map to the models' USB ids.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../../../platform/src/devices/hid_report_descriptor.h"
+#include "fake_usb_device.h"
+#include "plat/device_bus_sensors.h"
+
+namespace {
+
+using devices_test::listInterfaces;
+
+TEST(RealBackend, ListsWhateverThePresentMachineHas) {
+  plat::clock().setMode(plat::ClockMode::Real);
+  plat::deviceBus().useReal();
+  for (const auto& path : listInterfaces(devices_test::hidGuid()))
+    EXPECT_TRUE(path.starts_with(u"\\\\?\\hid#vid_")) << path.size();
+  for (const auto& path : listInterfaces(devices_test::kStreamGuid))
+    EXPECT_TRUE(path.starts_with(u"\\\\?\\usb#vid_"));
+  // Paths the backend did not make do not open.
+  EXPECT_EQ(devices_test::openInterface(
+                u"\\\\?\\hid#vid_1477&pid_1024#raw&/dev/null#{4d1e55b2-f16f-11cf-88cb-001111000030}"),
+            INVALID_HANDLE_VALUE);
+  EXPECT_EQ(devices_test::openInterface(u"\\\\?\\garbage"), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  plat::deviceBus().pollEvents();
+  plat::deviceBus().useVirtual();
+}
+
+TEST(RealBackend, WinUsbInterfaceClassesMapToTheModelsUsbIds) {
+  using plat::UsbId;
+  const GUID model1{0x2849AD47, 0x4581, 0x4982, {0xAE, 0x94, 0x80, 0xD1, 0x66, 0xFA, 0x73, 0xBF}};
+  const GUID model2{0x32A754CB, 0x7CD5, 0x47DB, {0xB7, 0xDE, 0x76, 0x4E, 0xE3, 0x88, 0xB9, 0x25}};
+  const GUID model3{0x8CE808D3, 0x0957, 0x43CC, {0xA9, 0x6D, 0x32, 0xB3, 0x09, 0x10, 0xB3, 0x9E}};
+  EXPECT_EQ(plat::sensorUsbIds(model1), (std::vector<UsbId>{{0x1477, 0x100D}}));
+  EXPECT_EQ(plat::sensorUsbIds(model2), (std::vector<UsbId>{{0x1477, 0x1009}}));
+  EXPECT_EQ(plat::sensorUsbIds(model3), (std::vector<UsbId>{{0x1477, 0x100C}}));
+  EXPECT_EQ(plat::sensorUsbIds(devices_test::kStreamGuid), (std::vector<UsbId>{{0x1477, 0x1023},
+                                                                               {0x1477, 0x1223},
+                                                                               {0x1477, 0x1021},
+                                                                               {0x04DA, 0x104F},
+                                                                               {0x1477, 0x1022},
+                                                                               {0x1477, 0x1024}}));
+  EXPECT_TRUE(plat::sensorUsbIds(devices_test::hidGuid()).empty());
+  EXPECT_TRUE(plat::isSensorUsbId({0x04DA, 0x104F}));
+  EXPECT_FALSE(plat::isSensorUsbId({0x04DA, 0x1024}));
+}
+
+TEST(RealBackend, TheUdevRuleOpensEverySensorForTheUser) {
+  const auto root = std::filesystem::path(__FILE__).parent_path() / "../../..";
+  std::ifstream file(root / plat::kSensorUdevRuleFile);
+  ASSERT_TRUE(file) << plat::kSensorUdevRuleFile;
+  std::stringstream text;
+  text << file.rdbuf();
+  const GUID classes[] = {
+      {0x2849AD47, 0x4581, 0x4982, {0xAE, 0x94, 0x80, 0xD1, 0x66, 0xFA, 0x73, 0xBF}},
+      {0x32A754CB, 0x7CD5, 0x47DB, {0xB7, 0xDE, 0x76, 0x4E, 0xE3, 0x88, 0xB9, 0x25}},
+      {0x8CE808D3, 0x0957, 0x43CC, {0xA9, 0x6D, 0x32, 0xB3, 0x09, 0x10, 0xB3, 0x9E}},
+      devices_test::kStreamGuid,
+  };
+  for (const GUID& guid : classes) {
+    for (const plat::UsbId id : plat::sensorUsbIds(guid)) {
+      char usb[128], hidraw[128];
+      std::snprintf(usb, sizeof usb,
+                    "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"%04x\", "
+                    "ATTR{idProduct}==\"%04x\", TAG+=\"uaccess\"",
+                    id.vendorId, id.productId);
+      std::snprintf(
+          hidraw, sizeof hidraw,
+          "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"%04x\", ATTRS{idProduct}==\"%04x\", TAG+=\"uaccess\"",
+          id.vendorId, id.productId);
+      EXPECT_NE(text.str().find(usb), std::string::npos) << usb;
+      EXPECT_NE(text.str().find(hidraw), std::string::npos) << hidraw;
+    }
+  }
+}
+
+TEST(RealBackend, FeatureReportLengthFromTheReportDescriptor) {
+  // Vendor page 0xFF00, usage 1, one 8-byte feature report without a report id.
+  const std::vector<std::uint8_t> sensor{0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF,
+                                         0x00, 0x75, 0x08, 0x95, 0x08, 0x09, 0x01, 0xB1, 0x02, 0xC0};
+  EXPECT_EQ(plat::featureReportLength(sensor), 9);
+  // Two reports with ids, 3 and 16 bytes; a pushed report size does not leak past its pop.
+  const std::vector<std::uint8_t> twoReports{0x85, 0x01, 0x75, 0x08, 0x95, 0x03, 0xB1, 0x02, 0xA4, 0x75,
+                                             0x10, 0xB4, 0x85, 0x02, 0x95, 0x10, 0xB1, 0x02, 0x81, 0x02};
+  EXPECT_EQ(plat::featureReportLength(twoReports), 17);
+  // Input only, and a truncated item.
+  EXPECT_EQ(plat::featureReportLength(std::vector<std::uint8_t>{0x75, 0x08, 0x95, 0x04, 0x81, 0x02}), 0);
+  EXPECT_EQ(plat::featureReportLength(std::vector<std::uint8_t>{0x75, 0x08, 0x96, 0x04}), 0);
+}
+
+TEST(DeviceBus, SensorSimChoosesTheBackend) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"8", 8}, {"1", 1}, {"0", std::nullopt}, {"9", std::nullopt}, {"8x", std::nullopt}, {"", std::nullopt}};
+  for (const auto& [value, model] : cases) {
+    setenv("SENSOR_SIM", value, 1);
+    EXPECT_EQ(plat::useSimulatedDevicesFromEnvironment(), model) << value;
+    EXPECT_EQ(plat::deviceBus().backend(),
+              model ? plat::DeviceBackendKind::Virtual : plat::DeviceBackendKind::Real);
+  }
+  unsetenv("SENSOR_SIM");
+  EXPECT_EQ(plat::useSimulatedDevicesFromEnvironment(), std::nullopt);
+  plat::deviceBus().useVirtual();
+}
+
+}  // namespace
