@@ -1,6 +1,7 @@
 #include "engine/calc_main.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/calc_support.h"
 #include "engine/calibration_transform.h"
