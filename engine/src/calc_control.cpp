@@ -50,8 +50,8 @@ void CCalcControl::ResetReference() {
   SetCalcState(kCalcStateCaptureReference);
 }
 
-void CCalcControl::CheckReference(LineSet reference, const CamCalcParams* cam, const SensorSpec& spec, int mlvl,
-                                  int failState) {
+void CCalcControl::CheckReference(LineSet reference, const CamCalcParams* cam, const SensorSpec& spec,
+                                  int mlvl, int failState) {
   const int cameras = std::min<int>(spec.cameraCount, kCameraSlots);
   const int lastPixel = static_cast<int>(spec.pixelsPerLine) - 1;
   bool pass = true;
@@ -124,7 +124,8 @@ int CCalcControl::DetectShadowsOnce(const CalcFrameRecords& r, ShadowSnapshot& o
   const int cameras = std::min<int>(r.spec.cameraCount, kCameraSlots);
   // Prepared as for a computed frame, so no shadow or detect bit of an earlier frame counts.
   r.result.csts &= ~CameraMaskByCount(cameras);
-  for (int c = 0; c < kCameraSlots; ++c) ResetShadowLists(r.work, r.result, c, r.params.max_peaks, r.params.max_touches);
+  for (int c = 0; c < kCameraSlots; ++c)
+    ResetShadowLists(r.work, r.result, c, r.params.max_peaks, r.params.max_touches);
   if (DetectShadows(r.spec, r.live, r.reference, r.params, r.work, r.result) != 0) return 0;
   std::memcpy(out.count, r.work.scntCam, sizeof(out.count));
   std::memcpy(out.shadows, r.work.shadows, sizeof(out.shadows));

@@ -12,7 +12,8 @@ int CalcTouchMain(const SensorSpec& spec, LineSet live, LineSet reference, const
   const int cameraCount = std::min<int>(spec.cameraCount, kCameraSlots);
   result.csts &= ~(CameraMaskByCount(cameraCount) | kCstsTouchValid);
   result.scnt = 0;
-  for (int c = 0; c < kCameraSlots; ++c) ResetShadowLists(work, result, c, params.max_peaks, params.max_touches);
+  for (int c = 0; c < kCameraSlots; ++c)
+    ResetShadowLists(work, result, c, params.max_peaks, params.max_touches);
   int code = 1;
   switch (CalcTypeFromFlags(result.csts)) {
     case kCalcTypeSingle:

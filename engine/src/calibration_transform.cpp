@@ -42,8 +42,8 @@ float Unwrapped(int v, int reference) {
 
 }  // namespace
 
-void CalAdjustAngle(std::int16_t deltaL, std::int16_t deltaR, std::int16_t deltaD, std::uint16_t cameraDistance,
-                    std::int32_t* x, std::int32_t* y) {
+void CalAdjustAngle(std::int16_t deltaL, std::int16_t deltaR, std::int16_t deltaD,
+                    std::uint16_t cameraDistance, std::int32_t* x, std::int32_t* y) {
   if (*y == 0) return;
   const float w = static_cast<float>(cameraDistance);
   const float xf = static_cast<float>(*x);
@@ -61,8 +61,8 @@ void CalAdjustAngle(std::int16_t deltaL, std::int16_t deltaR, std::int16_t delta
   *y = static_cast<std::int32_t>(ny + 0.5f);
 }
 
-int CalTransformPoint(const CalibrationData& cal, std::uint16_t cameraDistance, std::int16_t x, std::uint16_t y,
-                      std::uint16_t* out, bool preciseOnly) {
+int CalTransformPoint(const CalibrationData& cal, std::uint16_t cameraDistance, std::int16_t x,
+                      std::uint16_t y, std::uint16_t* out, bool preciseOnly) {
   out[0] = 0;
   out[1] = 0;
   const CalPreciseParam& pr = cal.precise;
@@ -140,7 +140,9 @@ int CalTransformPoint(const CalibrationData& cal, std::uint16_t cameraDistance, 
   return (cxv != ox || cyv != oy) ? 2 : 1;
 }
 
-void CalClearData(CalibrationData& cal) { std::memset(&cal, 0, sizeof(cal)); }
+void CalClearData(CalibrationData& cal) {
+  std::memset(&cal, 0, sizeof(cal));
+}
 
 void CalMakePreciseGrid(CalibrationData& cal) {
   CalPreciseParam& pr = cal.precise;

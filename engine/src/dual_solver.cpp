@@ -10,8 +10,8 @@ using dual::G;
 
 namespace {
 
-constexpr std::int32_t kLowAngle = -2196132;   // -pi/6
-constexpr std::int32_t kHighAngle = 6588397;   // pi/2
+constexpr std::int32_t kLowAngle = -2196132;    // -pi/6
+constexpr std::int32_t kHighAngle = 6588397;    // pi/2
 constexpr std::int32_t kCentreLimit = 6588393;  // 1.5707953
 constexpr std::int64_t kNoScore = INT_MAX;
 
@@ -21,9 +21,13 @@ std::int64_t Distance(const DualTouchPoint& a, const DualTouchPoint& b) {
   return static_cast<std::int64_t>(std::sqrt(dx * dx + dy * dy));
 }
 
-std::int32_t Complement(std::int32_t angle) { return kHighAngle - angle; }
+std::int32_t Complement(std::int32_t angle) {
+  return kHighAngle - angle;
+}
 
-double ClampUnit(double v) { return std::clamp(v, -1.0, 1.0); }
+double ClampUnit(double v) {
+  return std::clamp(v, -1.0, 1.0);
+}
 
 int SignOfPartial(std::int16_t flags) {
   if ((flags & 1) != 0) return 1;
@@ -165,7 +169,9 @@ Pairing Pair(int caseCode, const DualShadow& left, const DualShadow& right) {
   return p;
 }
 
-void Write(DualTouch& touch, const Pairing& p) { dual::WriteTouch(touch, p.caseCode, p.point, p.left, p.right); }
+void Write(DualTouch& touch, const Pairing& p) {
+  dual::WriteTouch(touch, p.caseCode, p.point, p.left, p.right);
+}
 
 int FirstSmallest(const std::int64_t* scores, int count) {
   int best = 0;
@@ -179,7 +185,9 @@ std::int64_t ScoreOf(const Pairing& p, const DualTouchPoint& target) {
   return p.valid ? Distance(p.point, target) : kNoScore;
 }
 
-std::int64_t SumOrNone(std::int64_t a, std::int64_t b) { return a >= kNoScore || b >= kNoScore ? kNoScore : a + b; }
+std::int64_t SumOrNone(std::int64_t a, std::int64_t b) {
+  return a >= kNoScore || b >= kNoScore ? kNoScore : a + b;
+}
 
 }  // namespace
 
@@ -201,7 +209,8 @@ int DualSolve2x2() {
   const int previousCount = dual::PreviousTouchCount();
   if (previousCount == 0) {
     auto mismatch = [&](int i) {
-      return std::abs(2 * (t[i].point.wL - t[i].point.wR)) + std::abs(2 * (t[i + 1].point.wL - t[i + 1].point.wR));
+      return std::abs(2 * (t[i].point.wL - t[i].point.wR)) +
+             std::abs(2 * (t[i + 1].point.wL - t[i + 1].point.wR));
     };
     const std::int64_t costX = validX ? mismatch(0) : kNoScore;
     const std::int64_t costY = validY ? mismatch(2) : kNoScore;
@@ -229,9 +238,11 @@ int DualSolve2x2() {
       c[i + 4] = usable(i) ? Distance(t[i].point, h[1]) : kNoScore;
     }
     // After an occlusion frame the better single match decides, not the sum.
-    const bool wasOccluded = (s.previousCountL == 1 && s.previousCountR >= 2) ||
-                             (s.previousCountR == 1 && s.previousCountL >= 2);
-    auto combine = [&](std::int64_t a, std::int64_t b) { return wasOccluded ? std::min(a, b) : SumOrNone(a, b); };
+    const bool wasOccluded =
+        (s.previousCountL == 1 && s.previousCountR >= 2) || (s.previousCountR == 1 && s.previousCountL >= 2);
+    auto combine = [&](std::int64_t a, std::int64_t b) {
+      return wasOccluded ? std::min(a, b) : SumOrNone(a, b);
+    };
     const std::int64_t scores[4] = {combine(c[0], c[5]), combine(c[1], c[4]), combine(c[2], c[7]),
                                     combine(c[3], c[6])};
     const int first = FirstSmallest(scores, 4);
@@ -346,7 +357,8 @@ bool SolveUnion(const DualTouchPoint& p, DualTouch* cur, const DualTouch* prev, 
   }
   if (pairCount == 0) return false;
   std::int64_t scores[4];
-  for (int i = 0; i < pairCount; ++i) scores[i] = SumOrNone(t[0].h[pairs[i][0]].score, t[1].h[pairs[i][1]].score);
+  for (int i = 0; i < pairCount; ++i)
+    scores[i] = SumOrNone(t[0].h[pairs[i][0]].score, t[1].h[pairs[i][1]].score);
   const int best = FirstSmallest(scores, pairCount);
   if (!(scores[best] < d0 && scores[best] < d1)) return false;
   for (int k = 0; k < 2; ++k) {

@@ -50,7 +50,9 @@ int PreviousTouchCount() {
 
 using dual::G;
 
-void DualTrackerSetState(void* buffer) { G().state = static_cast<DualTrackerState*>(buffer); }
+void DualTrackerSetState(void* buffer) {
+  G().state = static_cast<DualTrackerState*>(buffer);
+}
 
 void DualTrackerSetGeometry(std::uint16_t cameraDistance, const CalcParams* params) {
   G().cameraDistance = static_cast<float>(cameraDistance);
@@ -64,9 +66,13 @@ void DualTrackerReset() {
   s.distanceLimit = 65535;
 }
 
-void DualTrackerClear() { DualSolveTouches(0, 0, nullptr, nullptr); }
+void DualTrackerClear() {
+  DualSolveTouches(0, 0, nullptr, nullptr);
+}
 
-const DualTrackerState* DualTrackerStateView() { return G().state; }
+const DualTrackerState* DualTrackerStateView() {
+  return G().state;
+}
 
 std::int32_t AngleCost(std::int32_t a, std::int32_t b) {
   const std::int64_t d = static_cast<std::int64_t>(a) - b;
@@ -75,7 +81,9 @@ std::int32_t AngleCost(std::int32_t a, std::int32_t b) {
 
 namespace {
 
-std::uint8_t Older(std::uint8_t age) { return age == 255 ? age : static_cast<std::uint8_t>(age + 1); }
+std::uint8_t Older(std::uint8_t age) {
+  return age == 255 ? age : static_cast<std::uint8_t>(age + 1);
+}
 
 void Track(DualTrackedShadow& out, const DualShadow& shadow, std::uint8_t age, std::uint8_t link, int index) {
   out.shadow = shadow;
@@ -129,8 +137,8 @@ int AssignTwoPrev(const DualShadow* previous, const DualShadow* list, int count)
   });
 }
 
-int DualTrackShadows(std::uint32_t count, const DualShadow* list, DualTrackedShadow* tracked, int previousCount,
-                     const DualTrackedShadow* previous) {
+int DualTrackShadows(std::uint32_t count, const DualShadow* list, DualTrackedShadow* tracked,
+                     int previousCount, const DualTrackedShadow* previous) {
   if (count == 0 || count > 6) return 0;
   const int n = static_cast<int>(count);
   if (previousCount == 0) {

@@ -28,8 +28,8 @@ int CrossingLevel(int maxValue, int level, int levelKind) {
 
 }  // namespace
 
-int FindPeakOrEdge(const std::uint8_t* line, const SensorSpec& spec, int type, int pos, int range, int minContrast,
-                   int level, int levelKind, int* out) {
+int FindPeakOrEdge(const std::uint8_t* line, const SensorSpec& spec, int type, int pos, int range,
+                   int minContrast, int level, int levelKind, int* out) {
   const int lastPixel = static_cast<int>(spec.pixelsPerLine) - 1;
   const int lo = std::max(0, pos - range);
   const int hi = std::min(pos + range, lastPixel);
@@ -88,8 +88,8 @@ int FindPeakOrEdge(const std::uint8_t* line, const SensorSpec& spec, int type, i
   return found ? 1 : 0;
 }
 
-int FindLinePeakEdges(int mode, int side, const std::uint8_t* line, const SensorSpec& spec, const int* positions,
-                      int* out) {
+int FindLinePeakEdges(int mode, int side, const std::uint8_t* line, const SensorSpec& spec,
+                      const int* positions, int* out) {
   if (mode != 1) return 0;
   // Only the caller's two outputs are ours to clear.
   out[0] = 0;

@@ -61,7 +61,8 @@ int ReferenceUpdateDue(const CalcResult& result, const CalcParams& params, const
   return 1;
 }
 
-void TrackReference(std::uint8_t* reference, const std::uint8_t* line, int riseShift, int fallShift, int length) {
+void TrackReference(std::uint8_t* reference, const std::uint8_t* line, int riseShift, int fallShift,
+                    int length) {
   for (int i = 0; i < length; ++i) {
     const int d = line[i] - reference[i];
     const int step = d > 0 ? std::max(1, d >> riseShift) : d >> fallShift;
@@ -69,8 +70,8 @@ void TrackReference(std::uint8_t* reference, const std::uint8_t* line, int riseS
   }
 }
 
-int UpdateReferenceLines(const SensorSpec& spec, const CalcResult& result, LineSet live, const CalcParams& params,
-                         const CalcWork& work, MutableLineSet reference) {
+int UpdateReferenceLines(const SensorSpec& spec, const CalcResult& result, LineSet live,
+                         const CalcParams& params, const CalcWork& work, MutableLineSet reference) {
   if ((params.calc_option & 1) == 0 || params.track_interval == 0) return 0;
   const int cameras = std::min<int>(spec.cameraCount, kCameraSlots);
   int rise = 0;

@@ -42,10 +42,13 @@ void RemoveRecord(ShadowRecord* records, int& count, int index) {
 
 }  // namespace
 
-int EntryLevel(int dlvl_sh, int hlvl) { return (3 * dlvl_sh + hlvl) / 4; }
+int EntryLevel(int dlvl_sh, int hlvl) {
+  return (3 * dlvl_sh + hlvl) / 4;
+}
 
 int FindShadowRuns(std::int32_t* runs, int maxPeaks, const std::uint8_t* live, const std::uint8_t* reference,
-                   int first, int last, int zero, int mlvl, int entryLevel, int hlvl, int minpix, int minspace) {
+                   int first, int last, int zero, int mlvl, int entryLevel, int hlvl, int minpix,
+                   int minspace) {
   const int floor = mlvl >> 2;
   const int mirror = 2 * maxPeaks - 1;
   int left = first;
@@ -88,8 +91,8 @@ int FindShadowRuns(std::int32_t* runs, int maxPeaks, const std::uint8_t* live, c
   return k;
 }
 
-void MeasureShadowDepth(ShadowRecord& record, const std::uint8_t* live, const std::uint8_t* reference, int en1,
-                        int en2, int mlvl, int dlvl_sh) {
+void MeasureShadowDepth(ShadowRecord& record, const std::uint8_t* live, const std::uint8_t* reference,
+                        int en1, int en2, int mlvl, int dlvl_sh) {
   const int stop = dlvl_sh <= 860 ? 910 : std::min(dlvl_sh + 50, 1008);
   int best = 0;
   int bestPixel = 0;
@@ -120,8 +123,8 @@ int MeasureAllShadows(ShadowRecord* records, int count, const std::int32_t* runs
   return deepest;
 }
 
-bool FindShadowEdgesByLevel(ShadowRecord& r, const std::uint8_t* live, const std::uint8_t* reference, int mlvl,
-                            int minpix) {
+bool FindShadowEdgesByLevel(ShadowRecord& r, const std::uint8_t* live, const std::uint8_t* reference,
+                            int mlvl, int minpix) {
   auto qualifies = [&](int p) {
     const int e = r.zero + 4 * reference[p] - 4 * live[p];
     return e > 0 && e > (std::max(4 * reference[p], mlvl) * r.th) / 1024;
@@ -161,8 +164,8 @@ int ValidateShadows(ShadowRecord* records, int count, const std::uint8_t* live, 
   return kept;
 }
 
-void BuildProfileForward(int* q, int count, const std::uint8_t* live, const std::uint8_t* reference, int start,
-                         int zero) {
+void BuildProfileForward(int* q, int count, const std::uint8_t* live, const std::uint8_t* reference,
+                         int start, int zero) {
   for (int i = 0; i < count; ++i) q[i] = zero + 4 * reference[start + i] - 4 * live[start + i];
 }
 
@@ -251,8 +254,9 @@ int RefineShadowEdges(ShadowRecord& r, const std::uint8_t* live, const std::uint
   return code;
 }
 
-int RefineAllShadows(ShadowRecord* records, int count, const std::uint8_t* live, const std::uint8_t* reference,
-                     const CamCalcParams& cam, int mlvl, int peakSmooth, int edgeOfs) {
+int RefineAllShadows(ShadowRecord* records, int count, const std::uint8_t* live,
+                     const std::uint8_t* reference, const CamCalcParams& cam, int mlvl, int peakSmooth,
+                     int edgeOfs) {
   int kept = 0;
   for (int k = 0; k < count; ++k) {
     ShadowRecord r = records[k];
@@ -285,7 +289,9 @@ void AbsorbNext(ShadowRecord* records, int& count, int i) {
   RemoveRecord(records, count, i + 1);
 }
 
-int CentreAngle(const ShadowRecord& r) { return (r.phi1 + r.phi2) / 2; }
+int CentreAngle(const ShadowRecord& r) {
+  return (r.phi1 + r.phi2) / 2;
+}
 
 // Splits of camera `split` (two or more shadows) are merged where both halves triangulate with
 // the single shadow of the other camera to a point near the far side of the camera edge.
@@ -322,7 +328,8 @@ void MergeSplitOf(int split, int single, const SensorSpec& spec, CalcWork& work)
 }  // namespace
 
 void MergeSplitShadows(const SensorSpec& spec, CalcWork& work) {
-  for (int c = 0; c < 2; ++c) ShadowEdgesToAngles(work.shadows[c], work.scntCam[c], work.lens[c], work.therm_coef[c]);
+  for (int c = 0; c < 2; ++c)
+    ShadowEdgesToAngles(work.shadows[c], work.scntCam[c], work.lens[c], work.therm_coef[c]);
   const float w = static_cast<float>(spec.cameraDistance);
   const std::int32_t limit = ToQ22(1.5707964f - 1600.0f / w);
   const ShadowRecord& r0 = work.shadows[0][0];
@@ -343,9 +350,9 @@ int DetectShadows(const SensorSpec& spec, LineSet live, LineSet reference, const
     const CamCalcParams& cam = params.cam[c];
     const Window win = ClampedWindow(cam, spec);
     std::int32_t runs[kMaxRuns] = {};
-    const int n = FindShadowRuns(runs, maxPeaks, live[c], reference[c], win.first, win.last,
-                                 result.shadows[c][0].zero, params.mlvl, EntryLevel(cam.dlvl_sh, cam.hlvl),
-                                 cam.hlvl, work.minpix, work.minspace);
+    const int n =
+        FindShadowRuns(runs, maxPeaks, live[c], reference[c], win.first, win.last, result.shadows[c][0].zero,
+                       params.mlvl, EntryLevel(cam.dlvl_sh, cam.hlvl), cam.hlvl, work.minpix, work.minspace);
     work.scntCam[c] = static_cast<std::uint16_t>(std::min(n, maxPeaks));
     const int deepest = MeasureAllShadows(work.shadows[c], work.scntCam[c], runs, live[c], reference[c],
                                           params.mlvl, cam.dlvl_sh);
@@ -367,8 +374,8 @@ int DetectShadows(const SensorSpec& spec, LineSet live, LineSet reference, const
   std::uint32_t refined = result.csts;
   for (int c = 0; c < cameras; ++c) {
     const CamCalcParams cam = WithWindow(params.cam[c], ClampedWindow(params.cam[c], spec));
-    const int kept = RefineAllShadows(work.shadows[c], work.scntCam[c], live[c], reference[c], cam, params.mlvl,
-                                      params.peak_smooth, params.edge_ofs);
+    const int kept = RefineAllShadows(work.shadows[c], work.scntCam[c], live[c], reference[c], cam,
+                                      params.mlvl, params.peak_smooth, params.edge_ofs);
     work.scntCam[c] = static_cast<std::uint16_t>(kept);
     if (kept == 0) refined &= ~CameraDetectBit(c);
   }

@@ -27,7 +27,9 @@ std::int32_t AngleOf(std::int32_t position, const CalcWork& work, int camera) {
   return angle;
 }
 
-float CameraOffset(int camera, float w) { return camera == kCamL ? w / 2 : -w / 2; }
+float CameraOffset(int camera, float w) {
+  return camera == kCamL ? w / 2 : -w / 2;
+}
 
 // Narrows a camera whose shadow looks wider than the touch can be.
 void CorrectEdgeAngles(int camera, float size, float x0, float y0, float w, std::int32_t s, std::int32_t abL,

@@ -33,7 +33,9 @@ void SmoothPosition(const TouchCoord& pos, std::uint32_t csts, int count, int id
   } else {
     // The history holds 16 positions; a depth outside 1..16 (a record not yet filled) would
     // index outside it.
-    const int depth = params.smooth_depth < 1 ? 1 : (params.smooth_depth > kSmoothHistory ? kSmoothHistory : params.smooth_depth);
+    const int depth = params.smooth_depth < 1
+                          ? 1
+                          : (params.smooth_depth > kSmoothHistory ? kSmoothHistory : params.smooth_depth);
     if (f.count < depth) {
       ++f.count;
     } else if (f.count == depth) {
@@ -63,4 +65,6 @@ void SmoothPosition(const TouchCoord& pos, std::uint32_t csts, int count, int id
   f.j_id = static_cast<std::int16_t>(id);
 }
 
-void SmoothInvalidate(SmoothFilter& filter) { filter.j_csts &= ~1u; }
+void SmoothInvalidate(SmoothFilter& filter) {
+  filter.j_csts &= ~1u;
+}

@@ -69,7 +69,8 @@ class CCalcControl {
   void ResetReference();
   // 1 with the shadows of the current lines, 0 when fewer than two cameras see one.
   int DetectShadowsOnce(const CalcFrameRecords& records, ShadowSnapshot& out);
-  void CheckReference(LineSet reference, const CamCalcParams* cam, const SensorSpec& spec, int mlvl, int failState);
+  void CheckReference(LineSet reference, const CamCalcParams* cam, const SensorSpec& spec, int mlvl,
+                      int failState);
   void SetMouseOutput(int on) { mouseOutput_ = on != 0 ? 1 : 0; }
   int GetMouseOutput() const { return mouseOutput_; }
   // The injector is the device's until it closes.

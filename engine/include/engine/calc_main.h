@@ -22,11 +22,12 @@ int CalibrateOutput(int index, bool noTouch, const CalibrationData& calibration,
                     CalcResult& result, const LastOutput& last);
 void SaveLastOutput(const CalcResult& result, LastOutput& last);
 
-int UpdateReferenceLines(const SensorSpec& spec, const CalcResult& result, LineSet live, const CalcParams& params,
-                         const CalcWork& work, MutableLineSet reference);
-int ReferenceUpdateDue(const CalcResult& result, const CalcParams& params, const CalcWork& work, int* riseShift,
-                       int* fallShift, int cameraCount);
-void TrackReference(std::uint8_t* reference, const std::uint8_t* line, int riseShift, int fallShift, int length);
+int UpdateReferenceLines(const SensorSpec& spec, const CalcResult& result, LineSet live,
+                         const CalcParams& params, const CalcWork& work, MutableLineSet reference);
+int ReferenceUpdateDue(const CalcResult& result, const CalcParams& params, const CalcWork& work,
+                       int* riseShift, int* fallShift, int cameraCount);
+void TrackReference(std::uint8_t* reference, const std::uint8_t* line, int riseShift, int fallShift,
+                    int length);
 // 1 when at most `percent` of the pixels start..end (inclusive) are darker than floor / 4.
 int CheckDarkRatio(const std::uint8_t* line, int start, int end, int floor, int percent);
 int CopyLinesToReference(LineSet live, MutableLineSet reference, const SensorSpec& spec);
@@ -34,5 +35,5 @@ int CopyLinesToReference(LineSet live, MutableLineSet reference, const SensorSpe
 // The light-line valley and edge finders of the line panel (positions in 1/16 pixel).
 int FindPeakOrEdge(const std::uint8_t* line, const SensorSpec& spec, int type, int position, int range,
                    int minContrast, int level, int levelKind, int* out);
-int FindLinePeakEdges(int mode, int side, const std::uint8_t* line, const SensorSpec& spec, const int* positions,
-                      int* out);
+int FindLinePeakEdges(int mode, int side, const std::uint8_t* line, const SensorSpec& spec,
+                      const int* positions, int* out);

@@ -122,9 +122,15 @@ struct ShadowRecord {
   std::int32_t ppl() const { return JoinHalves(ppll, pplh); }
   std::int32_t en1l() const { return JoinHalves(en1ll, en1lh); }
   std::int32_t en2l() const { return JoinHalves(en2ll, en2lh); }
-  void setPpl(std::int32_t v) { ppll = static_cast<std::uint16_t>(v), pplh = static_cast<std::int16_t>(v >> 16); }
-  void setEn1l(std::int32_t v) { en1ll = static_cast<std::uint16_t>(v), en1lh = static_cast<std::int16_t>(v >> 16); }
-  void setEn2l(std::int32_t v) { en2ll = static_cast<std::uint16_t>(v), en2lh = static_cast<std::int16_t>(v >> 16); }
+  void setPpl(std::int32_t v) {
+    ppll = static_cast<std::uint16_t>(v), pplh = static_cast<std::int16_t>(v >> 16);
+  }
+  void setEn1l(std::int32_t v) {
+    en1ll = static_cast<std::uint16_t>(v), en1lh = static_cast<std::int16_t>(v >> 16);
+  }
+  void setEn2l(std::int32_t v) {
+    en2ll = static_cast<std::uint16_t>(v), en2lh = static_cast<std::int16_t>(v >> 16);
+  }
 };
 
 struct PeakAngle {

@@ -22,16 +22,16 @@ struct CalHiPoint {
 };
 
 struct CalPreciseParam {
-  std::uint8_t nx1;  // cells in x, 1..9
-  std::uint8_t ny1;  // cells in y, 1..9
+  std::uint8_t nx1;            // cells in x, 1..9
+  std::uint8_t ny1;            // cells in y, 1..9
   CalDevPoint devTbl[10][10];  // [row][column]
 };
 
 struct CalBasicParam {
   CalDevPoint devMin;
   CalDevPoint devMax;
-  std::uint8_t nx2;  // cells in x, 1..4
-  std::uint8_t ny2;  // cells in y, 1..4
+  std::uint8_t nx2;        // cells in x, 1..4
+  std::uint8_t ny2;        // cells in y, 1..4
   CalHiPoint hiTbl[5][5];  // [row][column], output units
 };
 

@@ -85,8 +85,8 @@ int DualGetTouch(std::uint32_t index, std::uint16_t flags, TouchCoord* out, std:
                  std::int32_t* anglesL, std::int32_t* anglesR);
 
 // Tracking steps.
-int DualTrackShadows(std::uint32_t count, const DualShadow* list, DualTrackedShadow* tracked, int previousCount,
-                     const DualTrackedShadow* previous);
+int DualTrackShadows(std::uint32_t count, const DualShadow* list, DualTrackedShadow* tracked,
+                     int previousCount, const DualTrackedShadow* previous);
 std::uint8_t DualNextTouchId();
 void PredictTouches(int count, DualTouchPoint* out, const DualTouch* touches);
 std::int32_t AngleCost(std::int32_t a, std::int32_t b);

@@ -15,9 +15,15 @@ constexpr std::int32_t kQ22Pi = 13176795;
 constexpr std::int32_t kQ22ThreeHalfPi = 19765192;
 
 // A float scaled to Q22 or Q16, truncated toward zero.
-inline std::int32_t ToQ22(float v) { return static_cast<std::int32_t>(v * kQ22Scale); }
-inline std::int32_t ToQ16(float v) { return static_cast<std::int32_t>(v * kQ16Scale); }
-inline std::int32_t ToQ22(double v) { return static_cast<std::int32_t>(v * 4194304.0); }
+inline std::int32_t ToQ22(float v) {
+  return static_cast<std::int32_t>(v * kQ22Scale);
+}
+inline std::int32_t ToQ16(float v) {
+  return static_cast<std::int32_t>(v * kQ16Scale);
+}
+inline std::int32_t ToQ22(double v) {
+  return static_cast<std::int32_t>(v * 4194304.0);
+}
 
 float FixSin(std::int32_t angle);
 float FixCos(std::int32_t angle);
