@@ -70,4 +70,31 @@ inline Frame MakeFrame(double w, double h, const std::vector<Disc>& discs) {
   return f;
 }
 
+// The worst case of the candidate search: four wide shadows on every camera, filling `fill` of
+// each quarter of the camera's view, so that the wedges cross in many ghost polygons; with
+// `stray`, camera C gets a narrow fifth shadow toward the screen's edge besides them.
+inline Frame WideWedgeFrame(double w, double h, double fill, bool stray) {
+  Frame f;
+  (void)w, (void)h;
+  // Each camera's view of the screen is a quarter turn: R from pi/2, L from 0, C from pi, D from 3pi/2.
+  const double base[4] = {std::numbers::pi / 2, 0, std::numbers::pi, 3 * std::numbers::pi / 2};
+  for (int c = 0; c < kCameraSlots; ++c) {
+    f.counts[c] = 4;
+    for (int j = 0; j < 4; ++j) {
+      const double quarter = std::numbers::pi / 8;
+      const double centre = base[c] + (j + 0.5) * quarter;
+      f.lists[c][j].angin = static_cast<std::int32_t>((centre - fill * quarter / 2) * 4194304.0);
+      f.lists[c][j].angout = static_cast<std::int32_t>((centre + fill * quarter / 2) * 4194304.0);
+      f.lists[c][j].peak = 800;
+    }
+  }
+  if (stray) {
+    f.counts[2] = 5;
+    f.lists[2][4].angin = static_cast<std::int32_t>((std::numbers::pi + 1.45) * 4194304.0);
+    f.lists[2][4].angout = f.lists[2][4].angin + 2000;
+    f.lists[2][4].peak = 300;
+  }
+  return f;
+}
+
 }  // namespace quadscene
