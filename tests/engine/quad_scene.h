@@ -70,30 +70,29 @@ inline Frame MakeFrame(double w, double h, const std::vector<Disc>& discs) {
   return f;
 }
 
-// The worst case of the candidate search: four wide shadows on every camera, filling `fill` of
-// each quarter of the camera's view, so that the wedges cross in many ghost polygons; with
-// `stray`, camera C gets a narrow fifth shadow toward the screen's edge besides them.
-inline Frame WideWedgeFrame(double w, double h, double fill, bool stray) {
+// The worst case of the candidate search: four wide shadows on every camera, each camera's
+// boundaries (radians from the start of its quarter-turn view of the screen) placed so that
+// the wedges cross in 162 ghost polygons, more than the solver's table holds; with `stray`,
+// camera C's first shadow is a narrow one that few of them use.
+inline Frame AdversarialFrame(bool stray) {
+  static constexpr double kCuts[4][5] = {{-0.1550, 0.2412, 1.3238, 1.3339, 1.7936},
+                                         {-0.2500, -0.2424, 0.5750, 1.4247, 1.8200},
+                                         {-0.0279, 0.4681, 0.4809, 0.4829, 1.2803},
+                                         {-0.2067, 0.4310, 0.4421, 0.5647, 1.7903}};
+  const double pi = std::numbers::pi;
+  // The views start at the ray directions R pi/2, L 0, C pi, D 3pi/2.
+  const double base[4] = {pi / 2, 0, pi, 3 * pi / 2};
   Frame f;
-  (void)w, (void)h;
-  // Each camera's view of the screen is a quarter turn: R from pi/2, L from 0, C from pi, D from 3pi/2.
-  const double base[4] = {std::numbers::pi / 2, 0, std::numbers::pi, 3 * std::numbers::pi / 2};
+  auto set = [&](int c, int j, double from, double to) {
+    f.lists[c][j].angin = static_cast<std::int32_t>((base[c] + from) * 4194304.0);
+    f.lists[c][j].angout = static_cast<std::int32_t>((base[c] + to) * 4194304.0);
+    f.lists[c][j].peak = 800;
+  };
   for (int c = 0; c < kCameraSlots; ++c) {
     f.counts[c] = 4;
-    for (int j = 0; j < 4; ++j) {
-      const double quarter = std::numbers::pi / 8;
-      const double centre = base[c] + (j + 0.5) * quarter;
-      f.lists[c][j].angin = static_cast<std::int32_t>((centre - fill * quarter / 2) * 4194304.0);
-      f.lists[c][j].angout = static_cast<std::int32_t>((centre + fill * quarter / 2) * 4194304.0);
-      f.lists[c][j].peak = 800;
-    }
+    for (int j = 0; j < 4; ++j) set(c, j, kCuts[c][j] + 0.0005, kCuts[c][j + 1] - 0.0005);
   }
-  if (stray) {
-    f.counts[2] = 5;
-    f.lists[2][4].angin = static_cast<std::int32_t>((std::numbers::pi + 1.45) * 4194304.0);
-    f.lists[2][4].angout = f.lists[2][4].angin + 2000;
-    f.lists[2][4].peak = 300;
-  }
+  if (stray) set(2, 0, 0.9, 0.902);
   return f;
 }
 

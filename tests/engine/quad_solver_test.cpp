@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "../../engine/src/quad_internal.h"
 #include "engine/camera_geometry.h"
 #include "engine/quad_candidates.h"
 #include "engine/quad_tracker.h"
@@ -262,7 +265,7 @@ TEST(QuadCandidates, MoreThanTheTableHoldsKeepsTheFirst96) {
   CameraGeom cameras[4];
   CameraSide sides[4];
   SetupCameraGeometry(kW, kRatio, cameras, sides, 0);
-  const quadscene::Frame f = quadscene::WideWedgeFrame(kW, cameras[2].y, 0.8, false);
+  const quadscene::Frame f = quadscene::AdversarialFrame(false);
   QuadSelection sel{};
   for (int c = 0; c < 4; ++c) {
     sel.counts[c] = static_cast<std::uint8_t>(std::min<int>(f.counts[c], 4));
@@ -284,6 +287,49 @@ TEST(QuadCandidates, MoreThanTheTableHoldsKeepsTheFirst96) {
   }
   EXPECT_EQ(t1[kQuadMaxCandidates].count, 0x77777777) << "nothing written past the table";
   EXPECT_EQ(t2[kQuadMaxCandidates].count, 0x77777777);
+}
+
+// The pruned combination search against the plain enumeration it replaces: same combinations,
+// same order, same cut at the capacity.
+TEST(QuadCombinations, PrunedSearchFindsWhatTheFullEnumerationFinds) {
+  std::srand(5);
+  for (int round = 0; round < 300; ++round) {
+    const int restCount = 1 + std::rand() % 24;
+    std::uint16_t covers[kQuadMaxCandidates];
+    for (int i = 0; i < restCount; ++i) {
+      std::uint16_t m = 0;
+      for (int c = 0; c < 4; ++c) m |= static_cast<std::uint16_t>(1u << (4 * c + std::rand() % 4));
+      covers[i] = m;
+    }
+    const auto uncovered = static_cast<std::uint16_t>(std::rand() & std::rand() & 0xFFFF);
+    const int size = 1 + std::rand() % 4;
+    const int capacity = round % 3 == 0 ? 5 : 200;
+    std::vector<std::array<std::uint8_t, 4>> expect;
+    int idx[4] = {0, 1, 2, 3};
+    if (size <= restCount) {
+      while (true) {
+        std::uint16_t u = 0;
+        for (int i = 0; i < size; ++i) u |= covers[idx[i]];
+        if ((u & uncovered) == uncovered && static_cast<int>(expect.size()) < capacity) {
+          std::array<std::uint8_t, 4> a{};
+          for (int i = 0; i < size; ++i) a[i] = static_cast<std::uint8_t>(idx[i]);
+          expect.push_back(a);
+        }
+        int i = size - 1;
+        while (i >= 0 && idx[i] == restCount - size + i) --i;
+        if (i < 0) break;
+        ++idx[i];
+        for (int j = i + 1; j < size; ++j) idx[j] = idx[j - 1] + 1;
+      }
+    }
+    std::uint8_t out[200][kTouchSlots] = {};
+    const int found = quad::FindCoveringCombinations(covers, restCount, size, uncovered, out, capacity);
+    ASSERT_EQ(found, static_cast<int>(expect.size())) << "round " << round;
+    for (int k = 0; k < found; ++k) {
+      for (int i = 0; i < size; ++i)
+        ASSERT_EQ(out[k][i], expect[k][i]) << "round " << round << " combination " << k;
+    }
+  }
 }
 
 TEST(QuadCandidates, ClippingAQuadrilateralByOneCorner) {
