@@ -116,6 +116,48 @@ TEST_F(FrameSteps, FailedTransformWithoutEarlierTouchReleasesNothing) {
   EXPECT_EQ(result.coord[0].xc, 5);
 }
 
+TEST_F(FrameSteps, ResetAtOpenConvertsTheLensesAndStartsTheWarmUp) {
+  CalcWork fresh{};
+  control.SetCalcState(kCalcStateCalculate);
+  control.ResetCalcControl(spec, params, fresh);
+  EXPECT_EQ(sink.Take(), std::vector<int>{kCalcEventRefTrackingOff});
+  EXPECT_EQ(control.GetCalcState(), kCalcStateWarmUp);
+  EXPECT_EQ(fresh.eEdgeLogic, 1);  // the model gives no camera distance
+  EXPECT_EQ(fresh.lens[0].scale, 4862);
+  EXPECT_EQ(fresh.lens[1].scale, -4862);
+  EXPECT_EQ(fresh.lens[1].centre, 800 << 16);
+  EXPECT_EQ(fresh.lens[2].scale, 0);  // a two-camera model has no camera 2
+  SensorSpec known = spec;
+  known.cameraDistance = 6144;
+  control.SetEdgeLogic(0, known, fresh);
+  EXPECT_EQ(fresh.eEdgeLogic, 2);
+  control.SetEdgeLogic(5, known, fresh);
+  EXPECT_EQ(fresh.eEdgeLogic, 5);
+}
+
+TEST_F(FrameSteps, DetectShadowsOnceStartsFromEmptyLists) {
+  auto dip = [&](int camera, int from, int to) {
+    std::fill(lines.live[camera].begin() + from, lines.live[camera].begin() + to, 30);
+  };
+  dip(0, 400, 420);
+  dip(0, 800, 820);
+  dip(1, 600, 620);
+  ShadowSnapshot out{};
+  ASSERT_EQ(control.DetectShadowsOnce(Records(), out), 1);
+  EXPECT_EQ(out.count[0], 2);
+  EXPECT_EQ(out.count[1], 1);
+  EXPECT_NE(out.shadows[0][1].en2l(), 0);
+  // One shadow less on camera 0: the record it left behind is gone too.
+  std::fill(lines.live[0].begin() + 800, lines.live[0].begin() + 820, 200);
+  ASSERT_EQ(control.DetectShadowsOnce(Records(), out), 1);
+  EXPECT_EQ(out.count[0], 1);
+  EXPECT_EQ(out.shadows[0][1].en2l(), 0);
+  EXPECT_EQ(out.shadows[0][1].pv, 0);
+  // Camera L alone: the detect bit of camera R from the call before does not count.
+  std::fill(lines.live[0].begin(), lines.live[0].end(), 200);
+  EXPECT_EQ(control.DetectShadowsOnce(Records(), out), 0);
+}
+
 TEST(CalcTypes, StatusBitsAndBack) {
   struct Case {
     int type;
