@@ -116,6 +116,60 @@ TEST_F(FrameSteps, FailedTransformWithoutEarlierTouchReleasesNothing) {
   EXPECT_EQ(result.coord[0].xc, 5);
 }
 
+TEST_F(FrameSteps, TrackingRepairsARejectedReference) {
+  params.calc_option |= 1;
+  control.SetCalcState(kCalcStateCaptureReference);
+  std::fill(lines.live[1].begin() + 200, lines.live[1].begin() + 260, 10);
+  Step();
+  Step();
+  ASSERT_EQ(control.GetCalcState(), kCalcStateReferenceRejected);
+  sink.Take();
+  // The light comes back; the next tracking step (once a second without a touch, rise shift 1)
+  // lifts the dark pixels halfway, and the re-check lets the calculation run.
+  std::fill(lines.live[1].begin(), lines.live[1].end(), 200);
+  plat::clock().advance(plat::millis(20000));
+  Step();
+  EXPECT_EQ(lines.ref[1][230], 10 + (190 >> 1));
+  EXPECT_EQ(control.GetCalcState(), kCalcStateCalculate);
+  EXPECT_EQ(sink.Take(), (std::vector<int>{kCalcEventRefTrackingOn, kCalcEventRefTrackingOn}));
+}
+
+TEST_F(FrameSteps, ComputedFramesThrowEventsAndDriveTheMouse) {
+  // Shadows at the lens pixels of a point on the middle line: R at 900, L at 700.
+  auto touch = [&](bool on) {
+    for (int c = 0; c < 2; ++c) {
+      std::fill(lines.live[c].begin(), lines.live[c].end(), 200);
+      if (on)
+        std::fill(lines.live[c].begin() + (c == 0 ? 890 : 690), lines.live[c].begin() + (c == 0 ? 910 : 710),
+                  30);
+    }
+  };
+  for (int mouse : {0, 1}) {
+    plat::clearSentInputs();
+    DualTrackerReset();
+    control.SetMouseOutput(mouse);
+    control.SetCalcState(kCalcStateCalculate);
+    std::vector<int> outputs;
+    for (bool on : {true, true, false, false}) {
+      touch(on);
+      Step();
+      outputs.push_back(result.crhi[0].swInfo + (result.crhi[0].hcoord.x != 0 ? 10 : 0));
+    }
+    EXPECT_EQ(sink.Take(), (std::vector<int>{17, 12, 17, 12, 17, 13, 17}));
+    // Calibrated output either way: touching, touching, release at the last point, nothing.
+    EXPECT_EQ(outputs, (std::vector<int>{11, 11, 10, 0}));
+    EXPECT_NEAR(result.coord[0].xc, 0, 50);
+    std::vector<DWORD> flags;
+    for (const auto& s : plat::sentInputs()) flags.push_back(s.mouse.dwFlags);
+    if (mouse == 0) {
+      EXPECT_TRUE(flags.empty());
+      EXPECT_EQ(control.MouseInjector(), nullptr);
+    } else {
+      EXPECT_EQ(flags, (std::vector<DWORD>{0x8003, 0x8001, 0x8005}));
+    }
+  }
+}
+
 TEST_F(FrameSteps, ResetAtOpenConvertsTheLensesAndStartsTheWarmUp) {
   CalcWork fresh{};
   control.SetCalcState(kCalcStateCalculate);

@@ -69,7 +69,7 @@ class SceneRig {
   }
 
   const CalcResult& result() const { return result_; }
-  const CalcParams& params() const { return params_; }
+  CalcParams& params() { return params_; }
 
  private:
   static sim::SensorConfig MakeConfig(int model, sim::ShadowMode mode) {
@@ -102,6 +102,7 @@ struct Case {
   double positionTolerance;  // raw units
   double widthTolerance;
   const char* name;
+  std::uint32_t orient = 0;  // single touch: which shadow edge stands for the touch
 };
 
 class OneFinger : public ::testing::TestWithParam<Case> {
@@ -119,6 +120,7 @@ class OneFinger : public ::testing::TestWithParam<Case> {
 const Case kCases[] = {
     {4, kCalcTypeDual, sim::ShadowMode::Exact, 12, 5, "model4_dual_exact"},
     {4, kCalcTypeSingle, sim::ShadowMode::Exact, 12, 5, "model4_single_exact"},
+    {4, kCalcTypeSingle, sim::ShadowMode::Exact, 12, 5, "model4_single_edges_exact", 1},
     {8, kCalcTypeDual, sim::ShadowMode::Exact, 7, 5, "model8_dual_exact"},
     {4, kCalcTypeDual, sim::ShadowMode::Physical, 20, 80, "model4_dual_physical"},
 };
@@ -126,6 +128,7 @@ const Case kCases[] = {
 TEST_P(OneFinger, FoundWhereItIsOverTheArea) {
   const Case& c = GetParam();
   SceneRig rig(c.model, c.calcType, c.mode);
+  rig.params().orient = c.orient;
   const double yFar = c.model == 8 ? 16000 : 40000;
   double worstPosition = 0;
   double worstWidth = 0;
