@@ -220,3 +220,22 @@ TEST_F(SceneTracking, LiftOfUpTo3000MsKeepsTheIdLongerGivesANewOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneTracking, ShadowCutByTheWindowIsRebuiltFromTheOtherCamera) {
+  // Camera R's window starts at -0.026 rad: fingers at x 16800 and beyond stand across its end,
+  // so R sees part of their shadow only. The lost edge comes back from L's view of the finger.
+  SceneRig rig(4, kCalcTypeDual, sim::ShadowMode::Exact);
+  for (double x : {16800.0, 16900.0, 17000.0}) {
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(rig.Frame({{x, 20000}}), 0) << x;
+    const CalcResult& r = rig.result();
+    EXPECT_NE(r.peak[0][0].partial_flg, 0) << x;
+    EXPECT_NEAR(r.rawcoord[0].xc, x, 10) << x;  // measured 8
+    EXPECT_NEAR(r.rawcoord[0].yc, 20000, 10) << x;
+    EXPECT_NEAR(r.rawcoord[0].wdr, 300, 10) << x;  // measured 292
+    EXPECT_NEAR(r.rawcoord[0].wdl, 300, 3) << x;
+  }
+}
+
+}  // namespace
