@@ -7,6 +7,7 @@
 
 #include "engine/calc_main.h"
 #include "engine/calc_support.h"
+#include "engine/touch_geometry.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -108,6 +109,10 @@ TEST_F(Detection, WindowIsKeptInsideTheLine) {
   // outside it (the guard byte would have made it 1601).
   EXPECT_EQ(work.shadows[0][0].en2, 1600);
   EXPECT_EQ(work.shadows[0][0].en2l(), 1600 * 65536);
+  // And the solver learns that the shadow runs past the end of what the camera sees.
+  ConvertDualAngles(params, s, work, result);
+  EXPECT_EQ(result.peak[0][0].partial_flg, 1);
+  EXPECT_EQ(result.peak[1][0].partial_flg, 2);
 }
 
 TEST(SplitShadows, TwoHalvesSeenBesideACameraAreJoined) {
