@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/calc_support.h"
+#include "engine/fixed_math.h"
 
 namespace {
 
@@ -13,6 +14,15 @@ constexpr int kDarkPercent = 3;
 }  // namespace
 
 CCalcControl::CCalcControl(ICalcEventSink& sink) : sink_(sink) {}
+
+void CCalcControl::ResetCalcControl(const SensorSpec& spec, const CalcParams& params, CalcWork& work) {
+  SetEdgeLogic(0, spec, work);
+  // Without this a sensor whose lens read-back fails would keep zero lenses and find no touch.
+  const int cameras = std::min<int>(spec.cameraCount, kCameraSlots);
+  for (int c = 0; c < cameras; ++c) ConvertLensParams(params.cam[c], work.lens[c]);
+  SetRefTracking(0);
+  SetCalcState(kCalcStateWarmUp);
+}
 
 void CCalcControl::SetCalcState(int state) {
   calcState_ = state;

@@ -60,10 +60,13 @@ void ConvertDualAngles(const CalcParams& params, const SensorSpec& spec, CalcWor
     const CamCalcParams& cam = params.cam[p];
     const bool mirrored = cam.p_h < 0.0f;
     const int count = work.scntCam[p];
+    // The window as detection used it, inside the line.
+    const int first = std::min<int>(cam.first, spec.pixelsPerLine - 1);
+    const int last = std::min<int>(cam.last, spec.pixelsPerLine - 1);
     for (int q = 0; q < count; ++q) {
       const ShadowRecord& s = work.shadows[p][q];
-      const bool cutFirst = s.en1 < cam.first;
-      const bool cutLast = s.en2 > cam.last;
+      const bool cutFirst = s.en1 < first;
+      const bool cutLast = s.en2 > last;
       PeakAngle& out = result.peak[p][mirrored ? q : count - 1 - q];
       if (mirrored) {
         out.angin = kQ22HalfPi - s.phi1;

@@ -116,6 +116,102 @@ TEST_F(FrameSteps, FailedTransformWithoutEarlierTouchReleasesNothing) {
   EXPECT_EQ(result.coord[0].xc, 5);
 }
 
+TEST_F(FrameSteps, TrackingRepairsARejectedReference) {
+  params.calc_option |= 1;
+  control.SetCalcState(kCalcStateCaptureReference);
+  std::fill(lines.live[1].begin() + 200, lines.live[1].begin() + 260, 10);
+  Step();
+  Step();
+  ASSERT_EQ(control.GetCalcState(), kCalcStateReferenceRejected);
+  sink.Take();
+  // The light comes back; the next tracking step (once a second without a touch, rise shift 1)
+  // lifts the dark pixels halfway, and the re-check lets the calculation run.
+  std::fill(lines.live[1].begin(), lines.live[1].end(), 200);
+  plat::clock().advance(plat::millis(20000));
+  Step();
+  EXPECT_EQ(lines.ref[1][230], 10 + (190 >> 1));
+  EXPECT_EQ(control.GetCalcState(), kCalcStateCalculate);
+  EXPECT_EQ(sink.Take(), (std::vector<int>{kCalcEventRefTrackingOn, kCalcEventRefTrackingOn}));
+}
+
+TEST_F(FrameSteps, ComputedFramesThrowEventsAndDriveTheMouse) {
+  // Shadows at the lens pixels of a point on the middle line: R at 900, L at 700.
+  auto touch = [&](bool on) {
+    for (int c = 0; c < 2; ++c) {
+      std::fill(lines.live[c].begin(), lines.live[c].end(), 200);
+      if (on)
+        std::fill(lines.live[c].begin() + (c == 0 ? 890 : 690), lines.live[c].begin() + (c == 0 ? 910 : 710),
+                  30);
+    }
+  };
+  for (int mouse : {0, 1}) {
+    plat::clearSentInputs();
+    DualTrackerReset();
+    control.SetMouseOutput(mouse);
+    control.SetCalcState(kCalcStateCalculate);
+    std::vector<int> outputs;
+    for (bool on : {true, true, false, false}) {
+      touch(on);
+      Step();
+      outputs.push_back(result.crhi[0].swInfo + (result.crhi[0].hcoord.x != 0 ? 10 : 0));
+    }
+    EXPECT_EQ(sink.Take(), (std::vector<int>{17, 12, 17, 12, 17, 13, 17}));
+    // Calibrated output either way: touching, touching, release at the last point, nothing.
+    EXPECT_EQ(outputs, (std::vector<int>{11, 11, 10, 0}));
+    EXPECT_NEAR(result.coord[0].xc, 0, 50);
+    std::vector<DWORD> flags;
+    for (const auto& s : plat::sentInputs()) flags.push_back(s.mouse.dwFlags);
+    if (mouse == 0) {
+      EXPECT_TRUE(flags.empty());
+      EXPECT_EQ(control.MouseInjector(), nullptr);
+    } else {
+      EXPECT_EQ(flags, (std::vector<DWORD>{0x8003, 0x8001, 0x8005}));
+    }
+  }
+}
+
+TEST_F(FrameSteps, ResetAtOpenConvertsTheLensesAndStartsTheWarmUp) {
+  CalcWork fresh{};
+  control.SetCalcState(kCalcStateCalculate);
+  control.ResetCalcControl(spec, params, fresh);
+  EXPECT_EQ(sink.Take(), std::vector<int>{kCalcEventRefTrackingOff});
+  EXPECT_EQ(control.GetCalcState(), kCalcStateWarmUp);
+  EXPECT_EQ(fresh.eEdgeLogic, 1);  // the model gives no camera distance
+  EXPECT_EQ(fresh.lens[0].scale, 4862);
+  EXPECT_EQ(fresh.lens[1].scale, -4862);
+  EXPECT_EQ(fresh.lens[1].centre, 800 << 16);
+  EXPECT_EQ(fresh.lens[2].scale, 0);  // a two-camera model has no camera 2
+  SensorSpec known = spec;
+  known.cameraDistance = 6144;
+  control.SetEdgeLogic(0, known, fresh);
+  EXPECT_EQ(fresh.eEdgeLogic, 2);
+  control.SetEdgeLogic(5, known, fresh);
+  EXPECT_EQ(fresh.eEdgeLogic, 5);
+}
+
+TEST_F(FrameSteps, DetectShadowsOnceStartsFromEmptyLists) {
+  auto dip = [&](int camera, int from, int to) {
+    std::fill(lines.live[camera].begin() + from, lines.live[camera].begin() + to, 30);
+  };
+  dip(0, 400, 420);
+  dip(0, 800, 820);
+  dip(1, 600, 620);
+  ShadowSnapshot out{};
+  ASSERT_EQ(control.DetectShadowsOnce(Records(), out), 1);
+  EXPECT_EQ(out.count[0], 2);
+  EXPECT_EQ(out.count[1], 1);
+  EXPECT_NE(out.shadows[0][1].en2l(), 0);
+  // One shadow less on camera 0: the record it left behind is gone too.
+  std::fill(lines.live[0].begin() + 800, lines.live[0].begin() + 820, 200);
+  ASSERT_EQ(control.DetectShadowsOnce(Records(), out), 1);
+  EXPECT_EQ(out.count[0], 1);
+  EXPECT_EQ(out.shadows[0][1].en2l(), 0);
+  EXPECT_EQ(out.shadows[0][1].pv, 0);
+  // Camera L alone: the detect bit of camera R from the call before does not count.
+  std::fill(lines.live[0].begin(), lines.live[0].end(), 200);
+  EXPECT_EQ(control.DetectShadowsOnce(Records(), out), 0);
+}
+
 TEST(CalcTypes, StatusBitsAndBack) {
   struct Case {
     int type;

@@ -69,7 +69,7 @@ class SceneRig {
   }
 
   const CalcResult& result() const { return result_; }
-  const CalcParams& params() const { return params_; }
+  CalcParams& params() { return params_; }
 
  private:
   static sim::SensorConfig MakeConfig(int model, sim::ShadowMode mode) {
@@ -102,6 +102,7 @@ struct Case {
   double positionTolerance;  // raw units
   double widthTolerance;
   const char* name;
+  std::uint32_t orient = 0;  // single touch: which shadow edge stands for the touch
 };
 
 class OneFinger : public ::testing::TestWithParam<Case> {
@@ -119,6 +120,7 @@ class OneFinger : public ::testing::TestWithParam<Case> {
 const Case kCases[] = {
     {4, kCalcTypeDual, sim::ShadowMode::Exact, 12, 5, "model4_dual_exact"},
     {4, kCalcTypeSingle, sim::ShadowMode::Exact, 12, 5, "model4_single_exact"},
+    {4, kCalcTypeSingle, sim::ShadowMode::Exact, 12, 5, "model4_single_edges_exact", 1},
     {8, kCalcTypeDual, sim::ShadowMode::Exact, 7, 5, "model8_dual_exact"},
     {4, kCalcTypeDual, sim::ShadowMode::Physical, 20, 80, "model4_dual_physical"},
 };
@@ -126,6 +128,7 @@ const Case kCases[] = {
 TEST_P(OneFinger, FoundWhereItIsOverTheArea) {
   const Case& c = GetParam();
   SceneRig rig(c.model, c.calcType, c.mode);
+  rig.params().orient = c.orient;
   const double yFar = c.model == 8 ? 16000 : 40000;
   double worstPosition = 0;
   double worstWidth = 0;
@@ -213,6 +216,25 @@ TEST_F(SceneTracking, LiftOfUpTo3000MsKeepsTheIdLongerGivesANewOne) {
     while (RuntimeClockMs() + 10 < touched + gap) EXPECT_NE(rig.Frame({}), 0);
     ASSERT_EQ(rig.Frame({{1100, 15050}}, 150, touched + gap - RuntimeClockMs()), 0);
     EXPECT_EQ(rig.result().touch_id[0], gap <= 3000 ? id : id + 1) << gap;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTracking, ShadowCutByTheWindowIsRebuiltFromTheOtherCamera) {
+  // Camera R's window starts at -0.026 rad: fingers at x 16800 and beyond stand across its end,
+  // so R sees part of their shadow only. The lost edge comes back from L's view of the finger.
+  SceneRig rig(4, kCalcTypeDual, sim::ShadowMode::Exact);
+  for (double x : {16800.0, 16900.0, 17000.0}) {
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(rig.Frame({{x, 20000}}), 0) << x;
+    const CalcResult& r = rig.result();
+    EXPECT_NE(r.peak[0][0].partial_flg, 0) << x;
+    EXPECT_NEAR(r.rawcoord[0].xc, x, 10) << x;  // measured 8
+    EXPECT_NEAR(r.rawcoord[0].yc, 20000, 10) << x;
+    EXPECT_NEAR(r.rawcoord[0].wdr, 300, 10) << x;  // measured 292
+    EXPECT_NEAR(r.rawcoord[0].wdl, 300, 3) << x;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/calc_main.h"
 #include "engine/calc_support.h"
+#include "engine/touch_geometry.h"
 #include "engine_test_support.h"
 
 namespace {
@@ -108,6 +109,55 @@ TEST_F(Detection, WindowIsKeptInsideTheLine) {
   // outside it (the guard byte would have made it 1601).
   EXPECT_EQ(work.shadows[0][0].en2, 1600);
   EXPECT_EQ(work.shadows[0][0].en2l(), 1600 * 65536);
+  // And the solver learns that the shadow runs past the end of what the camera sees.
+  ConvertDualAngles(params, s, work, result);
+  EXPECT_EQ(result.peak[0][0].partial_flg, 1);
+  EXPECT_EQ(result.peak[1][0].partial_flg, 2);
+}
+
+TEST(SplitShadows, TwoHalvesSeenBesideACameraAreJoined) {
+  // A touch at (-15000, 1000): camera R sees it almost along the camera edge (1.539 rad, above
+  // pi/2 - 1600 / W), camera L at 0.944 rad but split in two by something nearer.
+  const SensorSpec spec = enginetest::ModelSpec(4);
+  CalcWork work{};
+  auto shadow = [](int en1, int en2, double phi1, double phi2, int pv, int th) {
+    ShadowRecord r{};
+    r.en1 = static_cast<std::int16_t>(en1);
+    r.en2 = static_cast<std::int16_t>(en2);
+    r.setEn1l(en1 * 65536 + 0x4000);
+    r.setEn2l(en2 * 65536 + 0x8000);
+    r.phi1 = static_cast<std::int32_t>(phi1 * 4194304.0);
+    r.phi2 = static_cast<std::int32_t>(phi2 * 4194304.0);
+    r.phi1flg = r.phi2flg = 1;
+    r.pv = static_cast<std::int16_t>(pv);
+    r.th = static_cast<std::int16_t>(th);
+    return r;
+  };
+  work.shadows[0][0] = shadow(1380, 1395, 1.530, 1.548, 700, 600);
+  // L lists by pixel, its angles falling: a touch far from the edge first (it meets R's ray
+  // 2833 units inside the camera, more than 2400), then the two halves.
+  work.shadows[1][0] = shadow(300, 310, 1.26, 1.24, 820, 690);
+  work.shadows[1][1] = shadow(620, 640, 0.98, 0.95, 650, 550);
+  work.shadows[1][2] = shadow(652, 670, 0.935, 0.905, 820, 690);
+  work.scntCam[0] = 1;
+  work.scntCam[1] = 3;
+  MergeSplitShadows(spec, work);
+  ASSERT_EQ(work.scntCam[1], 2);
+  EXPECT_EQ(work.shadows[1][0].en1, 300);
+  const ShadowRecord& joined = work.shadows[1][1];
+  EXPECT_EQ(joined.en1, 620);
+  EXPECT_EQ(joined.en2, 670);
+  EXPECT_EQ(joined.pv, 820);
+  EXPECT_EQ(joined.th2, 690);
+  EXPECT_EQ(joined.phi2, static_cast<std::int32_t>(0.905 * 4194304.0));
+  EXPECT_EQ(joined.ppl(), (620 * 65536 + 0x4000 + 670 * 65536 + 0x8000) / 2);
+  // A wide shadow on R (more than 50 pixels) is a touch of its own: nothing is joined.
+  work.shadows[1][1] = shadow(620, 640, 0.98, 0.95, 650, 550);
+  work.shadows[1][2] = shadow(652, 670, 0.935, 0.905, 820, 690);
+  work.scntCam[1] = 3;
+  work.shadows[0][0].en2 = 1440;
+  MergeSplitShadows(spec, work);
+  EXPECT_EQ(work.scntCam[1], 3);
 }
 
 TEST(ShadowRuns, BoundariesFromBothEndsAndLostMiddleShadows) {

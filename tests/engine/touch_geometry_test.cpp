@@ -46,7 +46,7 @@ TEST(Triangulation, RecoversPointsFromTheirCameraAngles) {
       worstDual = std::max({worstDual, std::fabs(dx - x), std::fabs(dy - y)});
     }
   }
-  // The table sine is good to 2e-5: about one raw unit at 45000 units from the cameras.
+  // The table sine is good to 2e-5: measured worst 1.5 raw units, at 45000 units from the cameras.
   EXPECT_LT(worstSingle, 2.5);
   EXPECT_LT(worstDual, 2.5);
 }

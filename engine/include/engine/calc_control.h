@@ -55,6 +55,10 @@ class CCalcControl {
  public:
   explicit CCalcControl(ICalcEventSink& sink);
 
+  // The open sequence's reset of the calculation: edge logic from the model, the fixed-point
+  // lenses of every camera from the lens floats as they stand (the model defaults, until the
+  // read-back replaces them), tracking off, warm-up.
+  void ResetCalcControl(const SensorSpec& spec, const CalcParams& params, CalcWork& work);
   void ProcessCalcFrame(const CalcFrameRecords& records);
   void SetCalcState(int state);
   int GetCalcState() const { return calcState_; }

@@ -12,7 +12,7 @@ int CalcSingleTouchPipeline(CalcResult& result, const SensorSpec& spec, LineSet 
 // Calculation type 5: up to two touches from cameras R and L, tracked with ids.
 int CalcDualTouches(CalcResult& result, const SensorSpec& spec, LineSet live, LineSet reference,
                     const CalcParams& params, CalcWork& work);
-// Calculation type 8: the four-camera calculation. Entry point of the four-camera solver, which
-// is not part of this engine yet: it reports no touch (1).
+// Calculation type 8: up to four touches from the four cameras (0 touches, 1 none, else the
+// detection code).
 int CalcQuadTouches(const SensorSpec& spec, LineSet live, LineSet reference, const CalcParams& params,
                     const CameraGeom* cameras, const CameraSide* sides, CalcWork& work, CalcResult& result);
