@@ -3,21 +3,10 @@
 #include <string>
 
 #include "device/exe_folder.h"
+#include "file_probe.h"
 #include "win/files.h"
 #include "win/handle.h"
 #include "win/time.h"
-
-namespace {
-
-bool FileExists(LPCWSTR path) {
-  const HANDLE probe =
-      CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(probe);
-  return true;
-}
-
-}  // namespace
 
 CLogFileWriter::CLogFileWriter(LPCWSTR prefix, LPCWSTR extension, LPCWSTR folder)
     : m_prefix(prefix ? prefix : u"App_"), m_extension(extension ? extension : u"log") {
@@ -63,7 +52,7 @@ int CLogFileWriter::Open() {
     path.Format(u"%s\\%s.%s", m_folder, m_prefix, m_extension);
   } else {
     // Two writers started within one second must not share a file: wait for the next name.
-    for (path = BuildDatedName(); FileExists(path); path = BuildDatedName()) Sleep(kNameRetryMs);
+    for (path = BuildDatedName(); CanOpenForReading(path); path = BuildDatedName()) Sleep(kNameRetryMs);
   }
   const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   CREATE_ALWAYS, 0, nullptr);

@@ -3,8 +3,7 @@
 #include <string>
 
 #include "device/profile_values.h"
-#include "win/files.h"
-#include "win/handle.h"
+#include "file_probe.h"
 
 namespace {
 
@@ -13,6 +12,11 @@ constexpr LPCWSTR kSection = u"CALIBRATION_DATA_GEN";
 std::u16string& SettingsPath() {
   static std::u16string path;
   return path;
+}
+
+std::u16string& ProgramFileVersion() {
+  static std::u16string version;
+  return version;
 }
 
 // Stores the key's value only when it lies within [lo, hi].
@@ -33,11 +37,16 @@ LPCWSTR GetSettingsFilePath() {
   return SettingsPath().c_str();
 }
 
+void SetProgramFileVersion(LPCWSTR version) {
+  ProgramFileVersion() = version ? version : u"";
+}
+
+LPCWSTR GetProgramFileVersion() {
+  return ProgramFileVersion().c_str();
+}
+
 int ReadCalibDataGen(LPCWSTR file, CalibGenState& state, bool forceAngleOff, bool readPreciseGrid) {
-  const HANDLE probe =
-      CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return 0;
-  CloseHandle(probe);
+  if (!CanOpenForReading(file)) return 0;
 
   int enable = 0;
   if (ReadProfileInt(kSection, u"enableAngle", file, enable)) state.enableAngle = enable != 0 ? 1 : 0;

@@ -10,6 +10,10 @@
 // Empty until installed.
 void SetSettingsFilePath(LPCWSTR path);
 LPCWSTR GetSettingsFilePath();
+// The FileVersion text of the program's version resource, installed by the application at
+// start-up for the parameter files' "appFileVersion" key. Empty until installed.
+void SetProgramFileVersion(LPCWSTR version);
+LPCWSTR GetProgramFileVersion();
 
 // Reads [CALIBRATION_DATA_GEN] into state; a key that is absent or out of range leaves its field.
 // forceAngleOff: the angle flag ends 0 whatever the file says (the tuning wizard's calibration

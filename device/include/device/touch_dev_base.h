@@ -202,7 +202,10 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   void ReadAllParams();
 
   // Parameter file.
+  // An existing file keeps its text (keys it lacks are added); a new one starts as a skeleton.
   int SaveParamFile(LPCWSTR path);
+  // A new file of the skeleton, replacing any file of that name; 0 when it cannot be made.
+  int CreateParamFile(LPCWSTR path);
   int WriteParamSkeleton(HANDLE file);
   int WriteParamValues(LPCWSTR path);
   int WriteDeviceInfo(LPCWSTR path);
