@@ -88,34 +88,39 @@ TEST_F(StreamingSwitch, SwitchingOffReenumeratesAndLeavesNoPipe) {
   EXPECT_EQ(sensor.streamMode(), 0);
 }
 
-TEST_F(StreamingSwitch, HidNeverBackGivesElevenAfterThirteenAttempts) {
-  sim::Sensor& sensor = attach(4);
-  auto device = open(4);
-  sensor.faults().hidMissingAfterReenumeration = true;
-  const DWORD start = timeGetTime();
-  EXPECT_EQ(device->SetWinUsbMode(1), kOpenNoHid);
-  const DWORD took = timeGetTime() - start;
-  EXPECT_GE(took, 3000u + 13 * 500u);
-  EXPECT_LT(took, 3000u + 13 * 500u + 200u);
-  EXPECT_FALSE(device->HasHidLink());
-  EXPECT_FALSE(device->HasWinUsbPipe());
-  EXPECT_FALSE(device->IsBusy());
-  EXPECT_EQ(refusals(), 1);
-}
-
-TEST_F(StreamingSwitch, NoWinUsbInterfaceGivesTenAfterEightAttempts) {
-  sim::Sensor& sensor = attach(7);
-  auto device = open(7);
-  sensor.faults().winUsbMissingAfterReenumeration = true;
-  const DWORD start = timeGetTime();
-  EXPECT_EQ(device->SetWinUsbMode(1), kOpenNoWinUsb);
-  const DWORD took = timeGetTime() - start;
-  EXPECT_GE(took, 3000u + 8 * 500u);
-  EXPECT_LT(took, 3000u + 8 * 500u + 200u);
-  EXPECT_TRUE(device->HasHidLink());
-  EXPECT_FALSE(device->HasWinUsbPipe());
-  EXPECT_FALSE(device->IsBusy());
-  EXPECT_EQ(refusals(), 1);
+TEST_F(StreamingSwitch, InterfacesThatNeverComeBackAreGivenUpAfterTheirAttempts) {
+  struct Case {
+    const char* name;
+    int model;
+    bool sim::Faults::*fault;
+    int result;
+    DWORD attempts;
+    bool hidLink;
+  };
+  const Case cases[] = {
+      {"HID never back", 4, &sim::Faults::hidMissingAfterReenumeration, kOpenNoHid, 13, false},
+      {"no WinUSB interface", 7, &sim::Faults::winUsbMissingAfterReenumeration, kOpenNoWinUsb, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Sensor& sensor = attach(c.model);
+    auto device = open(c.model);
+    sensor.faults().*c.fault = true;
+    plat::clearRecordedBeeps();
+    const DWORD start = timeGetTime();
+    EXPECT_EQ(device->SetWinUsbMode(1), c.result);
+    // The re-enumeration wait, then a 500 ms pause after each failed attempt.
+    const DWORD took = timeGetTime() - start;
+    EXPECT_GE(took, 3000u + c.attempts * 500u);
+    EXPECT_LT(took, 3000u + c.attempts * 500u + 200u);
+    EXPECT_EQ(device->HasHidLink(), c.hidLink);
+    EXPECT_FALSE(device->HasWinUsbPipe());
+    EXPECT_FALSE(device->IsBusy());
+    EXPECT_EQ(refusals(), 1);
+    device.reset();
+    sim::detachSensor(sensor);
+    sensors_.clear();
+  }
 }
 
 TEST_F(StreamingSwitch, OnlyTheInterfaceOfTheSameSensorMatches) {
