@@ -153,7 +153,7 @@ int CTouchDevBase::QueryTableCell(BYTE out[8], BYTE letter, int column, int row,
 }
 
 int CTouchDevBase::ReadAngleCalibration(CalAngleParam& out) {
-  BYTE answer[kPacketSize];
+  BYTE answer[kPacketSize] = {};
   if (!QueryParam(answer, '\\', 0, kCameraCommon, 0)) return 0;
   out.bAngleEnb = answer[2] ? 1 : 0;
   if (!QueryParam(answer, ']', 0, kCameraCommon, 0)) return 0;
@@ -164,7 +164,7 @@ int CTouchDevBase::ReadAngleCalibration(CalAngleParam& out) {
 }
 
 int CTouchDevBase::ReadPreciseCalTable(CalPreciseParam& out) {
-  BYTE answer[kPacketSize];
+  BYTE answer[kPacketSize] = {};
   if (!QueryParam(answer, '^', 0, kCameraCommon, 0)) return 0;
   if (answer[2] > kPreciseGridMax || answer[3] > kPreciseGridMax) return 0;
   out.nx1 = answer[2];
@@ -179,7 +179,7 @@ int CTouchDevBase::ReadPreciseCalTable(CalPreciseParam& out) {
 }
 
 int CTouchDevBase::ReadBasicCalTable(CalBasicParam& out) {
-  BYTE answer[kPacketSize];
+  BYTE answer[kPacketSize] = {};
   if (!QueryParam(answer, 0x60, 0, kCameraCommon, 0)) return 0;
   if (answer[2] > kBasicGridMax || answer[3] > kBasicGridMax) return 0;
   out.nx2 = answer[2];
@@ -225,7 +225,7 @@ int CTouchDevBase::ReadLensModel(int camera) {
   float values[kLensValues] = {};
   bool complete = true;
   for (const auto& lens : kLensLetters) {
-    BYTE answer[kPacketSize];
+    BYTE answer[kPacketSize] = {};
     if (QueryParam(answer, lens.letter, 0, camera, 0))
       values[lens.index] = GetF32(answer, 2);
     else
@@ -261,7 +261,7 @@ int CTouchDevBase::ReadLightLines(int* changed) {
   for (int camera = 0; camera < m_pSpec->cameraCount; ++camera) {
     const PeakRecord& stored = m_camParams[camera].peak;
     PeakRecord record = stored;
-    BYTE answer[kPacketSize];
+    BYTE answer[kPacketSize] = {};
     if (!QueryParam(answer, DeviceCommand::kPeakSegment, 0, camera, 0)) {
       result = 0;
       continue;
@@ -315,7 +315,7 @@ void CTouchDevBase::SetThermParamAll(const ThermRecord& record) {
 int CTouchDevBase::ReadThermParams(ThermRecord& out) {
   int result = 1;
   for (int camera = 0; camera < m_pSpec->cameraCount; ++camera) {
-    BYTE answer[kPacketSize];
+    BYTE answer[kPacketSize] = {};
     if (!QueryParam(answer, 'n', 0, camera, 0)) {
       result = 0;
       continue;
@@ -336,7 +336,7 @@ int CTouchDevBase::ReadThermValues(ThermRecord& out) {
   ThermRecord copy{};
   int result = 1;
   for (int camera = 0; camera < m_pSpec->cameraCount; ++camera) {
-    BYTE answer[kPacketSize];
+    BYTE answer[kPacketSize] = {};
     if (!QueryParam(answer, 'o', 0, camera, 0)) {
       result = 0;
       continue;

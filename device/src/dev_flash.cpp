@@ -39,7 +39,7 @@ void CTouchDevBase::FlashCommand(int op) {
 }
 
 int CTouchDevBase::GetFlashStatus() {
-  BYTE answer[kPacketSize];
+  BYTE answer[kPacketSize] = {};
   if (!QueryParam(answer, 'd', 0, kCameraCommon, 0)) return kFlashNoAnswer;
   return GetU16(answer, 4);
 }
@@ -78,14 +78,14 @@ int CTouchDevBase::WriteSerialNumber(const char* digits, int length, int flag) {
 }
 
 int CTouchDevBase::ReadSerialNumber(char out[12]) {
-  BYTE answer[kPacketSize];
+  BYTE answer[kPacketSize] = {};
   const bool answered = QueryParam(answer, 'k', 0, kCameraCommon, 0);
   DigitsOf(answer, out);
   return answered ? 1 : 0;
 }
 
 int CTouchDevBase::ReadSerialStatus(char out[12], int& status) {
-  BYTE answer[kPacketSize];
+  BYTE answer[kPacketSize] = {};
   const bool answered = QueryParam(answer, 't', 0, kCameraCommon, 0);
   DigitsOf(answer, out);
   status = ((answer[1] >> 3) & 3) == 1 ? 1 : 0;
@@ -99,7 +99,7 @@ int CTouchDevBase::SendSerialSubCommand() {
 }
 
 void CTouchDevBase::ReadBackCameraParams(int camera) {
-  BYTE answer[kPacketSize];
+  BYTE answer[kPacketSize] = {};
   // Asks for the letter when the model has the parameter; true with the answer in answer.
   const auto ask = [&](int id, BYTE letter) {
     return IsUsableParam(id) && QueryParam(answer, letter, 0, camera, 0);
@@ -137,7 +137,7 @@ void CTouchDevBase::ReadBackCameraParams(int camera) {
 }
 
 void CTouchDevBase::ReadBackCommonParams() {
-  BYTE answer[kPacketSize];
+  BYTE answer[kPacketSize] = {};
   const auto ask = [&](int id, BYTE letter) {
     return IsUsableParam(id) && QueryParam(answer, letter, 0, kCameraCommon, 0);
   };
