@@ -145,6 +145,36 @@ TEST_F(Poll, FramesOfTheWrongLengthOrTypeAreDropped) {
   }
 }
 
+TEST_F(Poll, AReadErrorResetsThePipeAndATimeOutDoesNot) {
+  struct Case {
+    bool sim::Faults::*fault;
+    bool flushed;
+  };
+  for (const Case& c : {Case{&sim::Faults::noFrames, false}, Case{&sim::Faults::pipeError, true}}) {
+    auto device = streaming(4, kCaptureLines);
+    sim::Sensor& sensor = *sensors_.back();
+    sensor.faults().*c.fault = true;
+    pollFor(*device, 50);
+    int flushes = 0, failedReads = 0;
+    for (const sim::TrafficRecord& r : sensor.traffic().records()) {
+      flushes += r.kind == sim::TrafficKind::FlushPipe;
+      failedReads += r.kind == sim::TrafficKind::ReadPipe && !r.ok;
+    }
+    EXPECT_GT(failedReads, 0);
+    EXPECT_EQ(flushes > 0, c.flushed);
+    EXPECT_EQ(flushes, c.flushed ? failedReads : 0);
+    EXPECT_TRUE(device->HasWinUsbPipe());  // the pipe stays open either way
+    EXPECT_TRUE(recorder_.events.empty());
+    device.reset();
+    sim::detachSensor(sensor);
+    sensors_.clear();
+  }
+  auto closed = CreateTouchDevice(4);
+  BYTE buffer[64];
+  DWORD length = sizeof(buffer);
+  EXPECT_FALSE(closed->ReadBulk(buffer, length));
+}
+
 TEST_F(Poll, TheLevelMonitorsTimingFramesThrowNothing) {
   auto device = streaming(4, kCaptureLevelMonitor);
   ASSERT_TRUE(device->RequestLevelMonitor());
