@@ -175,6 +175,19 @@ TEST_F(Poll, AReadErrorResetsThePipeAndATimeOutDoesNot) {
   EXPECT_FALSE(closed->ReadBulk(buffer, length));
 }
 
+TEST_F(Poll, ADetectionWindowReachingPastTheLineIsKeptAndCalculated) {
+  // Model 5 lets first and last reach 1600 on lines of 1600 pixels.
+  auto device = streaming(5, kCaptureLines);
+  ASSERT_EQ(device->SetParamCam(1600, EPRM_FIRST, kCameraEvery), 1);
+  ASSERT_EQ(device->SetParamCam(1600, EPRM_LAST, kCameraEvery), 1);
+  recorder_.events.clear();
+  pollFor(*device, 400);
+  EXPECT_GT(recorder_.count(EBC_CALC_DONE), 10);
+  int value = 0;
+  ASSERT_EQ(device->GetParam(EPRM_LAST, value, 1), 1);
+  EXPECT_EQ(value, 1600);
+}
+
 TEST_F(Poll, TheLevelMonitorsTimingFramesThrowNothing) {
   auto device = streaming(4, kCaptureLevelMonitor);
   ASSERT_TRUE(device->RequestLevelMonitor());
