@@ -121,7 +121,7 @@ int CTouchDevBase::InitAfterHidOpen() {
   QuadTrackerReset();
 
   for (LightLineStatus& status : m_lightLineStatus) status.Clear();
-  SetCalcTypeId(kQuadCalcForModel8 && m_pSpec->modelId == 8 ? kCalcTypeQuad : kCalcTypeDual);
+  SetCalcTypeId(kQuadCalcForModel8 && m_pSpec->modelId == kFourCameraModelId ? kCalcTypeQuad : kCalcTypeDual);
   SetupCameraGeometry(m_pSpec->cameraDistance, m_devParams.vertical_ratio, m_cameraGeom, m_cameraSide, 0);
   return kOpenConnected;
 }

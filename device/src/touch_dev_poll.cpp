@@ -5,12 +5,6 @@
 #include "win/sound.h"
 #include "win/time.h"
 
-namespace {
-
-constexpr int kFourCameraModel = 8;
-
-}  // namespace
-
 void CTouchDevBase::RefusalBeep() {
   Beep(kRefusalBeepHz, kRefusalBeepMs);
 }
@@ -41,7 +35,7 @@ void CTouchDevBase::SplitWavePacket4(const BYTE* frame, DWORD received,
 }
 
 void CTouchDevBase::SplitFrame(const BYTE* frame, DWORD received, BYTE* const lines[kMaxCameras]) const {
-  if (m_pSpec->modelId == kFourCameraModel) {
+  if (m_pSpec->modelId == kFourCameraModelId) {
     SplitWavePacket4(frame, received, lines);
   } else {
     SplitWavePacket2(frame, lines[0], lines[1]);

@@ -150,7 +150,7 @@ TEST(ModelTables, ConstructionCopiesTheModelDefaultsIntoTheDevice) {
     const PrmSectionNames& sections = device->GetSectionNames();
     EXPECT_EQ(std::u16string(sections.name[0]), std::u16string(m.commonSection));
     // Sections of cameras the model lacks stay the base names.
-    if (m.cameras == 2) EXPECT_EQ(std::u16string(sections.name[3]), u"PRM_C");
+    EXPECT_EQ(std::u16string(sections.name[3]), m.cameras == 2 ? u"PRM_C" : u"KESTAP_PRM_C");
     EXPECT_EQ(device->GetCaptureMode(), kCaptureIdle);
     EXPECT_EQ(device->GetLedOn(), 1);
     CString serial;

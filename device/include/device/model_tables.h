@@ -12,6 +12,8 @@
 #include "win/types.h"
 
 constexpr int kMaxHidCandidates = 5;
+// The one model with four cameras and its own frame layout.
+constexpr int kFourCameraModelId = 8;
 constexpr WORD kSensorUsagePage = 0xFF00;
 constexpr WORD kSensorUsage = 0x0001;
 
