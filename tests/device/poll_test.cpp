@@ -242,6 +242,24 @@ TEST_F(Poll, AnUnpluggedSensorIsLostOnceAtTheThirdFailedCheck) {
   EXPECT_EQ(recorder_.events.size(), 1u);  // and then silence
 }
 
+TEST_F(Poll, ALinkReopenedByTheSwitchEndsTheFailureCount) {
+  auto device = streaming(4, kCaptureLines);
+  sim::Sensor& sensor = *sensors_.back();
+  sensor.faults().unplugged = true;
+  pollFor(*device, 510);
+  ASSERT_EQ(device->GetLinkFailures(), 1);
+  ASSERT_FALSE(device->HasHidLink());
+  sensor.faults().unplugged = false;
+  // Without a link the mode cannot be asked: the switch goes the long way and finds both again.
+  EXPECT_EQ(device->SetWinUsbMode(1), kOpenConnected);
+  EXPECT_TRUE(device->HasWinUsbPipe());
+  recorder_.events.clear();
+  pollFor(*device, 1600);
+  EXPECT_EQ(device->GetLinkFailures(), 0);
+  EXPECT_EQ(recorder_.count(EBC_DEV_LOST), 0);
+  EXPECT_GT(recorder_.count(EBC_DEV_GOT_2D1D_LINES), 100);
+}
+
 // A sensor whose pipe delivers the frames a test hands it (and nothing else); everything else is
 // the simulated sensor's.
 class FrameSource : public plat::VirtualUsbDevice {
