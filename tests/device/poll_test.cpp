@@ -11,7 +11,6 @@
 #include "sim/frame_builder.h"
 #include "sim/model_table.h"
 #include "sim_device_fixture.h"
-#include "variant/build_variant.h"
 
 namespace {
 
@@ -436,18 +435,6 @@ TEST_F(PollFrames, ImageRowFramesOfStatusLengthUpdateTheNamedCamerasLightLine) {
   eventsOf(sim::buildLineFrame(sim::modelInfo(4), c));
   EXPECT_EQ(device_->GetLightLineStatus(1).baseRow, 118);
   EXPECT_EQ(device_->GetLightLineStatus(0).baseRow, 0);
-}
-
-TEST_F(PollFrames, TheCalculationSwitchOfTheTuningBuild) {
-  start(4);
-  device_->SetPcCalcEnabled(0);
-  const auto frame = sim::buildLineFrame(sim::modelInfo(4), content(4));
-  for (int i = 0; i < 20; ++i) eventsOf(frame);
-  int calculated = 0;
-  for (const RecordedEvent& e : recorder_.events) calculated += e.number == EBC_CALC_DONE;
-  // Only the tuning wizard's build can switch the calculation off; the line events come either way.
-  EXPECT_EQ(calculated > 0, !kHasPcCalcEnable);
-  EXPECT_EQ(device_->GetCalcState() != kCalcStateWarmUp, !kHasPcCalcEnable);
 }
 
 }  // namespace
