@@ -68,7 +68,7 @@ void CopyTable(const CalBasicParam& from, CalBasicParam& to) {
 
 }  // namespace
 
-void CTouchDevBase::LoadCameraGroup(LPCWSTR path, int camera) {
+void CTouchDevBase::LoadCameraGroup(LPCWSTR path, int camera, int send) {
   // The common group (254) carries unprefixed keys for every camera.
   const auto key = [&](LPCWSTR name) {
     return camera == kCameraEvery ? CString(name) : CameraKey(camera, name);
@@ -85,7 +85,7 @@ void CTouchDevBase::LoadCameraGroup(LPCWSTR path, int camera) {
     if (const auto value = ReadInt(kParameters, key(k.name), path)) SetParamCam(*value, k.id, camera);
   if (camera == kCameraEvery) return;
   if (IsUsableParam(EPRM_OFFSET_CORRECT_TYPE)) LoadOffsetCorrection(path, camera);
-  LoadPeakRecord(path, camera);
+  LoadPeakRecord(path, camera, send);
 }
 
 void CTouchDevBase::LoadOffsetCorrection(LPCWSTR path, int camera) {
@@ -104,7 +104,7 @@ void CTouchDevBase::LoadOffsetCorrection(LPCWSTR path, int camera) {
   SetOffsetCorrection(camera, value, reflevel, refpos);
 }
 
-void CTouchDevBase::LoadPeakRecord(LPCWSTR path, int camera) {
+void CTouchDevBase::LoadPeakRecord(LPCWSTR path, int camera, int send) {
   PeakRecord record{};
   const bool fourPoints = HasFourLightLinePoints();
   const struct {
@@ -124,7 +124,7 @@ void CTouchDevBase::LoadPeakRecord(LPCWSTR path, int camera) {
     if (!value) return;  // an incomplete record would move the light line to a made-up place
     *k.field = static_cast<std::int16_t>(*value);
   }
-  if (ValidatePeakRecord(record) == 0) SetPeakRecord(camera, record, 1);
+  if (ValidatePeakRecord(record) == 0) SetPeakRecord(camera, record, send);
 }
 
 void CTouchDevBase::LoadTherm(LPCWSTR path) {
@@ -162,9 +162,9 @@ int CTouchDevBase::LoadParamFile(LPCWSTR path, int send) {
   if (const auto ratio = ReadDouble(kParameters, u"vertical_ratio", path))
     SetFloatParam(*ratio, EPRM_VERTICAL_RATIO, kCameraCommon);
 
-  LoadCameraGroup(path, kCameraEvery);
+  LoadCameraGroup(path, kCameraEvery, send);
   for (const int camera : kCameraOrder)
-    if (camera < m_pSpec->cameraCount) LoadCameraGroup(path, camera);
+    if (camera < m_pSpec->cameraCount) LoadCameraGroup(path, camera, send);
 
   LoadTherm(path);
   LoadLensParams(path);

@@ -229,8 +229,8 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   void ReadBackCameraParams(int camera);
   void ReadBackCommonParams();
   void WriteCameraParamValues(LPCWSTR path, int camera);
-  void LoadCameraGroup(LPCWSTR path, int camera);
-  void LoadPeakRecord(LPCWSTR path, int camera);
+  void LoadCameraGroup(LPCWSTR path, int camera, int send);
+  void LoadPeakRecord(LPCWSTR path, int camera, int send);
   void LoadOffsetCorrection(LPCWSTR path, int camera);
   void LoadTherm(LPCWSTR path);
 
