@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../engine/src/quad_internal.h"
+#include "../tests/engine/engine_test_support.h"
 #include "../tests/engine/quad_scene.h"
 #include "engine/calc_main.h"
 #include "engine/calc_support.h"
@@ -53,28 +54,8 @@ struct Rig {
                                      noise);
       }
     }
-    spec.pixelsPerLine = model.pixels;
-    spec.cameraCount = 4;
-    spec.cameraDistance = model.cameraDistance;
-    for (int c = 0; c < 4; ++c) {
-      const sim::CameraSettings& s = settings.cameras[c];
-      CamCalcParams& cam = params.cam[c];
-      cam.first = s.first, cam.last = s.last;
-      cam.dlvl = static_cast<std::int16_t>(s.dlvl);
-      cam.dlvl_sh = static_cast<std::int16_t>(s.dlvlSh);
-      cam.hlvl = static_cast<std::int16_t>(s.hlvl);
-      cam.cp = s.lens.cp, cam.p_h = s.lens.p_h, cam.p_ofs = s.lens.xOffset, cam.phy0 = s.lens.phy0;
-      for (int k = 0; k < 6; ++k) cam.a[k] = s.lens.a[k];
-      ConvertLensParams(cam, work.lens[c]);
-      refPtr[c] = ref[c].data();
-    }
-    params.mlvl = settings.mlvl;
-    params.x_min = settings.xMin, params.x_max = settings.xMax;
-    params.y_min = settings.yMin, params.y_max = settings.yMax;
-    params.max_peaks = 6;
-    params.max_touches = 4;
-    params.smooth_depth = 4;
-    params.smooth_reset = 256;
+    for (int c = 0; c < 4; ++c) refPtr[c] = ref[c].data();
+    enginetest::ConvertAllLenses(params, work);
     work.eEdgeLogic = 1;
     QuadTrackerSetState(&tracker);
     QuadTrackerSetGeometry(spec.cameraDistance, &params);
@@ -84,8 +65,8 @@ struct Rig {
   const sim::ModelInfo& model;
   sim::SensorSettings settings;
   sim::SensorConfig config;
-  SensorSpec spec{};
-  CalcParams params{};
+  SensorSpec spec = enginetest::ModelSpec(8);
+  CalcParams params = enginetest::ModelParams(8);
   CalcWork work{};
   CalcResult result{};
   QuadTrackerState tracker{};
@@ -114,6 +95,7 @@ void Dispatch(benchmark::State& state, int fingers, bool moving) {
         CalcTouchMain(r.spec, r.livePtr, r.refPtr, r.params, r.cameras, r.sides, r.work, r.result));
   }
   Rate(state);
+  state.counters["touches"] = (r.result.csts & kCstsTouchValid) != 0 ? r.result.scnt + 1 : 0;
 }
 
 // The solver alone on one frame of angle lists; `previous` touches stand in the tracker first,
@@ -137,6 +119,7 @@ void Solver(benchmark::State& state, const quadscene::Frame& frame, int previous
     benchmark::DoNotOptimize(tracker.current.liveMask);
   }
   Rate(state);
+  state.counters["touches"] = QuadGetTouchCount();
 }
 
 // The combination search over the adversarial frame's candidates, taken all as the rest list

@@ -11,6 +11,7 @@
 
 #include "engine/dual_tracker.h"
 #include "plat/clock.h"
+#include "quad_scene.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ std::vector<DualShadow> Shadows(bool right, const std::vector<Disc>& discs) {
     const double half = std::asin(d.r / std::hypot(right ? kW / 2 - d.x : d.x + kW / 2, d.y));
     spans.emplace_back(e - half, e + half);
   }
-  std::sort(spans.begin(), spans.end());
-  std::vector<std::pair<double, double>> merged;
-  for (const auto& s : spans) {
-    if (!merged.empty() && s.first <= merged.back().second) {
-      merged.back().second = std::max(merged.back().second, s.second);
-    } else {
-      merged.push_back(s);
-    }
-  }
+  auto merged = quadscene::MergeSpans(spans);
   std::reverse(merged.begin(), merged.end());
   std::vector<DualShadow> out;
   for (const auto& s : merged) {
