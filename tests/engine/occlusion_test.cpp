@@ -146,6 +146,58 @@ TEST_F(Occlusion, TwoFingersInLineFromOneCameraBecomeTwoTouchesAfterTheYoungFram
   }
 }
 
+TEST_F(Occlusion, ASecondFingerLandingBehindTheFirstKeepsTheFirstId) {
+  for (bool fromRight : {true, false}) {
+    SetUp();
+    const Disc a{fromRight ? 3000.0 : -3000.0, 8000, 150};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Frame({a}), 1);
+    const std::uint8_t first = state_.current.touch[0].id;
+    const Disc b = Behind(a, fromRight, 1.6, 150);
+    ASSERT_EQ(Shadows(fromRight, {a, b}).size(), 1u);
+    int frames = 0;
+    while (Frame({a, b}) < 2 && frames < 10) ++frames;
+    ASSERT_LT(frames, 10);
+    ExpectNear({a, b});
+    const DualTouch* t = state_.current.touch;
+    const int onA = std::hypot(t[0].point.x - a.x, t[0].point.y - a.y) < kTolerance ? 0 : 1;
+    EXPECT_EQ(t[onA].id, first) << "the finger that stayed keeps its id";
+    EXPECT_NE(t[1 - onA].id, first);
+    // The case codes name the parts of the single shadow each touch uses.
+    const std::vector<int> expected =
+        fromRight ? std::vector<int>{1, 2, 3, 4, 7, 8} : std::vector<int>{1, 2, 3, 4, 5, 6};
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NE(std::find(expected.begin(), expected.end(), t[k].caseCode), expected.end()) << t[k].caseCode;
+    }
+  }
+}
+
+TEST_F(Occlusion, TwoFingersMovingIntoLineKeepTheirIds) {
+  for (bool fromRight : {true, false}) {
+    SetUp();
+    const Disc a{fromRight ? 2500.0 : -2500.0, 9000, 150};
+    ASSERT_EQ(Frame({a, Behind(a, fromRight, 1.5, 1200)}), 2);
+    ASSERT_EQ(Frame({a, Behind(a, fromRight, 1.5, 1200)}), 2);
+    std::uint8_t idA = 0;
+    std::uint8_t idB = 0;
+    for (int k = 0; k < 2; ++k) {
+      const DualTouch& t = state_.current.touch[k];
+      (std::hypot(t.point.x - a.x, t.point.y - a.y) < kTolerance ? idA : idB) = t.id;
+    }
+    bool occluded = false;
+    for (double side = 1200; side >= 100; side -= 50) {
+      const Disc b = Behind(a, fromRight, 1.5, side);
+      occluded = occluded || Shadows(fromRight, {a, b}).size() == 1;
+      ASSERT_EQ(Frame({a, b}), 2) << side;
+      ExpectNear({a, b});
+      for (int k = 0; k < 2; ++k) {
+        const DualTouch& t = state_.current.touch[k];
+        EXPECT_EQ(t.id, std::hypot(t.point.x - a.x, t.point.y - a.y) < kTolerance ? idA : idB) << side;
+      }
+    }
+    EXPECT_TRUE(occluded) << "the scene must reach the occlusion";
+  }
+}
+
 TEST_F(Occlusion, NoHiddenPointsWhenTheSingleShadowIsNoWider) {
   const Disc a{3000, 10000, 150};
   const auto l = Shadows(false, {a});
