@@ -69,10 +69,12 @@ class Occlusion : public ::testing::Test {
     const std::uint16_t before = state_.current.touchState;
     DualSolveTouches(static_cast<std::uint32_t>(l.size()), static_cast<std::uint32_t>(r.size()), l.data(),
                      r.data());
-    if (state_.countL >= 2 && state_.countR == 1) {
+    // The occlusion cases never end the touches themselves (a rejected frame keeps them); while
+    // the dispatch still reaches placeholders that do, the case is solved here on the same state.
+    if (state_.current.touchState == 0 && state_.countL >= 2 && state_.countR == 1) {
       state_.current.touchState = before;
       occlusion::DualSolve2x1();
-    } else if (state_.countL == 1 && state_.countR >= 2) {
+    } else if (state_.current.touchState == 0 && state_.countL == 1 && state_.countR >= 2) {
       state_.current.touchState = before;
       occlusion::DualSolve1x2();
     }
