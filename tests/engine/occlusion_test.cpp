@@ -61,23 +61,13 @@ class Occlusion : public ::testing::Test {
     DualTrackerReset();
   }
 
-  // One frame through the tracker, with the occlusion cases in the dispatch.
+  // One frame through the tracker.
   int Frame(const std::vector<Disc>& discs, int advanceMs = 10) {
     plat::clock().advance(plat::millis(advanceMs));
     const auto l = Shadows(false, discs);
     const auto r = Shadows(true, discs);
-    const std::uint16_t before = state_.current.touchState;
     DualSolveTouches(static_cast<std::uint32_t>(l.size()), static_cast<std::uint32_t>(r.size()), l.data(),
                      r.data());
-    // The occlusion cases never end the touches themselves (a rejected frame keeps them); while
-    // the dispatch still reaches placeholders that do, the case is solved here on the same state.
-    if (state_.current.touchState == 0 && state_.countL >= 2 && state_.countR == 1) {
-      state_.current.touchState = before;
-      occlusion::DualSolve2x1();
-    } else if (state_.current.touchState == 0 && state_.countL == 1 && state_.countR >= 2) {
-      state_.current.touchState = before;
-      occlusion::DualSolve1x2();
-    }
     return DualGetTouchCount();
   }
 
