@@ -22,10 +22,10 @@ using quadscene::Disc;
 
 constexpr int kW = 32767;  // model 8: no camera distance of its own
 constexpr float kRatio = 0.5625f;
-// Largest distance between a solved centre and the finger's centre over the scenes below. The
-// centre is the mean of the clipped polygon's corners, not its area centroid, so it is off by a
-// fraction of the finger radius (150).
-constexpr double kPositionTolerance = 40.0;
+// Largest distance between a solved centre and the finger's centre over the scenes below
+// (measured: 18 for one finger over the screen). The centre is the mean of the clipped
+// polygon's corners, not its area centroid, so it is off by a fraction of the finger radius (150).
+constexpr double kPositionTolerance = 30.0;
 
 struct Touch {
   int x;
