@@ -399,18 +399,6 @@ int DualSolve1x1() {
   return 1;
 }
 
-// The occlusion cases are solved by a later part of the engine; until then a frame in which one
-// camera sees a single shadow beside the other's two reports no touch.
-int DualSolve2x1() {
-  G().state->current.touchState = 0;
-  return 1;
-}
-
-int DualSolve1x2() {
-  G().state->current.touchState = 0;
-  return 1;
-}
-
 namespace dual {
 
 int SolveTrackedCase() {

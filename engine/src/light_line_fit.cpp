@@ -61,12 +61,15 @@ void AdjCaptureRow(const SensorSpec& config, const std::uint8_t* row, const AdjW
   const adj::Span w = adj::WindowSpan(config, window);
   if (w.empty() || m.stats == nullptr || m.step.count >= kAdjStatRows) return;
   if (m.step.count == 0) m.firstCapturedRow = m.step.row;
-  static const std::uint8_t kDark[kAdjSegments * 64] = {};
-  const std::uint8_t* pixels = row != nullptr ? row : kDark;
   for (int s = w.firstSegment(); s <= w.lastSegment(); ++s) {
     const int from = s == w.firstSegment() ? w.first % w.width : 0;
     const int to = s == w.lastSegment() ? w.last % w.width + 1 : w.width;
-    AdjCaptureSegmentStats(pixels, m.step.count, s, from, to, w.width);
+    // A row outside the image reads as dark.
+    if (row == nullptr) {
+      m.stats[m.step.count][s] = {};
+    } else {
+      AdjCaptureSegmentStats(row, m.step.count, s, from, to, w.width);
+    }
   }
 }
 
@@ -302,7 +305,7 @@ int AdjFitLineModel(const SensorSpec& config, AdjLineRecord& record, const AdjWi
                     AdjBandPair* band) {
   const adj::Span w = adj::WindowSpan(config, window);
   const int points = adj::PointCount(config);
-  if (w.empty() || (points != 3 && points != 4)) return 0;
+  if (w.empty() || (points != 3 && points != 4) || M().stats == nullptr) return 0;
   AdjBandPair pairs[kAdjSegments] = {};
   AdjFindLineRows(w.firstSegment(), w.lastSegment(), pairs);
   if (band != nullptr) std::copy(pairs, pairs + kAdjSegments, band);

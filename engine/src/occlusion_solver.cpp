@@ -456,8 +456,7 @@ int DualResolve1x2Prev3(bool history) {
   return ResolvePrev3(history);
 }
 
-namespace occlusion {
-
+// The case entries the two-camera dispatch calls once the tracked counts are 2 and 1 (or 1 and 2).
 int DualSolve2x1() {
   return Solve(k2x1);
 }
@@ -465,5 +464,3 @@ int DualSolve2x1() {
 int DualSolve1x2() {
   return Solve(k1x2);
 }
-
-}  // namespace occlusion

@@ -14,12 +14,6 @@ struct Globals {
 
 Globals& G();
 
-// A candidate chosen for a touch: its index in the candidate table.
-struct Chosen {
-  int count = 0;
-  int index[kTouchSlots] = {};
-};
-
 // Steps 5 to 12 of a frame: picks the touches among the candidates of the selected shadows
 // and writes them into the slots (previous touches in the previous snapshot).
 void ChooseAndWriteTouches(const CameraGeom* cameras);

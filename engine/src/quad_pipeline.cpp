@@ -40,7 +40,8 @@ void ConvertQuadAngles(std::uint16_t cameraCount, const CalcParams& params, cons
     if (count == 0) continue;
     std::int32_t base = 0;
     int direction = 0;
-    switch (cameras[i].type) {
+    // Without a geometry no camera has a base to turn its angles into directions.
+    switch (cameras != nullptr ? cameras[i].type : static_cast<std::uint32_t>(kCameraNone)) {
       case kCameraR:
         base = kQ22HalfPi, direction = 1;
         break;

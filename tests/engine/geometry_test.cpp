@@ -3,6 +3,7 @@
 
 #include "engine/camera_geometry.h"
 #include "engine/fixed_math.h"
+#include "engine/quad_pipeline.h"
 
 namespace {
 
@@ -71,6 +72,52 @@ TEST(CameraGeometry, FindCameraByTypeTakesTheLastMatch) {
   EXPECT_EQ(FindCameraByType(1, cameras), 2u);
   EXPECT_EQ(FindCameraByType(0, cameras), 0u);
   EXPECT_EQ(FindCameraByType(3, cameras), 255u);
+}
+
+// Each camera's edge angles become ray directions from its own base; a shadow running past
+// either end of the detection window is marked.
+TEST(QuadAngles, DirectionsByCameraTypeAndCutShadows) {
+  CameraGeom cameras[4];
+  CameraSide sides[4];
+  SetupCameraGeometry(6144, 0.5625f, cameras, sides, 0);
+  CalcParams params{};
+  CalcWork work{};
+  CalcResult result{};
+  for (int c = 0; c < 4; ++c) {
+    params.cam[c].first = 100;
+    params.cam[c].last = 1400;
+    work.scntCam[c] = 1;
+    ShadowRecord& s = work.shadows[c][0];
+    s.phi1 = 1000000 + c, s.phi2 = 2000000 + c;
+    s.phi1flg = s.phi2flg = 1;  // angles already known this frame
+    s.pv = static_cast<std::int16_t>(500 + c);
+    s.en1 = c == 1 ? 99 : 100;
+    s.en2 = c == 2 ? 1401 : 1400;
+  }
+  work.scntCam[3] = 2;
+  work.shadows[3][1] = work.shadows[3][0];
+  work.shadows[3][1].en1 = 50, work.shadows[3][1].en2 = 1500;
+  ConvertQuadAngles(4, params, cameras, work, result);
+  const std::int32_t in[4] = {6588397 + 1000000, 6588397 - 1000001, 19765192 - 1000002, 19765192 + 1000003};
+  const std::int32_t out[4] = {6588397 + 2000000, 6588397 - 2000001, 19765192 - 2000002, 19765192 + 2000003};
+  const std::int16_t partial[4] = {0, 1, 2, 0};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(work.quadAngles[c][0].angin, in[c]) << c;
+    EXPECT_EQ(work.quadAngles[c][0].angout, out[c]) << c;
+    EXPECT_EQ(work.quadAngles[c][0].partial_flg, partial[c]) << c;
+    EXPECT_EQ(work.quadAngles[c][0].peak, 500 + c);
+    EXPECT_EQ(work.quadAngles[c][0].ang, 0);
+    EXPECT_EQ(result.scntCam[c], work.scntCam[c]);
+  }
+  EXPECT_EQ(work.quadCount[3], 2);
+  EXPECT_EQ(work.quadAngles[3][1].partial_flg, 3);
+
+  cameras[2].type = kCameraNone;  // no base for a camera the geometry does not place
+  ConvertQuadAngles(4, params, cameras, work, result);
+  EXPECT_EQ(work.quadAngles[2][0].angin, 0);
+  EXPECT_EQ(work.quadCount[2], 1);
+  ConvertQuadAngles(2, params, cameras, work, result);
+  EXPECT_EQ(work.quadCount[2], 0) << "cameras past the model's count are cleared";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/dual_tracker.h"
 #include "plat/clock.h"
+#include "quad_scene.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ std::vector<DualShadow> Shadows(bool right, const std::vector<Disc>& discs) {
     const double half = std::asin(d.r / std::hypot(right ? kW / 2 - d.x : d.x + kW / 2, d.y));
     spans.emplace_back(e - half, e + half);
   }
-  std::sort(spans.begin(), spans.end());
-  std::vector<std::pair<double, double>> merged;
-  for (const auto& s : spans) {
-    if (!merged.empty() && s.first <= merged.back().second) {
-      merged.back().second = std::max(merged.back().second, s.second);
-    } else {
-      merged.push_back(s);
-    }
-  }
+  auto merged = quadscene::MergeSpans(spans);
   std::reverse(merged.begin(), merged.end());
   std::vector<DualShadow> out;
   for (const auto& s : merged) {
@@ -68,21 +61,13 @@ class Occlusion : public ::testing::Test {
     DualTrackerReset();
   }
 
-  // One frame through the tracker, with the occlusion cases in the dispatch.
+  // One frame through the tracker.
   int Frame(const std::vector<Disc>& discs, int advanceMs = 10) {
     plat::clock().advance(plat::millis(advanceMs));
     const auto l = Shadows(false, discs);
     const auto r = Shadows(true, discs);
-    const std::uint16_t before = state_.current.touchState;
     DualSolveTouches(static_cast<std::uint32_t>(l.size()), static_cast<std::uint32_t>(r.size()), l.data(),
                      r.data());
-    if (state_.countL >= 2 && state_.countR == 1) {
-      state_.current.touchState = before;
-      occlusion::DualSolve2x1();
-    } else if (state_.countL == 1 && state_.countR >= 2) {
-      state_.current.touchState = before;
-      occlusion::DualSolve1x2();
-    }
     return DualGetTouchCount();
   }
 
@@ -150,6 +135,58 @@ TEST_F(Occlusion, TwoFingersInLineFromOneCameraBecomeTwoTouchesAfterTheYoungFram
       EXPECT_EQ(state_.current.touch[1].id == id0 || state_.current.touch[1].id == id1, true);
     }
     RecordProperty(fromRight ? "worst_2x1" : "worst_1x2", static_cast<int>(worst));
+  }
+}
+
+TEST_F(Occlusion, ASecondFingerLandingBehindTheFirstKeepsTheFirstId) {
+  for (bool fromRight : {true, false}) {
+    SetUp();
+    const Disc a{fromRight ? 3000.0 : -3000.0, 8000, 150};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(Frame({a}), 1);
+    const std::uint8_t first = state_.current.touch[0].id;
+    const Disc b = Behind(a, fromRight, 1.6, 150);
+    ASSERT_EQ(Shadows(fromRight, {a, b}).size(), 1u);
+    int frames = 0;
+    while (Frame({a, b}) < 2 && frames < 10) ++frames;
+    ASSERT_LT(frames, 10);
+    ExpectNear({a, b});
+    const DualTouch* t = state_.current.touch;
+    const int onA = std::hypot(t[0].point.x - a.x, t[0].point.y - a.y) < kTolerance ? 0 : 1;
+    EXPECT_EQ(t[onA].id, first) << "the finger that stayed keeps its id";
+    EXPECT_NE(t[1 - onA].id, first);
+    // The case codes name the parts of the single shadow each touch uses.
+    const std::vector<int> expected =
+        fromRight ? std::vector<int>{1, 2, 3, 4, 7, 8} : std::vector<int>{1, 2, 3, 4, 5, 6};
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NE(std::find(expected.begin(), expected.end(), t[k].caseCode), expected.end()) << t[k].caseCode;
+    }
+  }
+}
+
+TEST_F(Occlusion, TwoFingersMovingIntoLineKeepTheirIds) {
+  for (bool fromRight : {true, false}) {
+    SetUp();
+    const Disc a{fromRight ? 2500.0 : -2500.0, 9000, 150};
+    ASSERT_EQ(Frame({a, Behind(a, fromRight, 1.5, 1200)}), 2);
+    ASSERT_EQ(Frame({a, Behind(a, fromRight, 1.5, 1200)}), 2);
+    std::uint8_t idA = 0;
+    std::uint8_t idB = 0;
+    for (int k = 0; k < 2; ++k) {
+      const DualTouch& t = state_.current.touch[k];
+      (std::hypot(t.point.x - a.x, t.point.y - a.y) < kTolerance ? idA : idB) = t.id;
+    }
+    bool occluded = false;
+    for (double side = 1200; side >= 100; side -= 50) {
+      const Disc b = Behind(a, fromRight, 1.5, side);
+      occluded = occluded || Shadows(fromRight, {a, b}).size() == 1;
+      ASSERT_EQ(Frame({a, b}), 2) << side;
+      ExpectNear({a, b});
+      for (int k = 0; k < 2; ++k) {
+        const DualTouch& t = state_.current.touch[k];
+        EXPECT_EQ(t.id, std::hypot(t.point.x - a.x, t.point.y - a.y) < kTolerance ? idA : idB) << side;
+      }
+    }
+    EXPECT_TRUE(occluded) << "the scene must reach the occlusion";
   }
 }
 

@@ -30,6 +30,20 @@ inline void CameraPosition(int camera, double w, double h, double* x, double* y)
   *y = camera >= 2 ? h : 0.0;
 }
 
+// Angular spans a camera sees, overlapping ones joined into one shadow, in increasing order.
+inline std::vector<std::pair<double, double>> MergeSpans(std::vector<std::pair<double, double>> spans) {
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<double, double>> merged;
+  for (const auto& s : spans) {
+    if (!merged.empty() && s.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, s.second);
+    } else {
+      merged.push_back(s);
+    }
+  }
+  return merged;
+}
+
 // The shadow wedges one camera sees, overlapping wedges merged, in the order of their in-edge.
 inline std::vector<std::pair<double, double>> Wedges(int camera, double w, double h,
                                                      const std::vector<Disc>& discs) {
@@ -43,16 +57,7 @@ inline std::vector<std::pair<double, double>> Wedges(int camera, double w, doubl
     const double half = std::asin(std::min(1.0, d.r / std::hypot(d.x - cx, d.y - cy)));
     spans.emplace_back(dir - half, dir + half);
   }
-  std::sort(spans.begin(), spans.end());
-  std::vector<std::pair<double, double>> merged;
-  for (const auto& s : spans) {
-    if (!merged.empty() && s.first <= merged.back().second) {
-      merged.back().second = std::max(merged.back().second, s.second);
-    } else {
-      merged.push_back(s);
-    }
-  }
-  return merged;
+  return MergeSpans(spans);
 }
 
 inline Frame MakeFrame(double w, double h, const std::vector<Disc>& discs) {

@@ -54,10 +54,3 @@ int DualResolve2x1Prev1();
 int DualResolve2x1Prev3(bool history);
 int DualResolve1x2Prev1();
 int DualResolve1x2Prev3(bool history);
-
-// The case entries the two-camera dispatch calls once the tracked counts are 2 and 1 (or 1 and
-// 2). They live in this namespace while the dispatch still reaches placeholders of the same name.
-namespace occlusion {
-int DualSolve2x1();
-int DualSolve1x2();
-}  // namespace occlusion

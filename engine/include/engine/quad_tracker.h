@@ -8,11 +8,6 @@
 #include "engine/calc_records.h"
 #include "engine/dual_tracker.h"
 
-struct QuadPoint {
-  std::int32_t x;
-  std::int32_t y;
-};
-
 struct QuadCorner {
   std::int32_t x;
   std::int32_t y;
