@@ -105,25 +105,19 @@ void CTouchDevBase::LoadOffsetCorrection(LPCWSTR path, int camera) {
 }
 
 void CTouchDevBase::LoadPeakRecord(LPCWSTR path, int camera, int send) {
-  PeakRecord record{};
   const bool fourPoints = HasFourLightLinePoints();
-  const struct {
-    LPCWSTR name;
-    std::int16_t* field;
-    bool needed;
-  } keys[] = {{u"vpos", &record.vpos, true},
-              {u"shift0", &record.shift0, true},
-              {u"shift1", &record.shift1, true},
-              {u"shift2", &record.shift2, true},
-              {u"shift3", &record.shift3, fourPoints},
-              {u"peakseg", reinterpret_cast<std::int16_t*>(&record.peakseg), true},
-              {u"peakseg2", reinterpret_cast<std::int16_t*>(&record.peakseg2), fourPoints}};
-  for (const auto& k : keys) {
-    if (!k.needed) continue;
-    const auto value = ReadInt(kParameters, CameraKey(camera, k.name), path);
+  constexpr LPCWSTR kKeys[] = {u"vpos", u"shift0", u"shift1", u"shift2", u"peakseg", u"shift3", u"peakseg2"};
+  int values[7] = {};
+  for (int i = 0; i < (fourPoints ? 7 : 5); ++i) {
+    const auto value = ReadInt(kParameters, CameraKey(camera, kKeys[i]), path);
     if (!value) return;  // an incomplete record would move the light line to a made-up place
-    *k.field = static_cast<std::int16_t>(*value);
+    values[i] = *value;
   }
+  // Each value keeps its low 16 bits.
+  const PeakRecord record{static_cast<std::int16_t>(values[0]), static_cast<std::int16_t>(values[1]),
+                          static_cast<std::int16_t>(values[2]), static_cast<std::int16_t>(values[3]),
+                          static_cast<std::int16_t>(values[5]), static_cast<WORD>(values[4]),
+                          static_cast<WORD>(values[6])};
   if (ValidatePeakRecord(record) == 0) SetPeakRecord(camera, record, send);
 }
 
