@@ -16,6 +16,8 @@ function(project_tests)
     set(target test_${tag}_${stem}${ARG_SUFFIX})
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Pictures and files that tests leave for a person to look at go here.
+    target_compile_definitions(${target} PRIVATE TEST_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/artifacts")
     set(test_suffix "")
     if(ARG_SUFFIX)
       set(test_suffix ".${ARG_SUFFIX}")
@@ -24,7 +26,7 @@ function(project_tests)
       TEST_PREFIX "${ARG_PREFIX}."
       TEST_SUFFIX "${test_suffix}"
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TEST_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

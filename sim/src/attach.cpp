@@ -11,6 +11,14 @@ std::shared_ptr<Sensor> attachSensor(SensorConfig config) {
   return sensor;
 }
 
+std::shared_ptr<Sensor> attachSensorFromEnvironment() {
+  const auto model = plat::useSimulatedDevicesFromEnvironment();
+  if (!model) return nullptr;
+  SensorConfig config;
+  config.model = *model;
+  return attachSensor(config);
+}
+
 void detachSensor(Sensor& sensor) {
   sensor.setPresenceListener({});
   plat::deviceBus().detach(sensor);

@@ -40,6 +40,7 @@ Sensor::Sensor(SensorConfig config)
   wakeSource_ = plat::clock().addWakeSource([this]() -> std::optional<plat::Clock::Micros> {
     const auto now = plat::clock().now();
     std::lock_guard lock(mutex_);
+    catchUp(now);  // an interface that came back is announced by the next look at the sensor
     return nextEvent(now);
   });
   nextFrameDue_ = plat::clock().now();
@@ -50,6 +51,7 @@ Sensor::~Sensor() {
 }
 
 SensorSettings Sensor::settings() const {
+  sync();
   std::lock_guard lock(mutex_);
   return working_;
 }

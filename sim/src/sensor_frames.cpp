@@ -46,7 +46,10 @@ std::vector<std::uint8_t> Sensor::makeLineFrame(std::uint16_t type, Micros now) 
     if (type == kFrameReference) {
       content.lines[cam] = renderer.reference(c, noise_);
     } else if (rows) {
-      content.lines[cam] = renderer.imageRow(c, working_.cameras[cam].windowStart + rowIndex, spans, noise_);
+      // Inverting the rows from the model's own orientation flips the image top to bottom.
+      int row = working_.cameras[cam].windowStart + rowIndex;
+      if (working_.cameras[cam].vInvert != model_.vInvert) row = model_.rows + 1 - row;
+      content.lines[cam] = renderer.imageRow(c, row, spans, noise_);
       content.rowNumbers[cam] = static_cast<std::uint8_t>(rowIndex + 1);
     } else {
       content.lines[cam] = renderer.live(c, spans, noise_);

@@ -113,6 +113,15 @@ TEST_F(HidProtocol, ValuesOutsideTheModelsLimitsAreKeptAtTheLimit) {
   EXPECT_EQ(word(*query(sensor, 'E', address(0)), 2), 32);
   ASSERT_TRUE(send(sensor, {'F', address(0), 0x00, 0xFF}));  // -256, row -219..36
   EXPECT_EQ(static_cast<std::int16_t>(word(*query(sensor, 'F', address(0)), 2)), -219);
+  // Models 5 and 6 share model 4's class but not its limits.
+  sim::Sensor six(config(6));
+  ASSERT_TRUE(send(six, {'E', address(0), 60, 0}));  // gain row 1..64
+  EXPECT_EQ(word(*query(six, 'E', address(0)), 2), 60);
+  sim::Sensor five(config(5));
+  ASSERT_TRUE(send(five, {'M', address(1), 0x40, 0x06}));  // first row 0..1600
+  EXPECT_EQ(word(*query(five, 'M', address(1)), 2), 1600);
+  ASSERT_TRUE(send(five, {'Q', address(1), 0xF4, 0x01}));  // hlvl row 100..300
+  EXPECT_EQ(word(*query(five, 'Q', address(1)), 2), 300);
 }
 
 TEST_F(HidProtocol, SerialStatusReportsAWrittenSerialUntilItIsInTheFlash) {

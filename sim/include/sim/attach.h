@@ -10,6 +10,9 @@ namespace sim {
 
 // Makes a sensor of the configuration and attaches it to the virtual bus.
 std::shared_ptr<Sensor> attachSensor(SensorConfig config);
+// Program start-up: when SENSOR_SIM names a model id (1 to 8), switches the bus to its virtual
+// backend and attaches one sensor of that model; otherwise the real bus and nothing.
+std::shared_ptr<Sensor> attachSensorFromEnvironment();
 // Takes the sensor off the bus (an unplug the host sees as the device gone).
 void detachSensor(Sensor& sensor);
 

@@ -14,6 +14,7 @@
 #include "plat/handles.h"
 #include "plat/virtual_usb_device.h"
 #include "win/errors.h"
+#include "win/files.h"
 #include "win/hid.h"
 #include "win/setupapi.h"
 
@@ -128,10 +129,10 @@ inline std::vector<std::u16string> listInterfaces(const GUID& interfaceClass) {
   return paths;
 }
 
-// What CreateFileW does with an interface path.
+// Opens an interface path the way the device code does.
 inline HANDLE openInterface(const std::u16string& path) {
-  auto object = plat::openDevicePath(path);
-  return object ? plat::registerHandle(std::move(object)) : INVALID_HANDLE_VALUE;
+  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, 0, nullptr);
 }
 
 // The virtual bus on the virtual clock, with a count of device-change notifications; every
