@@ -1,0 +1,48 @@
+#pragma once
+
+// The engine's numeric kernel: sine, cosine and tangent of Q22 angles from one quarter-wave
+// table, the Q16/Q22 products, and the lens polynomial that turns a sub-pixel position on a
+// camera line into an angle (fixed point, and a single-precision twin on the lens floats).
+#include <cstdint>
+
+#include "engine/calc_records.h"
+
+constexpr float kQ22Scale = 4194304.0f;
+constexpr float kQ16Scale = 65536.0f;
+// pi/2, pi and 3pi/2 as the single-precision constants scaled to Q22 and truncated.
+constexpr std::int32_t kQ22HalfPi = 6588397;
+constexpr std::int32_t kQ22Pi = 13176795;
+constexpr std::int32_t kQ22ThreeHalfPi = 19765192;
+
+// A float scaled to Q22 or Q16, truncated toward zero.
+inline std::int32_t ToQ22(float v) {
+  return static_cast<std::int32_t>(v * kQ22Scale);
+}
+inline std::int32_t ToQ16(float v) {
+  return static_cast<std::int32_t>(v * kQ16Scale);
+}
+inline std::int32_t ToQ22(double v) {
+  return static_cast<std::int32_t>(v * 4194304.0);
+}
+
+float FixSin(std::int32_t angle);
+float FixCos(std::int32_t angle);
+float FixTan(std::int32_t angle);
+
+inline std::int32_t MulQ16(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(a) * b) >> 16);
+}
+inline std::int32_t MulQ22(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(a) * b) >> 22);
+}
+
+// therm: {offset in 1/256 pixel, gain Q16} or null.
+void PixelToAngle(std::int32_t position, const LensModel& lens, const std::int16_t* therm, std::int32_t* x,
+                  std::int32_t* angle);
+std::int32_t EvalAnglePolynomial(std::int32_t x, const std::int32_t a[6]);
+void PixelToAngleF(std::int32_t position, const CamCalcParams& cam, const std::int16_t* therm, float* x,
+                   float* angle);
+float EvalAnglePolynomialF(float x, const float a[6]);
+
+// The fixed-point lens of one camera from its lens floats.
+void ConvertLensParams(const CamCalcParams& cam, LensModel& lens);
