@@ -1,0 +1,53 @@
+#pragma once
+
+// An INI file in memory, with the Windows profile rules: section and key names compare without
+// case and without their surrounding blanks; a value loses its surrounding blanks and one pair of
+// matching quotes. Edits touch only the lines they concern: every other line keeps its bytes
+// (comments, blank lines, order, even text that is not valid UTF-8).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+class ProfileDocument {
+ public:
+  // 8-bit text in UTF-8 with LF or CR LF line ends; a UTF-8 byte order mark is kept.
+  static ProfileDocument parse(std::string_view bytes);
+  // Every line ends with CR LF.
+  std::string serialize() const;
+
+  // The value of the first such key in the first such section; nothing when either is missing.
+  std::optional<std::u16string> value(std::u16string_view section, std::u16string_view key) const;
+
+  // Replaces the key's line in place; a new key goes after the last key line of its section (or
+  // right after its header), a new section with its key at the end.
+  void setValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
+  // Both return false when there was nothing to remove.
+  bool removeKey(std::u16string_view section, std::u16string_view key);
+  // Removes the header and every line up to the next section.
+  bool removeSection(std::u16string_view section);
+
+ private:
+  enum class Kind { Other, Section, Key };
+  struct Line {
+    std::string bytes;  // without its line end
+    Kind kind = Kind::Other;
+    std::u16string name;   // section or key name, trimmed
+    std::u16string value;  // key value, trimmed and unquoted
+  };
+  struct SectionRange {
+    std::size_t header;
+    std::size_t end;  // one past the section's last line
+  };
+
+  static Line parseLine(std::string bytes);
+  std::optional<SectionRange> findSection(std::u16string_view section) const;
+  std::optional<std::size_t> findKey(const SectionRange& range, std::u16string_view key) const;
+
+  std::string byteOrderMark_;
+  std::vector<Line> lines_;
+};
+
+}  // namespace plat

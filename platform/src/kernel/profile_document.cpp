@@ -1,0 +1,148 @@
+#include "plat/profile_document.h"
+
+#include <QStringView>
+
+#include "plat/utf8.h"
+
+namespace plat {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlank(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
+
+std::u16string_view trimmed(std::u16string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trimmedBytes(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::u16string_view unquoted(std::u16string_view value) {
+  if (value.size() >= 2 && value.front() == value.back() && (value.front() == u'"' || value.front() == u'\''))
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+bool sameName(std::u16string_view a, std::u16string_view b) {
+  return QStringView(a.data(), static_cast<qsizetype>(a.size()))
+             .compare(QStringView(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+ProfileDocument ProfileDocument::parse(std::string_view bytes) {
+  ProfileDocument document;
+  if (bytes.starts_with(kByteOrderMark)) {
+    document.byteOrderMark_ = kByteOrderMark;
+    bytes.remove_prefix(kByteOrderMark.size());
+  }
+  while (!bytes.empty()) {
+    const auto end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    document.lines_.push_back(parseLine(std::string(line)));
+  }
+  return document;
+}
+
+ProfileDocument::Line ProfileDocument::parseLine(std::string bytes) {
+  Line line;
+  line.bytes = std::move(bytes);
+  const std::u16string text = fromUtf8(line.bytes);
+  const std::u16string_view content = trimmed(text);
+  if (content.starts_with(u'[')) {
+    line.kind = Kind::Section;
+    line.name = trimmed(content.substr(1, content.find(u']') - 1));
+  } else if (!content.starts_with(u';')) {
+    if (const auto equals = content.find(u'='); equals != std::u16string_view::npos) {
+      line.kind = Kind::Key;
+      line.name = trimmed(content.substr(0, equals));
+      line.value = unquoted(trimmed(content.substr(equals + 1)));
+    }
+  }
+  return line;
+}
+
+std::string ProfileDocument::serialize() const {
+  std::string text = byteOrderMark_;
+  for (const auto& line : lines_) text += line.bytes + "\r\n";
+  return text;
+}
+
+std::optional<ProfileDocument::SectionRange> ProfileDocument::findSection(std::u16string_view section) const {
+  section = trimmed(section);
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].kind != Kind::Section || !sameName(lines_[i].name, section)) continue;
+    std::size_t end = i + 1;
+    while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
+    return SectionRange{i, end};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> ProfileDocument::findKey(const SectionRange& range,
+                                                    std::u16string_view key) const {
+  key = trimmed(key);
+  for (std::size_t i = range.header + 1; i < range.end; ++i)
+    if (lines_[i].kind == Kind::Key && sameName(lines_[i].name, key)) return i;
+  return std::nullopt;
+}
+
+std::optional<std::u16string> ProfileDocument::value(std::u16string_view section,
+                                                     std::u16string_view key) const {
+  const auto range = findSection(section);
+  if (!range) return std::nullopt;
+  const auto index = findKey(*range, key);
+  if (!index) return std::nullopt;
+  return lines_[*index].value;
+}
+
+void ProfileDocument::setValue(std::u16string_view section, std::u16string_view key,
+                               std::u16string_view value) {
+  const auto range = findSection(section);
+  if (!range) {
+    lines_.push_back(parseLine("[" + toUtf8(trimmed(section)) + "]"));
+    lines_.push_back(parseLine(toUtf8(trimmed(key)) + "=" + toUtf8(value)));
+    return;
+  }
+  if (const auto index = findKey(*range, key)) {
+    // The file's own spelling of the key stays, bytes and all.
+    auto& line = lines_[*index];
+    const std::string keyBytes(trimmedBytes(std::string_view(line.bytes).substr(0, line.bytes.find('='))));
+    line = parseLine(keyBytes + "=" + toUtf8(value));
+    return;
+  }
+  std::size_t after = range->header;
+  for (std::size_t i = range->header + 1; i < range->end; ++i)
+    if (lines_[i].kind == Kind::Key) after = i;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                parseLine(toUtf8(trimmed(key)) + "=" + toUtf8(value)));
+}
+
+bool ProfileDocument::removeKey(std::u16string_view section, std::u16string_view key) {
+  const auto range = findSection(section);
+  if (!range) return false;
+  const auto index = findKey(*range, key);
+  if (!index) return false;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*index));
+  return true;
+}
+
+bool ProfileDocument::removeSection(std::u16string_view section) {
+  const auto range = findSection(section);
+  if (!range) return false;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
+               lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+  return true;
+}
+
+}  // namespace plat

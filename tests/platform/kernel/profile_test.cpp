@@ -1,0 +1,150 @@
+#include "win/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "temp_folder.h"
+#include "win/errors.h"
+
+namespace {
+
+using kernel_test::readBytes;
+using kernel_test::TempFolder;
+using kernel_test::wide;
+using kernel_test::writeBytes;
+
+const std::string kSettings =
+    "; settings\r\n"
+    "[Main]\r\n"
+    "  Name = Value  \r\n"
+    "empty=\r\n"
+    "quoted=\"  spaced  \"\r\n"
+    "single='x'\r\n"
+    "mismatched=\"x'\r\n"
+    "number=  -42abc\r\n"
+    "hex=0x1F\r\n"
+    "text=abc\r\n"
+    "long=0123456789ABC\r\n"
+    "; key=commented\r\n"
+    "[other]\r\n"
+    "name=second\r\n";
+
+struct ReadCase {
+  const char16_t* section;
+  const char16_t* key;
+  const char16_t* defaultValue;
+  DWORD size;
+  std::u16string expected;
+};
+
+const ReadCase kReadCases[] = {
+    {u"main", u"NAME", u"d", 64, u"Value"},  // names without case, blanks trimmed
+    {u"Main", u"empty", u"d", 64, u""},      // an empty value is present
+    {u"Main", u"missing", u"dflt", 64, u"dflt"},
+    {u"Missing", u"Name", u"dflt", 64, u"dflt"},
+    {u"Main", u"missing", nullptr, 64, u""},
+    {u"Main", u"quoted", u"", 64, u"  spaced  "},
+    {u"Main", u"single", u"", 64, u"x"},
+    {u"Main", u"mismatched", u"", 64, u"\"x'"},
+    {u"Main", u"; key", u"d", 64, u"d"},        // a comment is no key
+    {u"Main", u"long", u"", 10, u"012345678"},  // cut to size - 1
+    {u"Main", u"missing", u"0123456789", 5, u"0123"},
+    {u"OTHER", u"name", u"", 64, u"second"},
+};
+
+TEST(Profile, ReadReturnsValueOrDefaultAsWindowsDoes) {
+  TempFolder folder;
+  const auto file = wide(folder.path() / "s.ini");
+  // The same answers for CR LF and LF line ends.
+  for (const bool crlf : {true, false}) {
+    std::string text = kSettings;
+    if (!crlf) std::erase(text, '\r');
+    writeBytes(folder.path() / "s.ini", text);
+    for (const auto& c : kReadCases) {
+      SCOPED_TRACE(testing::Message() << "case " << (&c - kReadCases) << (crlf ? " CR LF" : " LF"));
+      std::u16string buffer(c.size + 4, u'#');
+      const DWORD n =
+          GetPrivateProfileStringW(c.section, c.key, c.defaultValue, buffer.data(), c.size, file.c_str());
+      EXPECT_EQ(n, c.expected.size());
+      EXPECT_TRUE(buffer.substr(0, n) == c.expected);
+      EXPECT_EQ(buffer[n], u'\0');
+    }
+  }
+}
+
+TEST(Profile, MissingFileGivesDefault) {
+  TempFolder folder;
+  char16_t buffer[16];
+  EXPECT_EQ(
+      GetPrivateProfileStringW(u"A", u"k", u"def", buffer, 16, wide(folder.path() / "none.ini").c_str()), 3u);
+  EXPECT_EQ(std::u16string(buffer), u"def");
+  EXPECT_EQ(GetPrivateProfileIntW(u"A", u"k", 7, wide(folder.path() / "none.ini").c_str()), 7u);
+}
+
+TEST(Profile, IntTakesTheLeadingNumber) {
+  TempFolder folder;
+  writeBytes(folder.path() / "s.ini", kSettings);
+  const auto file = wide(folder.path() / "s.ini");
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(u"Main", u"number", 7, file.c_str())), -42);
+  EXPECT_EQ(GetPrivateProfileIntW(u"Main", u"hex", 7, file.c_str()), 31u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"Main", u"text", 7, file.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"Main", u"missing", 7, file.c_str()), 7u);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(u"Main", u"missing", -3, file.c_str())), -3);
+  EXPECT_EQ(GetPrivateProfileIntW(u"Main", u"empty", 7, file.c_str()), 7u);
+}
+
+struct WriteCase {
+  const char* name;
+  std::optional<std::string> before;  // nothing: no file
+  const char16_t* section;
+  const char16_t* key;
+  const char16_t* value;
+  std::optional<std::string> after;
+};
+
+const WriteCase kWriteCases[] = {
+    {"ReplaceInPlaceKeepsCommentsAndOrder", "; head\n[A]\nx=1\n; note\nY = 2\n\n[B]\nz=3\n", u"A", u"y", u"9",
+     "; head\r\n[A]\r\nx=1\r\n; note\r\nY=9\r\n\r\n[B]\r\nz=3\r\n"},
+    {"NewKeyFollowsLastKeyOfItsSection", "[A]\nx=1\n\n; next\n[B]\nz=3\n", u"a", u"new", u"v",
+     "[A]\r\nx=1\r\nnew=v\r\n\r\n; next\r\n[B]\r\nz=3\r\n"},
+    {"NewKeyInSectionWithoutKeysFollowsHeader", "[A]\n; only\n[B]\n", u"A", u"k", u"v",
+     "[A]\r\nk=v\r\n; only\r\n[B]\r\n"},
+    {"NewSectionAtEnd", "[A]\nx=1", u"C", u"k", u"v", "[A]\r\nx=1\r\n[C]\r\nk=v\r\n"},
+    {"EmptyValueFilled", "[P]\ngain=\noffset=\n", u"P", u"offset", u"-5", "[P]\r\ngain=\r\noffset=-5\r\n"},
+    {"NullValueDeletesKey", "[A]\nx=1\ny=2\n", u"A", u"X", nullptr, "[A]\r\ny=2\r\n"},
+    {"NullKeyDeletesSection", "[A]\nx=1\n;c\n[B]\ny=2\n", u"a", nullptr, nullptr, "[B]\r\ny=2\r\n"},
+    {"MissingFileCreated", std::nullopt, u"S", u"k", u"v", "[S]\r\nk=v\r\n"},
+    {"DeletingFromMissingFileCreatesNothing", std::nullopt, u"S", u"k", nullptr, std::nullopt},
+    {"ForeignBytesAndByteOrderMarkKept", "\xEF\xBB\xBF[A]\n;\xFF\xFE\nx=1\n", u"A", u"x", u"\u00B5",
+     "\xEF\xBB\xBF[A]\r\n;\xFF\xFE\r\nx=\xC2\xB5\r\n"},
+};
+
+TEST(Profile, WriteEditsOnlyTheLinesConcerned) {
+  for (const auto& c : kWriteCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto path = folder.path() / "p.ini";
+    if (c.before) writeBytes(path, *c.before);
+    EXPECT_TRUE(WritePrivateProfileStringW(c.section, c.key, c.value, wide(path).c_str()));
+    EXPECT_EQ(readBytes(path), c.after);
+  }
+}
+
+TEST(Profile, WrittenValueReadsBack) {
+  TempFolder folder;
+  const auto file = wide(folder.path() / "p.ini");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"CAL_PRECISE_TBL_44", u"DrA_X12", u"-1234", file.c_str()));
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(u"cal_precise_tbl_44", u"dra_x12", 0, file.c_str())),
+            -1234);
+}
+
+TEST(Profile, WriteIntoMissingFolderFails) {
+  TempFolder folder;
+  const auto path = folder.path() / "missing folder" / "p.ini";
+  EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"v", wide(path).c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+}  // namespace
