@@ -6,6 +6,10 @@
 #include "win/gdi_geometry.h"
 #include "win/types.h"
 
+// Palettes exist only as the "default palette" argument of bitmap conversions.
+struct HPALETTE__;
+using HPALETTE = HPALETTE__*;
+
 // ---- Stock objects, pens, brushes ----
 constexpr int WHITE_BRUSH = 0;
 constexpr int LTGRAY_BRUSH = 1;
