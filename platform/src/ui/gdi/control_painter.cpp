@@ -205,7 +205,7 @@ void paintEdit(QPainter& p, QStyle* style, const QRect& r, const ControlLook& lo
 
 void paintTabs(QPainter& p, QStyle* style, const QRect& r, const ControlLook& look, const QPalette& pal,
                const QFont& font) {
-  const int barHeight = lineHeight(look.font) + 8;
+  const int barHeight = tabRect(r, look, 0).height();
   QStyleOptionTabWidgetFrame pane;
   initOption(pane, r.adjusted(0, barHeight - 1, 0, 0), look, pal, font);
   pane.shape = QTabBar::RoundedNorth;
@@ -328,15 +328,17 @@ void paintControl(Raster& raster, const QRect& r, const ControlLook& look, const
         break;
       }
       case ControlKind::GroupBox: {
-        QStyleOptionGroupBox g;
-        initOption(g, r, look, pal, font);
-        g.text = qstr(look.text);
-        g.subControls =
-            QStyle::SC_GroupBoxFrame | (look.text.empty() ? QStyle::SC_None : QStyle::SC_GroupBoxLabel);
-        g.textAlignment = Qt::AlignLeft;
-        g.textColor = pal.color(look.enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
-        g.lineWidth = 1;
-        style->drawComplexControl(QStyle::CC_GroupBox, &g, &p);
+        // An etched frame whose top runs through the middle of the caption, as Windows draws it.
+        const QFontMetrics m(font);
+        const QString caption = QString(qstr(look.text)).remove(u'&');
+        const int top = r.top() + m.height() / 2;
+        paintEtched(p, QRect(r.left(), top, r.width(), r.bottom() - top + 1), pal, true, false);
+        if (!caption.isEmpty()) {
+          const QRect label(r.left() + 8, r.top(), m.horizontalAdvance(caption) + 4, m.height());
+          p.fillRect(label, pal.color(QPalette::Window));
+          p.setPen(pal.color(look.enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+          p.drawText(label.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, caption);
+        }
         break;
       }
       case ControlKind::EtchedLine:
@@ -422,13 +424,14 @@ QRect editTextRect(const QRect& rect, const ControlLook& look) {
 }
 
 QRect tabRect(const QRect&, const ControlLook& look, int tab) {
-  const int h = lineHeight(look.font) + 8;
+  ensureQtApplication();
+  QStyle* style = QApplication::style();
+  const int h = lineHeight(look.font) + style->pixelMetric(QStyle::PM_TabBarTabVSpace);
+  const int pad = style->pixelMetric(QStyle::PM_TabBarTabHSpace);
+  const int n = static_cast<int>(look.items.size());
   int x = 2;
-  for (int i = 0; i < tab && i < static_cast<int>(look.items.size()); ++i)
-    x += textWidth(look.font, look.items[static_cast<size_t>(i)]) + 16;
-  const int w = tab < static_cast<int>(look.items.size())
-                    ? textWidth(look.font, look.items[static_cast<size_t>(tab)]) + 16
-                    : 0;
+  for (int i = 0; i < tab && i < n; ++i) x += textWidth(look.font, look.items[static_cast<size_t>(i)]) + pad;
+  const int w = tab < n ? textWidth(look.font, look.items[static_cast<size_t>(tab)]) + pad : 0;
   return QRect(x, 0, w, h);
 }
 
