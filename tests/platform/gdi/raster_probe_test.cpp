@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gdi_fixture.h"
+#include "plat/raster_dc.h"
 
 namespace {
 
@@ -226,6 +227,34 @@ TEST(GdiObjects, SelectObjectReturnsThePreviousObject) {
   other.CreateCompatibleDC(&c.dc);
   other.SelectObject(&bitmap);
   EXPECT_EQ(other.GetPixel(2, 1), RGB(0, 0, 0));
+}
+
+TEST(GdiRasterDC, DrawsAtItsOriginAndStaysInsideItsClip) {
+  auto raster = std::make_shared<plat::Raster>(20, 20, plat::toRgb(kWhite));
+  CDC dc;
+  ASSERT_TRUE(dc.Attach(plat::createRasterDC(raster, QPoint(5, 3), QRegion(5, 3, 10, 8))));
+  dc.SetPixelV(0, 0, kInk);
+  EXPECT_EQ(plat::toColorRef(raster->image().pixel(5, 3)), kInk);
+  const auto version = raster->version();
+  dc.FillSolidRect(-5, -5, 40, 40, RGB(1, 1, 1));
+  EXPECT_GT(raster->version(), version);
+  int painted = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x)
+      if (plat::toColorRef(raster->image().pixel(x, y)) == RGB(1, 1, 1)) {
+        ++painted;
+        EXPECT_TRUE(QRect(5, 3, 10, 8).contains(x, y)) << x << "," << y;
+      }
+  EXPECT_EQ(painted, 80);
+  CRect box;
+  dc.GetClipBox(&box);
+  EXPECT_EQ(box, CRect(0, 0, 10, 8));
+
+  // The window shrinks under a live DC: drawing keeps to the raster that is left.
+  raster->resize(8, 6);
+  dc.FillSolidRect(0, 0, 40, 40, kInk);
+  EXPECT_EQ(plat::toColorRef(raster->image().pixel(7, 5)), kInk);
+  EXPECT_EQ(plat::toColorRef(raster->image().pixel(4, 2)), RGB(255, 255, 255));
 }
 
 }  // namespace

@@ -59,8 +59,10 @@ QRegion DeviceContext::baseClipDevice() const {
 }
 
 const QRegion& DeviceContext::clip() const {
-  if (!clipValid_) {
-    const Raster* raster = target();
+  const Raster* raster = target();
+  // A window's raster may have been resized since the clip was worked out.
+  if (!clipValid_ || clipBounds_ != raster->bounds()) {
+    clipBounds_ = raster->bounds();
     QRegion region = windowRaster_ ? baseClip_.intersected(raster->bounds()) : QRegion(raster->bounds());
     if (state_.userClip) region = region.intersected(state_.userClip->translated(origin_));
     clip_ = region;

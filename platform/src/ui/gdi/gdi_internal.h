@@ -108,7 +108,8 @@ class DeviceContext {
   QRegion baseClip_;  // raster coordinates (window DCs)
   DcState state_;
   mutable QRegion clip_;
-  mutable QRect clipRect_;  // clip_ when it is one rectangle
+  mutable QRect clipRect_;    // clip_ when it is one rectangle
+  mutable QRect clipBounds_;  // the raster's bounds when clip_ was made
   mutable bool clipIsRect_ = false;
   mutable bool clipValid_ = false;
 };
