@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gdi_fixture.h"
+#include "win/cstring.h"
 
 namespace {
 
@@ -80,6 +81,16 @@ TEST(GdiText, DrawTextAlignsAndPaintsOnlyInk) {
   o.dc.TextOut(0, 0, u"ab");
   EXPECT_EQ(o.at(0, 0), RGB(0, 255, 0));
   EXPECT_EQ(o.at(0, o.dc.GetTextExtent(u"ab").cy), RGB(255, 255, 255));
+}
+
+TEST(GdiText, CStringsGoStraightToTheTextCalls) {
+  MemoryCanvas c(200, 30);
+  CString value;
+  value.Format(u"%4d", 42);
+  EXPECT_EQ(c.dc.GetTextExtent(value), c.dc.GetTextExtent(u"  42"));
+  CRect r(0, 0, 200, 30);
+  EXPECT_EQ(c.dc.DrawText(value, r, DT_SINGLELINE | DT_CALCRECT), c.dc.GetTextExtent(value).cy);
+  EXPECT_TRUE(c.dc.TextOut(0, 0, value));
 }
 
 }  // namespace
