@@ -165,6 +165,14 @@ TEST(GdiDib, BitfieldDibWithRedInTheLowByteIsBottomUp) {
   EXPECT_EQ(c.at(1, 1), RGB(16, 0, 0));
   EXPECT_EQ(c.at(0, 0), RGB(0, 0, 32));
   EXPECT_EQ(c.at(1, 0), RGB(0, 17, 0));
+
+  // A depth the layer does not know is refused and draws nothing.
+  info.header.biBitCount = 12;
+  MemoryCanvas untouched(2, 2);
+  EXPECT_EQ(untouched.dc.SetDIBitsToDevice(0, 0, 2, 2, 0, 0, 0, 2, pixels.data(),
+                                           reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS),
+            0);
+  EXPECT_EQ(untouched.at(0, 0), kWhite);
 }
 
 TEST(GdiDib, EightBitDibUsesItsPalette) {

@@ -162,13 +162,20 @@ bool decodeDib(const BITMAPINFO* info, LPCVOID bits, UINT startScan, UINT lines,
       palette.push_back(qRgb(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue));
     palette.resize(256, qRgb(0, 0, 0));
   }
-  auto channel = [](DWORD value, DWORD mask) {
-    if (!mask) return 0;
+  // Each mask's shift and full-scale value, worked out once per transfer.
+  struct Channel {
+    DWORD mask = 0;
     int shift = 0;
-    while (!((mask >> shift) & 1u)) ++shift;
-    const DWORD max = mask >> shift;
-    return static_cast<int>(((value & mask) >> shift) * 255u / max);
+    DWORD max = 1;
+    int operator()(DWORD value) const { return static_cast<int>(((value & mask) >> shift) * 255u / max); }
   };
+  Channel channels[3];
+  for (int i = 0; i < 3; ++i) {
+    if (!masks[i]) return false;
+    channels[i].mask = masks[i];
+    while (!((masks[i] >> channels[i].shift) & 1u)) ++channels[i].shift;
+    channels[i].max = masks[i] >> channels[i].shift;
+  }
 
   out->bottomUp = h.biHeight > 0;
   out->image = QImage(width, height, QImage::Format_RGB32);
@@ -199,7 +206,7 @@ bool decodeDib(const BITMAPINFO* info, LPCVOID bits, UINT startScan, UINT lines,
         default: {
           DWORD v = 0;
           std::memcpy(&v, src + static_cast<size_t>(x) * (bpp / 8), static_cast<size_t>(bpp / 8));
-          dst[x] = qRgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+          dst[x] = qRgb(channels[0](v), channels[1](v), channels[2](v));
         }
       }
     }
