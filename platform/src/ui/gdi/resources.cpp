@@ -26,13 +26,10 @@ Key keyOf(LPCWSTR name) {
   return Key(name);
 }
 
-std::map<Key, QImage>& bitmaps() {
-  static std::map<Key, QImage> table;
-  return table;
-}
-std::map<Key, QImage>& iconImages() {
-  static std::map<Key, QImage> table;
-  return table;
+enum class Table { Bitmaps, Icons };
+std::map<Key, QImage>& images(Table table) {
+  static std::map<Key, QImage> bitmaps, icons;
+  return table == Table::Bitmaps ? bitmaps : icons;
 }
 // Loaded icons are shared: one handle per resource, never destroyed.
 std::map<Key, std::unique_ptr<Icon>>& loadedIcons() {
@@ -86,16 +83,16 @@ QImage systemIcon(UINT id) {
 }  // namespace
 
 void registerBitmap(UINT id, const QImage& image) {
-  bitmaps()[keyOf(id)] = image;
+  images(Table::Bitmaps)[keyOf(id)] = image;
 }
 void registerBitmap(const std::u16string& name, const QImage& image) {
-  bitmaps()[name] = image;
+  images(Table::Bitmaps)[name] = image;
 }
 void registerIcon(UINT id, const QImage& image) {
-  iconImages()[keyOf(id)] = image.convertToFormat(QImage::Format_ARGB32);
+  images(Table::Icons)[keyOf(id)] = image.convertToFormat(QImage::Format_ARGB32);
 }
 void registerIcon(const std::u16string& name, const QImage& image) {
-  iconImages()[name] = image.convertToFormat(QImage::Format_ARGB32);
+  images(Table::Icons)[name] = image.convertToFormat(QImage::Format_ARGB32);
 }
 
 const QImage* iconImage(HICON handle) {
@@ -109,8 +106,8 @@ using namespace plat;
 
 HBITMAP LoadBitmapW(HINSTANCE, LPCWSTR name) {
   if (!name) return nullptr;
-  auto it = bitmaps().find(keyOf(name));
-  return it == bitmaps().end() ? nullptr : createBitmapFromImage(it->second);
+  auto it = images(Table::Bitmaps).find(keyOf(name));
+  return it == images(Table::Bitmaps).end() ? nullptr : createBitmapFromImage(it->second);
 }
 
 HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) {
@@ -123,7 +120,7 @@ HICON LoadIconW(HINSTANCE, LPCWSTR name) {
   auto& loaded = loadedIcons();
   if (auto it = loaded.find(key); it != loaded.end()) return reinterpret_cast<HICON>(it->second.get());
   QImage image;
-  if (auto it = iconImages().find(key); it != iconImages().end())
+  if (auto it = images(Table::Icons).find(key); it != images(Table::Icons).end())
     image = it->second;
   else if (IS_INTRESOURCE(name))
     image = systemIcon(static_cast<UINT>(reinterpret_cast<UINT_PTR>(name)));
