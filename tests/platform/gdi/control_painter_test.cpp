@@ -123,8 +123,10 @@ TEST(ControlPainter, EveryKindPaintsInsideItsRectangle) {
     plat::paintControl(raster, sample.rect, sample.look);
   }
   const char* dir = std::getenv("TEST_ARTIFACT_DIR");
-  const std::string folder = dir ? dir : QDir::tempPath().toStdString();
-  EXPECT_TRUE(plat::saveRasterPng(raster.image(), folder + "/platform_gdi_controls.png"));
+  const std::string path =
+      (dir && *dir ? std::string(dir) : QDir::tempPath().toStdString()) + "/platform_gdi_controls.png";
+  EXPECT_TRUE(plat::saveRasterPng(raster.image(), path));
+  RecordProperty("artifact", path);
 }
 
 TEST(ControlPainter, ClipLimitsThePaint) {
