@@ -32,6 +32,15 @@ TEST(GdiLines, LineToLeavesOutItsEndPoint) {
   EXPECT_EQ(c.at(8, 8), kWhite);
   EXPECT_EQ(c.dc.GetCurrentPosition(), CPoint(8, 8));
 
+  // A shallow line steps as Bresenham's walk does: (0,0) (1,0) (2,1) (3,1), end point left out.
+  MemoryCanvas s(6, 3);
+  s.dc.SelectObject(&pen);
+  s.dc.MoveTo(0, 0);
+  s.dc.LineTo(4, 2);
+  EXPECT_EQ(s.row(0, kInk), "##....");
+  EXPECT_EQ(s.row(1, kInk), "..##..");
+  EXPECT_EQ(s.row(2, kInk), "......");
+
   // A run of LineTo calls joins up: each segment supplies the point the previous one left out.
   MemoryCanvas d(10, 4);
   d.dc.SelectObject(&pen);

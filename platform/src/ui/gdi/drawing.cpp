@@ -64,9 +64,10 @@ void drawLine(DeviceContext& dc, QPoint from, QPoint to, int& patternPos) {
   const int steps = std::max(std::abs(dx), std::abs(dy));
   QRect touched(from, QSize(1, 1));
   for (int i = 0; i < steps; ++i) {
-    // The minor coordinate rounds to the nearest pixel, halves away from the start.
+    // The minor coordinate rounds to the nearest pixel, halves toward the start, as the
+    // classic Bresenham walk does.
     auto along = [&](int d) {
-      const long num = 2L * i * std::abs(d) + steps;
+      const long num = 2L * i * std::abs(d) + steps - 1;
       const int off = static_cast<int>(num / (2L * steps));
       return d < 0 ? -off : off;
     };
