@@ -17,16 +17,20 @@ namespace plat {
 // reach the top-level windows as WM_DEVICECHANGE. Creating a window does it.
 void startQueue();
 
+// Forgets everything queued, every timer and the key states (the testkit, between tests).
+void resetQueue();
+
 // Takes the next message for hwnd (null: any window of the thread) within the filter range.
 // Does not wait.
 std::optional<MSG> takeMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool remove);
 // Waits until a message can be taken: pumps the presenter, and lets the clock run to the next
-// due timer (virtual clock: jumps). Wakes early when the idle hook did something.
+// due timer (virtual clock: jumps). Returns early when the event pump did something, since
+// that may have ended the caller's loop.
 void waitForMessage();
 
 void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void postQuit(int exitCode);
-// Input from the presenter or the testkit; it also updates the key-state table.
+// Input from the presenter or the testkit. The key-state table follows it as it is taken.
 void postInput(const MSG& msg);
 // Drops every queued message for the window (it is being destroyed).
 void dropMessagesFor(HWND hwnd);

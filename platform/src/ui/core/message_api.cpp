@@ -5,14 +5,20 @@
 #include "plat/desktop.h"
 #include "plat/message_queue.h"
 #include "plat/window_tree.h"
+#include "win/gdi.h"
 #include "win/window.h"
+#include "win/window_dc.h"
 
 namespace {
 
 DWORD lastMessageTime = 0;
 
 // The character a key gives, for the keys typing produces.
-std::optional<WCHAR> characterOf(int vk, bool shift) {
+std::optional<WCHAR> characterOf(int vk, bool shift, bool control) {
+  if (control) {
+    if (vk >= 'A' && vk <= 'Z') return static_cast<WCHAR>(vk - 'A' + 1);  // Ctrl+V is 0x16
+    return std::nullopt;
+  }
   if (vk >= 'A' && vk <= 'Z') return static_cast<WCHAR>(shift ? vk : vk - 'A' + 'a');
   if (vk >= '0' && vk <= '9' && !shift) return static_cast<WCHAR>(vk);
   if (vk >= 0x60 && vk <= 0x69) return static_cast<WCHAR>('0' + vk - 0x60);  // keypad digits
@@ -89,7 +95,7 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-  auto ch = characterOf(static_cast<int>(msg->wParam), plat::keyDown(VK_SHIFT));
+  auto ch = characterOf(static_cast<int>(msg->wParam), plat::keyDown(VK_SHIFT), plat::keyDown(VK_CONTROL));
   if (!ch || msg->message == WM_SYSKEYDOWN) return FALSE;
   pendingChar = {msg->hwnd, msg->time, msg->wParam, *ch, true};
   return TRUE;
@@ -114,6 +120,12 @@ LRESULT DispatchMessageW(const MSG* msg) {
   MSG copy = *msg;
   if (plat::preTranslate(copy)) return 0;
   if (isInput(msg->message) && !plat::isReallyEnabled(msg->hwnd)) return 0;
+  if (msg->message == WM_LBUTTONDOWN || msg->message == WM_RBUTTONDOWN) {
+    // A click activates its top-level window first, as Win32's mouse activation does.
+    const HWND top = plat::topLevelOf(msg->hwnd);
+    if (top != plat::activeWindow()) plat::setActiveWindow(top);
+    if (!plat::isWindow(msg->hwnd)) return 0;
+  }
   if (translated) plat::postMessage(msg->hwnd, WM_CHAR, ch, msg->lParam);
   const LRESULT result = SendMessageW(copy.hwnd, copy.message, copy.wParam, copy.lParam);
   if (msg->message == WM_PAINT) {
@@ -227,11 +239,19 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         PostMessageW(plat::topLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       return 0;
-    case WM_PAINT:
-      plat::validate(hwnd);
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(hwnd, &paint);
+      EndPaint(hwnd, &paint);
       return 0;
-    case WM_ERASEBKGND:
+    }
+    case WM_ERASEBKGND: {
+      // Windows of the layer have the dialog face as their background.
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
       return 1;
+    }
     case WM_MOUSEWHEEL:
       // Unhandled wheel turns travel to the parent, as in Win32.
       if (plat::isChildStyle(*w) && w->parent) return SendMessageW(w->parent, message, wParam, lParam);

@@ -82,6 +82,29 @@ bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
   return matchesWindow(hwnd, m.hwnd);
 }
 
+// The key-state table follows input as it is taken from the queue, so that a handler reading
+// GetKeyState sees the keys as they were for its message.
+void trackKeys(const MSG& msg) {
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      setKeyDown(static_cast<int>(msg.wParam), msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      setKeyDown(0x01, msg.message == WM_LBUTTONDOWN);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      setKeyDown(0x02, msg.message == WM_RBUTTONDOWN);
+      break;
+    default:
+      break;
+  }
+}
+
 std::optional<MSG> takeFrom(std::deque<MSG>& list, HWND hwnd, UINT lo, UINT hi, bool remove) {
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (!matches(*it, hwnd, lo, hi)) continue;
@@ -129,10 +152,22 @@ void startQueue() {
   queue();
 }
 
+void resetQueue() {
+  auto& q = queue();
+  q.posted.clear();
+  q.input.clear();
+  q.quit = false;
+  q.timers.clear();
+  q.keys = {};
+}
+
 std::optional<MSG> takeMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
   auto& q = queue();
   if (auto m = takeFrom(q.posted, hwnd, filterMin, filterMax, remove)) return m;
-  if (auto m = takeFrom(q.input, hwnd, filterMin, filterMax, remove)) return m;
+  if (auto m = takeFrom(q.input, hwnd, filterMin, filterMax, remove)) {
+    if (remove) trackKeys(*m);
+    return m;
+  }
   if (q.quit && !hwnd) {
     MSG m = make(nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
     if (remove) q.quit = false;
@@ -149,13 +184,11 @@ void waitForMessage() {
   // On the virtual clock, a loop that can never get a message again would hang the test; after
   // this much virtual time with nothing due, it is reported instead.
   constexpr Clock::Micros kStuck = millis(3'600'000);
-  Clock::Micros idleSince = c.now();
+  const Clock::Micros idleSince = c.now();
   for (;;) {
     if (somethingWaits()) return;
-    if (runEventPump()) {
-      idleSince = c.now();
-      continue;
-    }
+    // What the pump did may have ended the caller's loop: the caller looks again.
+    if (runEventPump()) return;
     const Clock::Micros now = c.now();
     if (c.mode() == ClockMode::Real) {
       c.idleUntil(now + kRealIdleSlice);
@@ -187,32 +220,9 @@ void postQuit(int exitCode) {
 }
 
 void postInput(const MSG& msg) {
-  auto& q = queue();
-  switch (msg.message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-      setKeyDown(static_cast<int>(msg.wParam), msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN);
-      break;
-    case WM_LBUTTONDOWN:
-      setKeyDown(0x01, true);
-      break;
-    case WM_LBUTTONUP:
-      setKeyDown(0x01, false);
-      break;
-    case WM_RBUTTONDOWN:
-      setKeyDown(0x02, true);
-      break;
-    case WM_RBUTTONUP:
-      setKeyDown(0x02, false);
-      break;
-    default:
-      break;
-  }
   MSG m = msg;
   m.time = timeGetTime();
-  q.input.push_back(m);
+  queue().input.push_back(m);
 }
 
 void dropMessagesFor(HWND hwnd) {

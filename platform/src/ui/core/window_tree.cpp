@@ -181,7 +181,7 @@ HWND createWindow(CreateParams params) {
   w->style = params.style & ~WS_VISIBLE;
   w->exStyle = params.exStyle;
   w->rect = params.rect;
-  w->proc = std::move(params.proc);
+  w->proc = params.proc ? std::move(params.proc) : classProcedure(w->className);
   if (isChildStyle(*w)) {
     w->parent = params.parent;
     w->id = params.id;
@@ -295,6 +295,7 @@ bool showWindow(HWND hwnd, bool show) {
   Window* w = findWindow(hwnd);
   if (!w) return false;
   const bool was = (w->style & WS_VISIBLE) != 0;
+  if (!show) w->hiddenByCall = true;
   if (was == show) return was;
   send(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   w = findWindow(hwnd);

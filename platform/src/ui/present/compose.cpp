@@ -1,0 +1,95 @@
+#include "plat/compose.h"
+
+#include <QPainter>
+
+#include "plat/control_painter.h"
+#include "plat/raster.h"
+#include "plat/raster_dc.h"
+#include "plat/window_tree.h"
+#include "win/gdi.h"
+#include "win/window.h"
+#include "win/window_dc.h"
+
+namespace plat {
+namespace {
+
+void composeChildren(QPainter& painter, HWND hwnd, QPoint clientOrigin) {
+  const Window* w = findWindow(hwnd);
+  // Children are painted bottom first, so the top of the z-order ends up in front.
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+    const Window* c = findWindow(*it);
+    if (!(c->style & WS_VISIBLE)) continue;
+    const QPoint at = clientOrigin + QPoint(c->rect.left, c->rect.top);
+    painter.drawImage(at, windowRaster(*it)->image());
+    const RECT in = frameInsets(c->style, c->exStyle);
+    painter.save();
+    painter.setClipRect(
+        QRect(at + QPoint(in.left, in.top), QSize(c->rect.right - c->rect.left - in.left - in.right,
+                                                  c->rect.bottom - c->rect.top - in.top - in.bottom)),
+        Qt::IntersectClip);
+    composeChildren(painter, *it, at + QPoint(in.left, in.top));
+    painter.restore();
+  }
+}
+
+// The non-client area: borders, a caption bar with the window text, and the client edge of
+// children that have one.
+void drawFrame(QPainter& painter, const Window& w, QSize size) {
+  const RECT in = frameInsets(w.style, w.exStyle);
+  if (in.left == 0 && in.top == 0) return;
+  const bool active = activeWindow() == w.handle;
+  painter.fillRect(QRect(QPoint(0, 0), size), QColor(toRgb(GetSysColor(COLOR_BTNFACE))));
+  painter.setPen(QColor(0x64, 0x64, 0x64));
+  painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+  if ((w.style & WS_CAPTION) == WS_CAPTION) {
+    const int edge = in.left;
+    const QRect bar(edge, edge, size.width() - 2 * edge, in.top - edge);
+    painter.fillRect(bar, active ? QColor(0x99, 0xB4, 0xD1) : QColor(0xBF, 0xCD, 0xDB));
+    painter.setPen(Qt::black);
+    painter.setFont(qtFont(nullptr));
+    painter.drawText(bar.adjusted(6, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     QString::fromUtf16(w.text.data(), static_cast<qsizetype>(w.text.size())));
+    if (w.style & WS_SYSMENU) {
+      const QRect close(bar.right() - 20, bar.top() + 3, 17, bar.height() - 6);
+      painter.drawLine(close.topLeft() + QPoint(4, 3), close.bottomRight() - QPoint(4, 3));
+      painter.drawLine(close.topRight() + QPoint(-4, 3), close.bottomLeft() + QPoint(4, -3));
+    }
+  }
+}
+
+}  // namespace
+
+void paintPendingWindows() {
+  for (HWND h : allWindows()) {
+    Window* w = findWindow(h);
+    if (w && w->paintPending && isReallyVisible(h)) {
+      SendMessageW(h, WM_PAINT, 0, 0);
+      if ((w = findWindow(h)) && w->paintPending) validate(h);
+    }
+  }
+}
+
+QImage composeWindow(HWND hwnd, bool withFrame) {
+  Window* w = findWindow(hwnd);
+  if (!w) return {};
+  const auto raster = windowRaster(hwnd);
+  QImage image = raster->image().copy();
+  const RECT in = frameInsets(w->style, w->exStyle);
+  {
+    QPainter painter(&image);
+    if (withFrame && !isChildStyle(*w)) {
+      // The raster's frame area is the layer's to draw; the client area stays as painted.
+      QImage client = image.copy(in.left, in.top, image.width() - in.left - in.right,
+                                 image.height() - in.top - in.bottom);
+      drawFrame(painter, *w, image.size());
+      painter.drawImage(in.left, in.top, client);
+    }
+    painter.setClipRect(
+        QRect(in.left, in.top, image.width() - in.left - in.right, image.height() - in.top - in.bottom));
+    composeChildren(painter, hwnd, QPoint(in.left, in.top));
+  }
+  if (withFrame) return image;
+  return image.copy(in.left, in.top, image.width() - in.left - in.right, image.height() - in.top - in.bottom);
+}
+
+}  // namespace plat
