@@ -1,6 +1,8 @@
 #include "plat/compose.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 #include "plat/control_painter.h"
 #include "plat/raster.h"
@@ -13,21 +15,66 @@
 namespace plat {
 namespace {
 
+bool isGroupBox(const Window& w) {
+  return w.className == u"Button" && (w.style & 0xF) == 0x7;
+}
+
+// The edges the layer draws around a child: a sunken client edge, a static edge or a border.
+void drawChildEdge(QPainter& painter, const Window& c, QRect r) {
+  const QColor shadow(0xA0, 0xA0, 0xA0), dark(0x69, 0x69, 0x69), light(0xFF, 0xFF, 0xFF),
+      face(0xE3, 0xE3, 0xE3);
+  r.adjust(0, 0, -1, -1);
+  if (c.exStyle & WS_EX_CLIENTEDGE) {
+    painter.setPen(shadow);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(light);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    r.adjust(1, 1, -1, -1);
+    painter.setPen(dark);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(face);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    return;
+  }
+  if (c.exStyle & WS_EX_STATICEDGE) {
+    painter.setPen(shadow);
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(light);
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+    return;
+  }
+  if (c.style & WS_BORDER) {
+    painter.setPen(Qt::black);
+    painter.drawRect(r);
+  }
+}
+
 void composeChildren(QPainter& painter, HWND hwnd, QPoint clientOrigin) {
   const Window* w = findWindow(hwnd);
-  // Children are painted bottom first, so the top of the z-order ends up in front.
-  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
-    const Window* c = findWindow(*it);
+  // Children are painted bottom first, so the top of the z-order ends up in front. Group boxes
+  // are frames around their neighbours and never hide them, so they go first of all.
+  std::vector<HWND> order(w->children.rbegin(), w->children.rend());
+  std::stable_partition(order.begin(), order.end(), [](HWND h) { return isGroupBox(*findWindow(h)); });
+  for (HWND child : order) {
+    const Window* c = findWindow(child);
     if (!(c->style & WS_VISIBLE)) continue;
     const QPoint at = clientOrigin + QPoint(c->rect.left, c->rect.top);
-    painter.drawImage(at, windowRaster(*it)->image());
+    const QImage& image = windowRaster(child)->image();
+    painter.drawImage(at, image);
+    drawChildEdge(painter, *c, QRect(at, image.size()));
     const RECT in = frameInsets(c->style, c->exStyle);
     painter.save();
     painter.setClipRect(
         QRect(at + QPoint(in.left, in.top), QSize(c->rect.right - c->rect.left - in.left - in.right,
                                                   c->rect.bottom - c->rect.top - in.top - in.bottom)),
         Qt::IntersectClip);
-    composeChildren(painter, *it, at + QPoint(in.left, in.top));
+    composeChildren(painter, child, at + QPoint(in.left, in.top));
     painter.restore();
   }
 }
