@@ -59,6 +59,7 @@ bool dispatchOne() {
 Session::Session() : sandbox_(makeSandbox()), previousDirectory_(std::filesystem::current_path()) {
   plat::clock().setMode(plat::ClockMode::Virtual);
   plat::resetQueue();
+  plat::clearRecordedBeeps();
   plat::setProgramFolder(sandbox_);
   std::filesystem::current_path(sandbox_);
   plat::setResourceLanguage(plat::ResourceLanguage::English);

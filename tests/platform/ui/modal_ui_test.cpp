@@ -126,3 +126,28 @@ TEST_F(ModalUi, OpenDialogRefusesMissingFilesAndCancelGivesIdCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Records, CursorAndForegroundChangesAreRecorded) {
+  testkit::Session session;
+  {
+    CWaitCursor wait;
+    ShowCursor(FALSE);
+  }
+  ShowCursor(TRUE);
+  const std::vector<testkit::CursorRecord> expected{{0, 32514}, {-1, 32514}, {-1, 32512}, {0, 32512}};
+  ASSERT_EQ(session.cursorChanges().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(session.cursorChanges()[i].showCount, expected[i].showCount);
+    EXPECT_EQ(session.cursorChanges()[i].cursorId, expected[i].cursorId);
+  }
+  CWnd a, b;
+  ASSERT_TRUE(a.CreateEx(0, u"A", u"a", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10}, nullptr, 0));
+  ASSERT_TRUE(b.CreateEx(0, u"B", u"b", WS_POPUP | WS_VISIBLE, RECT{0, 0, 10, 10}, nullptr, 0));
+  a.SetForegroundWindow();
+  EXPECT_EQ(GetForegroundWindow(), a.m_hWnd);
+  EXPECT_EQ(session.foregroundChanges(), (std::vector<HWND>{a.m_hWnd, b.m_hWnd, a.m_hWnd}));
+}
+
+}  // namespace

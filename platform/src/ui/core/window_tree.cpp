@@ -213,7 +213,11 @@ HWND createWindow(CreateParams params) {
                   static_cast<WORD>(r.bottom - r.top - in.top - in.bottom)));
   send(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left + in.left), static_cast<WORD>(r.top + in.top)));
   notifyTopLevel(hwnd);
-  if (visible && isWindow(hwnd)) showWindow(hwnd, true);
+  if (visible && isWindow(hwnd)) {
+    showWindow(hwnd, true);
+    // A top-level window created visible becomes the active one, as Win32 shows it.
+    if (!isChildStyle(*w) && isWindow(hwnd)) setActiveWindow(hwnd);
+  }
   return isWindow(hwnd) ? hwnd : nullptr;
 }
 

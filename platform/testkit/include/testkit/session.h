@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/beeps.h"
 #include "plat/desktop.h"
 #include "plat/string_table.h"
 #include "win/cwnd.h"
@@ -121,6 +122,8 @@ class Session {
   const std::vector<HWND>& foregroundChanges() const { return foreground_; }
   const std::vector<CursorRecord>& cursorChanges() const { return cursor_; }
   const std::vector<UINT>& messageBeeps() const { return messageBeeps_; }
+  // Every Beep since the session began (the kernel's record).
+  std::vector<plat::BeepRecord> beeps() const { return plat::recordedBeeps(); }
 
  private:
   void postMouse(UINT message, POINT screen, WPARAM keys);
