@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "plat/resource_language.h"
+#include "plat/string_table.h"
 #include "win/types.h"
 
 namespace plat {

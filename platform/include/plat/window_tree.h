@@ -61,6 +61,10 @@ struct CreateParams {
   LPARAM createParam = 0;
 };
 
+// The built-in behaviour of a window class: the controls ("Button", "Edit", ...) and the dialog
+// class "#32770"; other names get the default window procedure.
+WindowProcedure classProcedure(std::u16string_view className);
+
 // Creates the node, sends WM_CREATE (a -1 answer destroys it again and gives null), WM_SIZE and
 // WM_MOVE, and shows it when WS_VISIBLE is set.
 HWND createWindow(CreateParams params);
