@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_items.h"
 #include "plat/dialog_template.h"
 #include "plat/raster.h"
 #include "testkit/session.h"
@@ -34,21 +35,13 @@ enum : int {
   kOwnerDraw,
 };
 
-plat::DialogControl item(int id, plat::ControlClass kind, std::u16string text, DWORD style, RECT rect,
-                         DWORD exStyle = 0) {
-  plat::DialogControl c;
-  c.id = id;
-  c.kind = kind;
-  c.text = std::move(text);
-  c.style = style | WS_VISIBLE;
-  c.exStyle = exStyle;
-  c.rect = rect;
-  return c;
-}
-
 // One of every control kind, laid out in pixels.
 void registerSample() {
   using plat::ControlClass;
+  const auto item = [](int id, plat::ControlClass kind, std::u16string text, DWORD style, RECT rect,
+                       DWORD exStyle = 0) {
+    return testing_ui::item(id, kind, std::move(text), style | WS_VISIBLE, rect, exStyle);
+  };
   plat::DialogTemplate t;
   t.id = kTemplate;
   t.caption = u"Every control";

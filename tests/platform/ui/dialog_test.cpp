@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_items.h"
 #include "plat/dialog_template.h"
 #include "plat/window_tree.h"
 #include "testkit/session.h"
@@ -18,37 +19,27 @@ constexpr int kTemplate = 9001;
 constexpr int kEdit = 1000, kPush = 1001, kCheck = 1002, kRadio1 = 1003, kRadio2 = 1004, kRadio3 = 1005,
               kHidden = 1006, kDisabled = 1007;
 
-plat::DialogControl control(int id, plat::ControlClass kind, std::u16string text, DWORD style, RECT rect) {
-  plat::DialogControl c;
-  c.id = id;
-  c.kind = kind;
-  c.text = std::move(text);
-  c.style = style;
-  c.rect = rect;
-  return c;
-}
-
 void registerTemplate() {
   using plat::ControlClass;
+  using testing_ui::item;
   plat::DialogTemplate t;
   t.id = kTemplate;
   t.caption = u"Test dialog";
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE;
   t.size = {200, 120};
   t.controls = {
-      control(kEdit, ControlClass::Edit, u"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, {10, 10, 100, 24}),
-      control(IDOK, ControlClass::Button, u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-              {140, 10, 190, 24}),
-      control(IDCANCEL, ControlClass::Button, u"Cancel", WS_VISIBLE | WS_TABSTOP, {140, 30, 190, 44}),
-      control(kPush, ControlClass::Button, u"Push", WS_VISIBLE | WS_TABSTOP, {140, 50, 190, 64}),
-      control(kCheck, ControlClass::Button, u"Check", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-              {10, 30, 100, 40}),
-      control(kRadio1, ControlClass::Button, u"One", WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON,
-              {10, 45, 60, 55}),
-      control(kRadio2, ControlClass::Button, u"Two", WS_VISIBLE | BS_AUTORADIOBUTTON, {10, 58, 60, 68}),
-      control(kRadio3, ControlClass::Button, u"Three", WS_VISIBLE | BS_AUTORADIOBUTTON, {10, 71, 60, 81}),
-      control(kHidden, ControlClass::Button, u"Hidden", WS_GROUP, {70, 90, 120, 104}),
-      control(kDisabled, ControlClass::Button, u"Disabled", WS_VISIBLE | WS_DISABLED, {140, 90, 190, 104}),
+      item(kEdit, ControlClass::Edit, u"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, {10, 10, 100, 24}),
+      item(IDOK, ControlClass::Button, u"OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, {140, 10, 190, 24}),
+      item(IDCANCEL, ControlClass::Button, u"Cancel", WS_VISIBLE | WS_TABSTOP, {140, 30, 190, 44}),
+      item(kPush, ControlClass::Button, u"Push", WS_VISIBLE | WS_TABSTOP, {140, 50, 190, 64}),
+      item(kCheck, ControlClass::Button, u"Check", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
+           {10, 30, 100, 40}),
+      item(kRadio1, ControlClass::Button, u"One", WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON,
+           {10, 45, 60, 55}),
+      item(kRadio2, ControlClass::Button, u"Two", WS_VISIBLE | BS_AUTORADIOBUTTON, {10, 58, 60, 68}),
+      item(kRadio3, ControlClass::Button, u"Three", WS_VISIBLE | BS_AUTORADIOBUTTON, {10, 71, 60, 81}),
+      item(kHidden, ControlClass::Button, u"Hidden", WS_GROUP, {70, 90, 120, 104}),
+      item(kDisabled, ControlClass::Button, u"Disabled", WS_VISIBLE | WS_DISABLED, {140, 90, 190, 104}),
   };
   plat::registerDialogTemplate(plat::ResourceLanguage::English, t);
 }

@@ -202,13 +202,8 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (message == WM_KILLFOCUS && s.pushed) s.pushed = false;
       invalidate(hwnd, nullptr, true);
       return 0;
-    case WM_PAINT:
-      paint(hwnd);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      return controlDefault(hwnd, message, wParam, lParam, paint);
   }
 }
 

@@ -59,6 +59,37 @@ struct ProgressState {
 
 constexpr COLORREF kClrDefault = 0xFF000000u;
 
+void paintUpDown(HWND hwnd) {
+  ControlLook look;
+  look.kind = ControlKind::UpDown;
+  look.vertical = !(findWindow(hwnd)->style & UDS_HORZ);
+  paintLook(hwnd, look, 0);
+}
+
+// The tabs as the painter lays them out (also for hit testing a click).
+ControlLook tabLook(HWND hwnd) {
+  const auto& s = controlState<TabState>(hwnd);
+  ControlLook look;
+  look.kind = ControlKind::TabControl;
+  look.items = s.items;
+  look.selected = s.selected;
+  look.font = findWindow(hwnd)->font;
+  return look;
+}
+
+void paintProgress(HWND hwnd) {
+  const auto& s = controlState<ProgressState>(hwnd);
+  ControlLook look;
+  look.kind = ControlKind::ProgressBar;
+  look.rangeMin = s.lower;
+  look.rangeMax = s.upper;
+  look.position = s.pos;
+  look.barColor = s.bar;
+  look.backColor = s.back;
+  look.vertical = (findWindow(hwnd)->style & PBS_VERTICAL) != 0;
+  paintLook(hwnd, look, 0);
+}
+
 }  // namespace
 
 void stepUpDownAsUser(HWND hwnd, int direction) {
@@ -135,17 +166,8 @@ LRESULT upDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       stepUpDownAsUser(hwnd, horizontal ? (first ? -1 : 1) : (first ? 1 : -1));
       return 0;
     }
-    case WM_PAINT: {
-      ControlLook look;
-      look.kind = ControlKind::UpDown;
-      look.vertical = !(findWindow(hwnd)->style & UDS_HORZ);
-      paintLook(hwnd, look, 0);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      return controlDefault(hwnd, message, wParam, lParam, paintUpDown);
   }
 }
 
@@ -202,11 +224,7 @@ LRESULT tabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_LBUTTONDOWN: {
-      ControlLook look;
-      look.kind = ControlKind::TabControl;
-      look.items = s.items;
-      look.selected = s.selected;
-      look.font = findWindow(hwnd)->font;
+      const ControlLook look = tabLook(hwnd);
       RECT client;
       GetClientRect(hwnd, &client);
       const QRect rect(0, 0, client.right, client.bottom);
@@ -218,18 +236,8 @@ LRESULT tabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_PAINT: {
-      ControlLook look;
-      look.kind = ControlKind::TabControl;
-      look.items = s.items;
-      look.selected = s.selected;
-      paintLook(hwnd, look, 0);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      return controlDefault(hwnd, message, wParam, lParam, [](HWND h) { paintLook(h, tabLook(h), 0); });
   }
 }
 
@@ -291,22 +299,8 @@ LRESULT progressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       invalidate(hwnd, nullptr, true);
       return static_cast<LRESULT>(old);
     }
-    case WM_PAINT: {
-      ControlLook look;
-      look.kind = ControlKind::ProgressBar;
-      look.rangeMin = s.lower;
-      look.rangeMax = s.upper;
-      look.position = s.pos;
-      look.barColor = s.bar;
-      look.backColor = s.back;
-      look.vertical = (findWindow(hwnd)->style & PBS_VERTICAL) != 0;
-      paintLook(hwnd, look, 0);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      return controlDefault(hwnd, message, wParam, lParam, paintProgress);
   }
 }
 

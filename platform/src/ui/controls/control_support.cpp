@@ -63,6 +63,18 @@ void paintLook(HWND control, ControlLook look, UINT ctlColorMessage) {
   EndPaint(control, &ps);
 }
 
+LRESULT controlDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND)) {
+  switch (message) {
+    case WM_PAINT:
+      paint(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
 }  // namespace plat
 
 void InitCommonControls() {}

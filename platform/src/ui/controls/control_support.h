@@ -22,6 +22,10 @@ LRESULT notifyParentNmhdr(HWND control, UINT code, NMHDR* header = nullptr);
 // Asks the parent for colours (WM_CTLCOLORxxx) and paints the look over the client area.
 void paintLook(HWND control, ControlLook look, UINT ctlColorMessage);
 
+// The end of every control's procedure: its own painting, no separate erase (the painting
+// covers the whole window), everything else the default.
+LRESULT controlDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND));
+
 LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

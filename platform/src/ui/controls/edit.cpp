@@ -257,13 +257,8 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       invalidate(hwnd, nullptr, false);
       notifyParent(hwnd, EN_KILLFOCUS);
       return 0;
-    case WM_PAINT:
-      paint(hwnd);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      return controlDefault(hwnd, message, wParam, lParam, paint);
   }
 }
 

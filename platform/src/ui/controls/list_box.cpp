@@ -112,6 +112,31 @@ void userSelect(HWND hwnd, ListState& s, int index, bool combo) {
   }
 }
 
+// The arrow keys move the selection by one, as a user picks with them.
+void arrowSelect(HWND hwnd, ListState& s, WPARAM key, bool combo) {
+  if (key == VK_DOWN) userSelect(hwnd, s, s.selected + 1, combo);
+  if (key == VK_UP) userSelect(hwnd, s, std::max(0, s.selected - 1), combo);
+}
+
+void paintList(HWND hwnd) {
+  const auto& s = controlState<ListState>(hwnd);
+  ControlLook look;
+  look.kind = ControlKind::ListBox;
+  look.items = s.items;
+  look.selected = s.selected;
+  look.topIndex = s.top;
+  look.border = false;
+  paintLook(hwnd, look, WM_CTLCOLORLISTBOX);
+}
+
+void paintCombo(HWND hwnd) {
+  ControlLook look;
+  look.kind = ControlKind::ComboBox;
+  look.text = findWindow(hwnd)->text;
+  look.dropDown = controlState<ListState>(hwnd).dropped;
+  paintLook(hwnd, look, WM_CTLCOLOREDIT);
+}
+
 }  // namespace
 
 LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -142,8 +167,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (findWindow(hwnd)->style & LBS_NOTIFY) notifyParent(hwnd, LBN_DBLCLK);
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_DOWN) userSelect(hwnd, s, s.selected + 1, false);
-      if (wParam == VK_UP) userSelect(hwnd, s, std::max(0, s.selected - 1), false);
+      arrowSelect(hwnd, s, wParam, false);
       return 0;
     case WM_MOUSEWHEEL: {
       const int maxTop = std::max(0, static_cast<int>(s.items.size()) - visibleRows(hwnd));
@@ -153,20 +177,8 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_PAINT: {
-      ControlLook look;
-      look.kind = ControlKind::ListBox;
-      look.items = s.items;
-      look.selected = s.selected;
-      look.topIndex = s.top;
-      look.border = false;
-      paintLook(hwnd, look, WM_CTLCOLORLISTBOX);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      return controlDefault(hwnd, message, wParam, lParam, paintList);
   }
 }
 
@@ -195,8 +207,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       invalidate(hwnd, nullptr, true);
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_DOWN) userSelect(hwnd, s, s.selected + 1, true);
-      if (wParam == VK_UP) userSelect(hwnd, s, std::max(0, s.selected - 1), true);
+      arrowSelect(hwnd, s, wParam, true);
       return 0;
     case WM_MOUSEWHEEL:
       userSelect(hwnd, s,
@@ -206,18 +217,8 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_PAINT: {
-      ControlLook look;
-      look.kind = ControlKind::ComboBox;
-      look.text = findWindow(hwnd)->text;
-      look.dropDown = s.dropped;
-      paintLook(hwnd, look, WM_CTLCOLOREDIT);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      return controlDefault(hwnd, message, wParam, lParam, paintCombo);
   }
 }
 

@@ -21,11 +21,17 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
   return TRUE;
 }
 
+namespace {
+
+void release(CBitmapButton& b) {
+  for (CBitmap* bitmap : {&b.m_bitmap, &b.m_bitmapSel, &b.m_bitmapFocus, &b.m_bitmapDisabled})
+    bitmap->DeleteObject();
+}
+
+}  // namespace
+
 BOOL CBitmapButton::LoadBitmaps(UINT up, UINT down, UINT focus, UINT disabled) {
-  m_bitmap.DeleteObject();
-  m_bitmapSel.DeleteObject();
-  m_bitmapFocus.DeleteObject();
-  m_bitmapDisabled.DeleteObject();
+  release(*this);
   if (!m_bitmap.LoadBitmap(up)) return FALSE;
   if (down) m_bitmapSel.LoadBitmap(down);
   if (focus) m_bitmapFocus.LoadBitmap(focus);
@@ -34,10 +40,7 @@ BOOL CBitmapButton::LoadBitmaps(UINT up, UINT down, UINT focus, UINT disabled) {
 }
 
 BOOL CBitmapButton::LoadBitmaps(HBITMAP up, HBITMAP down, HBITMAP focus, HBITMAP disabled) {
-  m_bitmap.DeleteObject();
-  m_bitmapSel.DeleteObject();
-  m_bitmapFocus.DeleteObject();
-  m_bitmapDisabled.DeleteObject();
+  release(*this);
   if (!up) return FALSE;
   m_bitmap.Attach(up);
   if (down) m_bitmapSel.Attach(down);

@@ -95,13 +95,8 @@ LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
-    case WM_PAINT:
-      paint(hwnd);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     default:
-      return DefWindowProcW(hwnd, message, wParam, lParam);
+      return controlDefault(hwnd, message, wParam, lParam, paint);
   }
 }
 

@@ -75,6 +75,33 @@ void exchangeInteger(CDataExchange* dx, int id, T& value, LPCWSTR failText, long
   }
 }
 
+// Text as a number in the C locale; a parse failure is the framework's "Please enter a number.".
+void exchangeReal(CDataExchange* dx, int id, double& value, LPCWSTR format) {
+  const HWND control = dx->PrepareEditCtrl(id);
+  if (dx->m_bSaveAndValidate) {
+    double v = 0;
+    if (!parseDouble(textOf(control), v)) {
+      AfxMessageBox(u"Please enter a number.");
+      dx->Fail();
+    }
+    value = v;
+  } else {
+    CString text;
+    text.Format(format, value);
+    setText(control, text);
+  }
+}
+
+// A value the control answers to one message and takes with another (check state, selection).
+void exchangeByMessage(CDataExchange* dx, int id, int& value, UINT get, UINT set) {
+  const HWND control = dx->PrepareCtrl(id);
+  if (dx->m_bSaveAndValidate) {
+    value = static_cast<int>(::SendMessageW(control, get, 0, 0));
+  } else {
+    ::SendMessageW(control, set, static_cast<WPARAM>(value), 0);
+  }
+}
+
 }  // namespace
 
 HWND CDataExchange::PrepareCtrl(int id) {
@@ -136,44 +163,17 @@ void DDX_Text(CDataExchange* dx, int id, BYTE& value) {
 }
 
 void DDX_Text(CDataExchange* dx, int id, double& value) {
-  const HWND control = dx->PrepareEditCtrl(id);
-  if (dx->m_bSaveAndValidate) {
-    double v = 0;
-    if (!parseDouble(textOf(control), v)) {
-      AfxMessageBox(u"Please enter a number.");
-      dx->Fail();
-    }
-    value = v;
-  } else {
-    CString text;
-    text.Format(u"%.15g", value);
-    setText(control, text);
-  }
+  exchangeReal(dx, id, value, u"%.15g");
 }
 
 void DDX_Text(CDataExchange* dx, int id, float& value) {
-  const HWND control = dx->PrepareEditCtrl(id);
-  if (dx->m_bSaveAndValidate) {
-    double v = 0;
-    if (!parseDouble(textOf(control), v)) {
-      AfxMessageBox(u"Please enter a number.");
-      dx->Fail();
-    }
-    value = static_cast<float>(v);
-  } else {
-    CString text;
-    text.Format(u"%g", static_cast<double>(value));
-    setText(control, text);
-  }
+  double v = value;
+  exchangeReal(dx, id, v, u"%g");
+  value = static_cast<float>(v);
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value) {
-  const HWND control = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) {
-    value = static_cast<int>(::SendMessageW(control, BM_GETCHECK, 0, 0));
-  } else {
-    ::SendMessageW(control, BM_SETCHECK, static_cast<WPARAM>(value), 0);
-  }
+  exchangeByMessage(dx, id, value, BM_GETCHECK, BM_SETCHECK);
 }
 
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
@@ -203,21 +203,11 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 }
 
 void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
-  const HWND control = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) {
-    index = static_cast<int>(::SendMessageW(control, CB_GETCURSEL, 0, 0));
-  } else {
-    ::SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  }
+  exchangeByMessage(dx, id, index, CB_GETCURSEL, CB_SETCURSEL);
 }
 
 void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
-  const HWND control = dx->PrepareCtrl(id);
-  if (dx->m_bSaveAndValidate) {
-    index = static_cast<int>(::SendMessageW(control, LB_GETCURSEL, 0, 0));
-  } else {
-    ::SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  }
+  exchangeByMessage(dx, id, index, LB_GETCURSEL, LB_SETCURSEL);
 }
 
 void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {

@@ -19,37 +19,27 @@ bool isGroupBox(const Window& w) {
   return w.className == u"Button" && (w.style & 0xF) == 0x7;
 }
 
+// One ring of a 3D edge: the top and left lines in one colour, the bottom and right in another.
+void drawEdgeRing(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+  painter.setPen(topLeft);
+  painter.drawLine(r.topLeft(), r.topRight());
+  painter.drawLine(r.topLeft(), r.bottomLeft());
+  painter.setPen(bottomRight);
+  painter.drawLine(r.bottomLeft(), r.bottomRight());
+  painter.drawLine(r.topRight(), r.bottomRight());
+}
+
 // The edges the layer draws around a child: a sunken client edge, a static edge or a border.
 void drawChildEdge(QPainter& painter, const Window& c, QRect r) {
   const QColor shadow(0xA0, 0xA0, 0xA0), dark(0x69, 0x69, 0x69), light(0xFF, 0xFF, 0xFF),
       face(0xE3, 0xE3, 0xE3);
   r.adjust(0, 0, -1, -1);
   if (c.exStyle & WS_EX_CLIENTEDGE) {
-    painter.setPen(shadow);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(light);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    r.adjust(1, 1, -1, -1);
-    painter.setPen(dark);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(face);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    return;
-  }
-  if (c.exStyle & WS_EX_STATICEDGE) {
-    painter.setPen(shadow);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(light);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    return;
-  }
-  if (c.style & WS_BORDER) {
+    drawEdgeRing(painter, r, shadow, light);
+    drawEdgeRing(painter, r.adjusted(1, 1, -1, -1), dark, face);
+  } else if (c.exStyle & WS_EX_STATICEDGE) {
+    drawEdgeRing(painter, r, shadow, light);
+  } else if (c.style & WS_BORDER) {
     painter.setPen(Qt::black);
     painter.drawRect(r);
   }
