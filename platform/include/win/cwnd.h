@@ -95,6 +95,12 @@ class CWnd {
   static CWnd* GetActiveWindow();
   static CWnd* GetFocus();
 
+  // The z-order places SetWindowPos takes, as MFC spells them (&CWnd::wndTopMost).
+  static const CWnd wndTop;
+  static const CWnd wndBottom;
+  static const CWnd wndTopMost;
+  static const CWnd wndNoTopMost;
+
   HWND GetSafeHwnd() const { return m_hWnd; }
   operator HWND() const { return GetSafeHwnd(); }
 
@@ -253,6 +259,8 @@ class CWnd {
   int HandlersRunning() const { return dispatchDepth_; }
 
  protected:
+  // Only for the z-order places above: an object naming one of the special handles.
+  explicit CWnd(HWND special);
   // Dispatches a message to the OnXxx handlers and the message map; false when nothing took it.
   virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Installs this object as the window procedure of `hwnd`, keeping `super` as the default.

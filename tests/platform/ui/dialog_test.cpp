@@ -231,3 +231,32 @@ TEST_F(Dialogs, IntegerParseFailureTellsTheUserAndKeepsTheValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dialogs, TextExchangeFormatsNumbersAndLimitsStrings) {
+  LogDialog dlg(log);
+  ASSERT_TRUE(dlg.Create(kTemplate));
+  CDataExchange load(&dlg, FALSE);
+  float ratio = 0.25f;
+  DDX_Text(&load, kEdit, ratio);
+  EXPECT_EQ(session.text(dlg.m_hWnd, kEdit), u"0.25");
+  CString name(u"abcd");
+  DDX_Text(&load, kEdit, name);
+  DDV_MaxChars(&load, name, 3);  // loading only limits the edit
+  EXPECT_EQ(SendMessageW(session.control(dlg.m_hWnd, kEdit), EM_GETLIMITTEXT, 0, 0), 3);
+
+  CDataExchange save(&dlg, TRUE);
+  session.answerMessageBox(IDOK);
+  EXPECT_ANY_THROW({
+    DDX_Text(&save, kEdit, name);
+    DDV_MaxChars(&save, name, 3);
+  });
+  ASSERT_EQ(session.messageBoxes().size(), 1u);
+  EXPECT_EQ(session.messageBoxes()[0].text, u"Please enter no more than 3 characters.");
+  SetWindowTextW(session.control(dlg.m_hWnd, kEdit), u"1e-3");
+  DDX_Text(&save, kEdit, ratio);
+  EXPECT_FLOAT_EQ(ratio, 0.001f);
+}
+
+}  // namespace

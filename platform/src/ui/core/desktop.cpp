@@ -19,7 +19,8 @@ struct Desktop {
 };
 
 Desktop& desktop() {
-  static Desktop d;
+  // Never destroyed: windows and objects that outlive main may still ask for it.
+  static Desktop& d = *new Desktop;
   if (d.destroyObserver == 0)
     d.destroyObserver = addDestroyObserver([](HWND hwnd) { d.menus.erase(reinterpret_cast<HMENU>(hwnd)); });
   return d;

@@ -44,7 +44,8 @@ struct Queue {
 std::optional<Clock::Micros> earliestTimer();
 
 Queue& queue() {
-  static Queue q;
+  // Never destroyed: windows and objects that outlive main may still ask for it.
+  static Queue& q = *new Queue;
   if (q.wakeSource == 0) {
     q.wakeSource = clock().addWakeSource([] { return earliestTimer(); });
     // Device arrival and removal reach every top-level window, as Win32 broadcasts them.

@@ -32,7 +32,8 @@ struct Tree {
 };
 
 Tree& tree() {
-  static Tree t;
+  // Never destroyed: window objects destroyed at exit may still ask for their windows.
+  static Tree& t = *new Tree;
   return t;
 }
 

@@ -13,7 +13,8 @@ namespace {
 // Wrappers made by FromHandle for windows no object is attached to; they live as long as the
 // window.
 std::map<HWND, std::unique_ptr<CWnd>>& wrappers() {
-  static std::map<HWND, std::unique_ptr<CWnd>> map;
+  // Never destroyed: a wrapper must not outlive the tree, nor destroy a window it does not own.
+  static auto& map = *new std::map<HWND, std::unique_ptr<CWnd>>;
   static const int observer = plat::addDestroyObserver([](HWND hwnd) {
     auto it = map.find(hwnd);
     if (it == map.end()) return;
@@ -25,7 +26,7 @@ std::map<HWND, std::unique_ptr<CWnd>>& wrappers() {
 }
 
 std::map<HMENU, std::unique_ptr<CMenu>>& menus() {
-  static std::map<HMENU, std::unique_ptr<CMenu>> map;
+  static auto& map = *new std::map<HMENU, std::unique_ptr<CMenu>>;
   return map;
 }
 
@@ -68,6 +69,13 @@ CMenu* CMenu::FromHandle(HMENU menu) {
 CWnd::CWnd() : alive_(std::make_shared<bool>(true)) {
   installPreTranslate();
 }
+
+CWnd::CWnd(HWND special) : m_hWnd(special), alive_(std::make_shared<bool>(true)) {}
+
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 CWnd::~CWnd() {
   *alive_ = false;

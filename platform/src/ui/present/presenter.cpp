@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -115,7 +116,16 @@ class Surface : public QWidget {
     if (w.exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
     if (windowFlags() != flags) setWindowFlags(flags);
     const QRect geometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
-    if (this->geometry() != geometry) setGeometry(geometry);
+    // A captionless window that covers a whole monitor is shown full screen, above panels.
+    bool fullScreen = false;
+    for (const Monitor& m : monitors()) {
+      const RECT& b = m.bounds;
+      fullScreen =
+          fullScreen || ((w.style & WS_CAPTION) != WS_CAPTION && w.rect.left == b.left &&
+                         w.rect.top == b.top && w.rect.right == b.right && w.rect.bottom == b.bottom);
+    }
+    if (fullScreen != isFullScreen()) setWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
+    if (!fullScreen && this->geometry() != geometry) setGeometry(geometry);
     setWindowTitle(QString::fromUtf16(w.text.data(), static_cast<qsizetype>(w.text.size())));
     setWindowOpacity((w.exStyle & WS_EX_LAYERED) ? w.alpha / 255.0 : 1.0);
     if (!isVisible()) show();
@@ -134,6 +144,7 @@ class Surface : public QWidget {
       pending.insert(pending.end(), w->children.begin(), w->children.end());
     }
     sum += activeWindow() == hwnd_ ? 1 : 0;
+    if (const Window* w = findWindow(hwnd_)) sum += std::hash<std::u16string>{}(w->text);
     if (sum != lastVersion_) {
       lastVersion_ = sum;
       update();
