@@ -203,6 +203,10 @@ HWND Session::findDialog(int templateId) const {
   return nullptr;
 }
 
+std::vector<HWND> Session::windows() {
+  return plat::allWindows();
+}
+
 HWND Session::control(HWND dialog, int id) const {
   return GetDlgItem(dialog, id);
 }

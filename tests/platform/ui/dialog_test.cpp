@@ -260,3 +260,39 @@ TEST_F(Dialogs, TextExchangeFormatsNumbersAndLimitsStrings) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kChildTemplate = 9002;
+
+TEST_F(Dialogs, ChildDialogsLiveInTheirParentAndControlChildrenLeaveKeysToIt) {
+  plat::DialogTemplate t;
+  t.id = kChildTemplate;
+  t.style = WS_CHILD | WS_VISIBLE | DS_CONTROL;
+  t.size = {80, 40};
+  t.controls = {
+      testing_ui::item(kEdit, plat::ControlClass::Edit, u"", WS_VISIBLE | WS_TABSTOP, {5, 5, 60, 17})};
+  plat::registerDialogTemplate(plat::ResourceLanguage::English, t);
+  LogDialog outer(log);
+  ASSERT_TRUE(outer.Create(kTemplate));
+  std::vector<std::string> innerLog;
+  LogDialog inner(innerLog);
+  ASSERT_TRUE(inner.Create(kChildTemplate, &outer));
+  inner.MoveWindow(100, 60, 120, 65);
+  EXPECT_EQ(GetParent(inner.m_hWnd), outer.m_hWnd);
+  EXPECT_EQ(session.findObject<LogDialog>(), &outer);
+  POINT p{0, 0};
+  ClientToScreen(inner.m_hWnd, &p);
+  POINT q{100, 60};
+  ClientToScreen(outer.m_hWnd, &q);
+  EXPECT_EQ(p.x, q.x);
+  EXPECT_EQ(p.y, q.y);
+  outer.ignoreOk = true;
+  SetFocus(GetDlgItem(inner.m_hWnd, kEdit));
+  session.enter();
+  EXPECT_EQ(log, std::vector<std::string>{"OnOK"});
+  EXPECT_TRUE(innerLog.empty());
+  EXPECT_TRUE(inner.IsWindowVisible());
+}
+
+}  // namespace

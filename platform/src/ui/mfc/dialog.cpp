@@ -303,6 +303,8 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
   if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
+  // A child dialog built as a control (DS_CONTROL) leaves the keys to the dialog around it.
+  if ((GetStyle() & (WS_CHILD | DS_CONTROL)) == (WS_CHILD | DS_CONTROL)) return FALSE;
   return IsDialogMessageW(m_hWnd, msg);
 }
 

@@ -78,6 +78,13 @@ class Session {
   HWND findByCaption(std::u16string_view caption) const;
   HWND findByClass(std::u16string_view className) const;
   HWND findDialog(int templateId) const;
+  // The first window object of a C++ class (front to back, parents before children).
+  template <typename T>
+  T* findObject() const {
+    for (HWND h : windows())
+      if (auto* object = dynamic_cast<T*>(CWnd::FromHandlePermanent(h))) return object;
+    return nullptr;
+  }
   HWND control(HWND dialog, int id) const;
   std::u16string text(HWND dialog, int id) const;
   bool isChecked(HWND dialog, int id) const;
@@ -126,6 +133,7 @@ class Session {
   std::vector<plat::BeepRecord> beeps() const { return plat::recordedBeeps(); }
 
  private:
+  static std::vector<HWND> windows();
   void postMouse(UINT message, POINT screen, WPARAM keys);
   bool idleAction();
 
