@@ -264,6 +264,12 @@ std::optional<int> readCount(std::basic_string_view<C> format, std::size_t& i,
   return count;
 }
 
+// The format's character as ASCII; anything else reads as 0, which is no flag and no conversion.
+template <typename C>
+char asciiOf(C unit) {
+  return static_cast<std::make_unsigned_t<C>>(unit) < 0x80 ? static_cast<char>(unit) : '\0';
+}
+
 template <typename C>
 bool startsWith(std::basic_string_view<C> format, std::size_t i, std::string_view what) {
   if (format.size() - i < what.size()) return false;
@@ -304,7 +310,7 @@ std::basic_string<C> format(std::basic_string_view<C> format, std::span<const Fo
     const std::size_t start = i++;
     Spec spec;
     for (bool flags = true; flags && i < format.size();) {
-      switch (static_cast<char>(format[i])) {
+      switch (asciiOf(format[i])) {
         case '-':
           spec.left = true;
           break;
@@ -340,8 +346,7 @@ std::basic_string<C> format(std::basic_string_view<C> format, std::span<const Fo
       out.append(format.substr(start));
       break;
     }
-    const C conversion = format[i++];
-    spec.conversion = conversion < 0x80 ? static_cast<char>(conversion) : '?';
+    spec.conversion = asciiOf(format[i++]);
     if (spec.conversion == '%') {
       out += C('%');
       continue;

@@ -138,6 +138,8 @@ TEST(StringFormat, MalformedFormatsLoseNoText) {
   // Unknown conversions and a trailing % are kept as written.
   EXPECT_EQ(plat::formatString(u"%y %k 50%", 1), u"%y %k 50%");
   EXPECT_EQ(plat::formatString(u"%n"), u"%n");
+  // A wide character is never a flag or a conversion, whatever its low byte ("-" here).
+  EXPECT_EQ(plat::formatString(u"%\u012D5d", 7), u"%\u012D5d");
   // Absurd widths are capped instead of allocating gigabytes.
   EXPECT_LE(plat::formatString(u"%999999999d", 1).size(), std::size_t{1} << 16);
   EXPECT_EQ(plat::formatString(u"no conversions"), u"no conversions");
