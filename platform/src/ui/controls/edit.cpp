@@ -1,5 +1,7 @@
 // Edit controls: single and multi-line text, selection, read-only, number-only, text limit, and
 // WM_PASTE as the one way text comes from the clipboard.
+#include <cstdlib>
+
 #include "control_support.h"
 #include "plat/clipboard.h"
 #include "plat/message_queue.h"
@@ -127,6 +129,45 @@ void onChar(HWND hwnd, WCHAR ch) {
   changed(hwnd);
 }
 
+// The character position nearest to a point of the client area, as a click puts the caret.
+std::size_t positionAt(HWND hwnd, POINT p) {
+  Window* w = findWindow(hwnd);
+  const std::u16string& text = w->text;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  ControlLook look;
+  look.kind = ControlKind::Edit;
+  look.multiLine = multiLine(hwnd);
+  look.font = w->font;
+  const QRect area = editTextRect(QRect(0, 0, client.right, client.bottom), look);
+  // The line under the point (single-line edits have one).
+  std::size_t begin = 0, end = text.size();
+  if (look.multiLine) {
+    int line = std::max(0, (p.y - area.top()) / std::max(1, lineHeight(w->font)));
+    for (; line > 0; --line) {
+      const auto nl = text.find(u'\n', begin);
+      if (nl == std::u16string::npos) break;
+      begin = nl + 1;
+    }
+    end = std::min(text.find(u"\r\n", begin), text.size());
+  }
+  const std::u16string_view row = std::u16string_view(text).substr(begin, end - begin);
+  int x = p.x - area.left();
+  const int rowWidth = textWidth(w->font, row);
+  if ((w->style & 0x3) == ES_RIGHT) x -= area.width() - rowWidth;
+  if ((w->style & 0x3) == ES_CENTER) x -= (area.width() - rowWidth) / 2;
+  std::size_t best = 0;
+  int bestDistance = std::abs(x);
+  for (std::size_t i = 1; i <= row.size(); ++i) {
+    const int distance = std::abs(textWidth(w->font, row.substr(0, i)) - x);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return begin + best;
+}
+
 void paint(HWND hwnd) {
   Window* w = findWindow(hwnd);
   const auto& s = controlState<EditState>(hwnd);
@@ -246,9 +287,12 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (multiLine(hwnd) && (findWindow(hwnd)->style & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
       return code;
     }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
+      const std::size_t at = positionAt(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      setSelection(hwnd, static_cast<long>(at), static_cast<long>(at));
       return 0;
+    }
     case WM_SETFOCUS:
       invalidate(hwnd, nullptr, false);
       notifyParent(hwnd, EN_SETFOCUS);

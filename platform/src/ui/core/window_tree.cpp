@@ -24,6 +24,7 @@ struct Tree {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  bool settingFocus = false;
   std::function<void(HWND)> foregroundObserver;
   std::function<void(HWND)> topLevelObserver;
   std::map<int, std::function<void(HWND)>> destroyObservers;
@@ -439,7 +440,12 @@ HWND setFocus(HWND hwnd) {
   if (old == hwnd) return old;
   if (hwnd) {
     const HWND top = topLevelOf(hwnd);
-    if (top != t.active) setActiveWindow(top);
+    if (top != t.active) {
+      t.settingFocus = true;
+      setActiveWindow(top);
+      t.settingFocus = false;
+    }
+    findWindow(top)->lastFocus = hwnd;
   }
   t.focus = hwnd;
   if (old && isWindow(old)) send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd));
@@ -465,6 +471,13 @@ HWND setActiveWindow(HWND hwnd) {
     notifyTopLevel(hwnd);
   }
   if (t.foregroundObserver) t.foregroundObserver(hwnd);
+  // The keyboard follows the activation: back to the control that had it in this window.
+  if (hwnd && !t.settingFocus && isWindow(hwnd) && (!t.focus || topLevelOf(t.focus) != hwnd)) {
+    const HWND last = findWindow(hwnd)->lastFocus;
+    const bool usable =
+        last && isWindow(last) && topLevelOf(last) == hwnd && isReallyVisible(last) && isReallyEnabled(last);
+    setFocus(usable ? last : hwnd);
+  }
   return old;
 }
 
