@@ -18,6 +18,7 @@ struct EditState {
   std::size_t selEnd = 0;
   std::size_t anchor = 0;
   std::size_t limit = kDefaultLimit;
+  int scrollX = 0;  // single-line: how far the text is scrolled to keep the caret in view
 };
 
 std::u16string& textOf(HWND hwnd) {
@@ -152,7 +153,7 @@ std::size_t positionAt(HWND hwnd, POINT p) {
     end = std::min(text.find(u"\r\n", begin), text.size());
   }
   const std::u16string_view row = std::u16string_view(text).substr(begin, end - begin);
-  int x = p.x - area.left();
+  int x = p.x - area.left() + (look.multiLine ? 0 : controlState<EditState>(hwnd).scrollX);
   const int rowWidth = textWidth(w->font, row);
   if ((w->style & 0x3) == ES_RIGHT) x -= area.width() - rowWidth;
   if ((w->style & 0x3) == ES_CENTER) x -= (area.width() - rowWidth) / 2;
@@ -168,9 +169,30 @@ std::size_t positionAt(HWND hwnd, POINT p) {
   return begin + best;
 }
 
+// A single line scrolls sideways just enough to keep the caret inside the box.
+void keepCaretInView(HWND hwnd, EditState& s) {
+  Window* w = findWindow(hwnd);
+  if (multiLine(hwnd) || (w->style & 0x3) != ES_LEFT) {
+    s.scrollX = 0;
+    return;
+  }
+  RECT client;
+  GetClientRect(hwnd, &client);
+  ControlLook look;
+  look.kind = ControlKind::Edit;
+  look.font = w->font;
+  const int width = editTextRect(QRect(0, 0, client.right, client.bottom), look).width();
+  const int caretX =
+      textWidth(w->font, std::u16string_view(w->text).substr(0, std::min(s.selEnd, w->text.size())));
+  if (caretX - s.scrollX > width - 1) s.scrollX = caretX - width + 1;
+  if (caretX < s.scrollX) s.scrollX = caretX;
+  s.scrollX = std::max(0, s.scrollX);
+}
+
 void paint(HWND hwnd) {
   Window* w = findWindow(hwnd);
-  const auto& s = controlState<EditState>(hwnd);
+  auto& s = controlState<EditState>(hwnd);
+  keepCaretInView(hwnd, s);
   ControlLook look;
   look.kind = ControlKind::Edit;
   look.text = w->text;
@@ -181,6 +203,7 @@ void paint(HWND hwnd) {
   look.selStart = static_cast<int>(std::min(s.selStart, s.selEnd));
   look.selEnd = static_cast<int>(std::max(s.selStart, s.selEnd));
   look.caret = static_cast<int>(s.selEnd);
+  look.scrollX = s.scrollX;
   if ((w->style & 0x3) == ES_CENTER) look.align = TextAlign::Center;
   if ((w->style & 0x3) == ES_RIGHT) look.align = TextAlign::Right;
   // Read-only and disabled edits ask for static colours, as in Win32.
