@@ -4,6 +4,7 @@
 #include <array>
 #include <deque>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "plat/clock.h"
@@ -285,6 +286,10 @@ void setKeyDown(int virtualKey, bool down) {
 
 void setEventPump(std::function<bool()> pump) {
   queue().pump = std::move(pump);
+}
+
+std::function<bool()> takeEventPump() {
+  return std::exchange(queue().pump, {});
 }
 
 bool runEventPump() {
