@@ -376,10 +376,16 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
   }
   w->paintPending = true;
   w->eraseBackground = w->eraseBackground || erase;
-  // Children cover part of the area: they repaint what lies under them too, so that the
-  // composed image stays whole.
-  if (!rect) {
-    for (HWND child : w->children) invalidate(child, nullptr, erase);
+  // As in Win32, the children under the area repaint too unless the parent clips them.
+  if (w->style & WS_CLIPCHILDREN) return;
+  for (HWND child : std::vector<HWND>(w->children)) {
+    const Window* c = findWindow(child);
+    if (!c) continue;
+    const RECT cin = frameInsets(c->style, c->exStyle);
+    const LONG dx = c->rect.left + cin.left, dy = c->rect.top + cin.top;
+    const RECT local{std::max(r.left, c->rect.left) - dx, std::max(r.top, c->rect.top) - dy,
+                     std::min(r.right, c->rect.right) - dx, std::min(r.bottom, c->rect.bottom) - dy};
+    if (local.right > local.left && local.bottom > local.top) invalidate(child, &local, erase);
   }
 }
 
