@@ -48,6 +48,8 @@ void setKeyDown(int virtualKey, bool down);
 // Something outside the queue that may produce messages: the presenter's event pump, and in
 // tests the testkit's scripted actions. It returns true when it did something.
 void setEventPump(std::function<bool()> pump);
+// Removes the pump and hands it over (to chain it behind another).
+std::function<bool()> takeEventPump();
 bool runEventPump();
 
 // Runs before an input message is dispatched: CWnd installs the walk of PreTranslateMessage

@@ -33,6 +33,7 @@ struct Window {
   HICON smallIcon = nullptr;
   BYTE alpha = 255;  // WS_EX_LAYERED constant alpha
   bool minimized = false;
+  HWND lastFocus = nullptr;  // top-level windows: the child that had the focus last
   bool paintPending = false;
   RECT invalid{};  // client coordinates, meaningful while paintPending
   bool eraseBackground = false;

@@ -115,4 +115,6 @@ namespace plat {
 // template says WS_VISIBLE. `attach` runs with the new handle before any message.
 HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function<void(HWND)> attach,
                         LPARAM initParam = 0);
+// Gives a control the focus as the dialog keys do (an edit's text gets selected).
+void focusAndSelect(HWND control);
 }  // namespace plat

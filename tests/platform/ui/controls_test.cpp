@@ -259,3 +259,56 @@ TEST_F(Controls, SampleDialogPaintsEveryControlWithItsColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Controls, ComboListOpensBelowTheBoxAndAClickPicksAnItem) {
+  const HWND combo = session.control(d, kCombo);
+  session.click(d, kCombo);
+  const HWND list = session.findByClass(u"ComboLBox");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_EQ(GetActiveWindow(), d);  // the list does not take the activation
+  CRect box, drop;
+  GetWindowRect(combo, &box);
+  GetWindowRect(list, &drop);
+  EXPECT_EQ(drop.top, box.bottom);
+  EXPECT_EQ(drop.left, box.left);
+  const int rowHeight = (drop.Height() - 2) / 3;
+  session.mouseClick(POINT{drop.left + 10, drop.top + 1 + rowHeight * 2 + rowHeight / 2});
+  EXPECT_FALSE(IsWindow(list));
+  EXPECT_EQ(session.text(d, kCombo), u"gamma");
+  EXPECT_EQ(dlg.log, std::vector<std::string>{"combo"});
+  // Opened again and clicked beside it: closed, nothing chosen.
+  session.click(d, kCombo);
+  ASSERT_NE(session.findByClass(u"ComboLBox"), nullptr);
+  session.mouseClick(POINT{box.left - 50, box.top});
+  EXPECT_EQ(session.findByClass(u"ComboLBox"), nullptr);
+  EXPECT_EQ(session.text(d, kCombo), u"gamma");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Controls, TabSelectsAnEditsTextAndAClickPutsTheCaret) {
+  SetWindowTextW(session.control(d, kEdit), u"hello");
+  SetFocus(session.control(d, kPush));
+  session.key(VK_TAB);  // from the last tab stop round to the first, the edit
+  ASSERT_EQ(GetFocus(), session.control(d, kEdit));
+  DWORD start = 9, end = 9;
+  SendMessageW(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 5u);
+  CRect r;
+  GetWindowRect(session.control(d, kEdit), &r);
+  session.mouseClick(POINT{r.right - 5, r.CenterPoint().y});  // right of the text: the end
+  SendMessageW(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 5u);
+  EXPECT_EQ(end, 5u);
+  session.mouseClick(POINT{r.left + 3, r.CenterPoint().y});  // before the first letter
+  SendMessageW(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+}
+
+}  // namespace

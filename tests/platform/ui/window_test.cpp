@@ -135,3 +135,27 @@ TEST_F(Windows, KeysHeldByTheTestkitShowInGetAsyncKeyState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Windows, InvalidatingAParentRepaintsTheChildrenUnderTheAreaUnlessItClipsThem) {
+  CWnd parent, left, right;
+  make(parent, WS_POPUP | WS_VISIBLE, 0, RECT{0, 0, 200, 100});
+  ASSERT_TRUE(left.Create(u"Plain", u"", WS_VISIBLE, RECT{0, 0, 50, 50}, &parent, 1));
+  ASSERT_TRUE(right.Create(u"Plain", u"", WS_VISIBLE, RECT{100, 0, 150, 50}, &parent, 2));
+  session.runUntilIdle();
+  const auto pending = [](const CWnd& w) { return plat::findWindow(w.m_hWnd)->paintPending; };
+  CRect area(0, 0, 60, 60);
+  parent.InvalidateRect(&area);
+  EXPECT_TRUE(pending(left));
+  EXPECT_FALSE(pending(right));
+  EXPECT_EQ(CRect(plat::findWindow(left.m_hWnd)->invalid), CRect(0, 0, 50, 50));
+  session.runUntilIdle();
+  parent.ModifyStyle(0, WS_CLIPCHILDREN);
+  session.runUntilIdle();
+  parent.Invalidate();
+  EXPECT_TRUE(pending(parent));
+  EXPECT_FALSE(pending(left));
+}
+
+}  // namespace

@@ -11,6 +11,7 @@ WindowProcedure classProcedure(std::u16string_view name) {
   if (name == u"Edit") return editProc;
   if (name == u"ListBox") return listBoxProc;
   if (name == u"ComboBox") return comboBoxProc;
+  if (name == u"ComboLBox") return comboListProc;
   if (name == u"msctls_updown32") return upDownProc;
   if (name == u"SysTabControl32") return tabProc;
   if (name == u"msctls_progress32") return progressProc;

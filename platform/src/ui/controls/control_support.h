@@ -31,6 +31,7 @@ LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT comboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT upDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT tabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT progressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,7 @@
 // Edit controls: single and multi-line text, selection, read-only, number-only, text limit, and
 // WM_PASTE as the one way text comes from the clipboard.
+#include <cstdlib>
+
 #include "control_support.h"
 #include "plat/clipboard.h"
 #include "plat/message_queue.h"
@@ -16,6 +18,7 @@ struct EditState {
   std::size_t selEnd = 0;
   std::size_t anchor = 0;
   std::size_t limit = kDefaultLimit;
+  int scrollX = 0;  // single-line: how far the text is scrolled to keep the caret in view
 };
 
 std::u16string& textOf(HWND hwnd) {
@@ -127,9 +130,69 @@ void onChar(HWND hwnd, WCHAR ch) {
   changed(hwnd);
 }
 
+// The character position nearest to a point of the client area, as a click puts the caret.
+std::size_t positionAt(HWND hwnd, POINT p) {
+  Window* w = findWindow(hwnd);
+  const std::u16string& text = w->text;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  ControlLook look;
+  look.kind = ControlKind::Edit;
+  look.multiLine = multiLine(hwnd);
+  look.font = w->font;
+  const QRect area = editTextRect(QRect(0, 0, client.right, client.bottom), look);
+  // The line under the point (single-line edits have one).
+  std::size_t begin = 0, end = text.size();
+  if (look.multiLine) {
+    int line = std::max(0, (p.y - area.top()) / std::max(1, lineHeight(w->font)));
+    for (; line > 0; --line) {
+      const auto nl = text.find(u'\n', begin);
+      if (nl == std::u16string::npos) break;
+      begin = nl + 1;
+    }
+    end = std::min(text.find(u"\r\n", begin), text.size());
+  }
+  const std::u16string_view row = std::u16string_view(text).substr(begin, end - begin);
+  int x = p.x - area.left() + (look.multiLine ? 0 : controlState<EditState>(hwnd).scrollX);
+  const int rowWidth = textWidth(w->font, row);
+  if ((w->style & 0x3) == ES_RIGHT) x -= area.width() - rowWidth;
+  if ((w->style & 0x3) == ES_CENTER) x -= (area.width() - rowWidth) / 2;
+  std::size_t best = 0;
+  int bestDistance = std::abs(x);
+  for (std::size_t i = 1; i <= row.size(); ++i) {
+    const int distance = std::abs(textWidth(w->font, row.substr(0, i)) - x);
+    if (distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return begin + best;
+}
+
+// A single line scrolls sideways just enough to keep the caret inside the box.
+void keepCaretInView(HWND hwnd, EditState& s) {
+  Window* w = findWindow(hwnd);
+  if (multiLine(hwnd) || (w->style & 0x3) != ES_LEFT) {
+    s.scrollX = 0;
+    return;
+  }
+  RECT client;
+  GetClientRect(hwnd, &client);
+  ControlLook look;
+  look.kind = ControlKind::Edit;
+  look.font = w->font;
+  const int width = editTextRect(QRect(0, 0, client.right, client.bottom), look).width();
+  const int caretX =
+      textWidth(w->font, std::u16string_view(w->text).substr(0, std::min(s.selEnd, w->text.size())));
+  if (caretX - s.scrollX > width - 1) s.scrollX = caretX - width + 1;
+  if (caretX < s.scrollX) s.scrollX = caretX;
+  s.scrollX = std::max(0, s.scrollX);
+}
+
 void paint(HWND hwnd) {
   Window* w = findWindow(hwnd);
-  const auto& s = controlState<EditState>(hwnd);
+  auto& s = controlState<EditState>(hwnd);
+  keepCaretInView(hwnd, s);
   ControlLook look;
   look.kind = ControlKind::Edit;
   look.text = w->text;
@@ -140,6 +203,7 @@ void paint(HWND hwnd) {
   look.selStart = static_cast<int>(std::min(s.selStart, s.selEnd));
   look.selEnd = static_cast<int>(std::max(s.selStart, s.selEnd));
   look.caret = static_cast<int>(s.selEnd);
+  look.scrollX = s.scrollX;
   if ((w->style & 0x3) == ES_CENTER) look.align = TextAlign::Center;
   if ((w->style & 0x3) == ES_RIGHT) look.align = TextAlign::Right;
   // Read-only and disabled edits ask for static colours, as in Win32.
@@ -246,9 +310,12 @@ LRESULT editProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (multiLine(hwnd) && (findWindow(hwnd)->style & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
       return code;
     }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
+      const std::size_t at = positionAt(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      setSelection(hwnd, static_cast<long>(at), static_cast<long>(at));
       return 0;
+    }
     case WM_SETFOCUS:
       invalidate(hwnd, nullptr, false);
       notifyParent(hwnd, EN_SETFOCUS);

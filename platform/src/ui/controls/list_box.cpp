@@ -12,7 +12,16 @@ struct ListState {
   int top = 0;
   int horizontalExtent = 0;
   bool dropped = false;
+  HWND dropList = nullptr;  // the open list of a combo box
+  int hot = -1;             // the item under the mouse in the open list
 };
+
+struct DropListState {
+  HWND combo = nullptr;
+};
+
+// The open list's rows are at most this many.
+constexpr int kDropRows = 8;
 
 int insertItem(ListState& s, int index, std::u16string text, bool sorted) {
   if (sorted) {
@@ -182,6 +191,81 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+namespace {
+
+int dropItemHeight(HWND combo) {
+  return std::max(1, listItemHeight(findWindow(combo)->font));
+}
+
+void closeList(HWND combo, ListState& s) {
+  if (!s.dropped) return;
+  s.dropped = false;
+  const HWND list = s.dropList;
+  s.dropList = nullptr;
+  if (list) destroyWindow(list);
+  if (captureWindow() == combo) releaseCapture();
+  invalidate(combo, nullptr, true);
+  notifyParent(combo, CBN_CLOSEUP);
+}
+
+// The list opens below the combo box as a window of its own, so it may reach past the dialog.
+void openList(HWND combo, ListState& s) {
+  if (s.dropped || s.items.empty()) return;
+  notifyParent(combo, CBN_DROPDOWN);
+  const RECT r = windowRectOnScreen(combo);
+  const int rows = std::clamp(static_cast<int>(s.items.size()), 1, kDropRows);
+  CreateParams p;
+  p.className = u"ComboLBox";
+  p.style = WS_POPUP | WS_BORDER;
+  p.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  p.parent = combo;
+  p.rect = {r.left, r.bottom, r.right, r.bottom + rows * dropItemHeight(combo) + 2};
+  const HWND list = createWindow(std::move(p));
+  if (!list) return;
+  controlState<DropListState>(list).combo = combo;
+  s.dropList = list;
+  s.dropped = true;
+  s.hot = s.selected;
+  SetWindowPos(list, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  setCapture(combo);
+  invalidate(combo, nullptr, true);
+}
+
+// The item of the open list at a point of the combo box's client area, or -1.
+int itemAt(HWND combo, const ListState& s, LPARAM lParam) {
+  if (!s.dropList) return -1;
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ClientToScreen(combo, &p);
+  const RECT r = clientRectOnScreen(s.dropList);
+  if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom) return -1;
+  const int index = (p.y - r.top) / dropItemHeight(combo);
+  return index < static_cast<int>(s.items.size()) ? index : -1;
+}
+
+void setHot(ListState& s, int hot) {
+  if (hot == s.hot) return;
+  s.hot = hot;
+  if (s.dropList) invalidate(s.dropList, nullptr, true);
+}
+
+void paintDropList(HWND list) {
+  const HWND combo = controlState<DropListState>(list).combo;
+  if (!isWindow(combo)) return;
+  const auto& s = controlState<ListState>(combo);
+  ControlLook look;
+  look.kind = ControlKind::ComboList;
+  look.items = s.items;
+  look.selected = s.hot;
+  look.font = findWindow(combo)->font;
+  paintLook(list, look, 0);
+}
+
+}  // namespace
+
+LRESULT comboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return controlDefault(hwnd, message, wParam, lParam, paintDropList);
+}
+
 LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto& s = controlState<ListState>(hwnd);
   LRESULT result = 0;
@@ -191,22 +275,49 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == CB_SETCURSEL || message == CB_RESETCONTENT || message == CB_DELETESTRING ||
         message == CB_INSERTSTRING || message == CB_ADDSTRING)
       setWindowText(hwnd, s.selected >= 0 ? s.items[static_cast<std::size_t>(s.selected)] : std::u16string());
+    if (message == CB_RESETCONTENT) closeList(hwnd, s);
     return result;
   }
   switch (message) {
     case CB_SHOWDROPDOWN:
-      s.dropped = wParam != 0;
-      invalidate(hwnd, nullptr, true);
+      if (wParam) {
+        openList(hwnd, s);
+      } else {
+        closeList(hwnd, s);
+      }
       return TRUE;
     case WM_LBUTTONDOWN:
-      // The list drops on a click; the next click picks the next item and closes it. A keyboard
-      // user picks with the arrow keys.
-      SetFocus(hwnd);
-      s.dropped = !s.dropped;
-      notifyParent(hwnd, s.dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
-      invalidate(hwnd, nullptr, true);
+      if (!s.dropped) {
+        SetFocus(hwnd);
+        openList(hwnd, s);
+        return 0;
+      }
+      if (const int index = itemAt(hwnd, s, lParam); index >= 0) {
+        closeList(hwnd, s);
+        userSelect(hwnd, s, index, true);
+      } else {
+        closeList(hwnd, s);
+      }
+      return 0;
+    case WM_MOUSEMOVE:
+      if (s.dropped) {
+        if (const int index = itemAt(hwnd, s, lParam); index >= 0) setHot(s, index);
+      }
       return 0;
     case WM_KEYDOWN:
+      if (s.dropped) {
+        if (wParam == VK_RETURN) {
+          const int pick = s.hot;
+          closeList(hwnd, s);
+          userSelect(hwnd, s, pick, true);
+        } else if (wParam == VK_ESCAPE) {
+          closeList(hwnd, s);
+        } else if (wParam == VK_DOWN || wParam == VK_UP) {
+          const int last = static_cast<int>(s.items.size()) - 1;
+          setHot(s, std::clamp(s.hot + (wParam == VK_DOWN ? 1 : -1), 0, last));
+        }
+        return 0;
+      }
       arrowSelect(hwnd, s, wParam, true);
       return 0;
     case WM_MOUSEWHEEL:
@@ -215,8 +326,14 @@ LRESULT comboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                             static_cast<int>(s.items.size()) - 1),
                  true);
       return 0;
+    case WM_KILLFOCUS:
+    case WM_CAPTURECHANGED:
+    case WM_DESTROY:
+      closeList(hwnd, s);
+      return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      // While its list is open the combo box takes Enter and Esc itself.
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (s.dropped ? DLGC_WANTALLKEYS : 0);
     default:
       return controlDefault(hwnd, message, wParam, lParam, paintCombo);
   }

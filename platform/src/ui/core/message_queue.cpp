@@ -4,6 +4,7 @@
 #include <array>
 #include <deque>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "plat/clock.h"
@@ -196,18 +197,15 @@ void waitForMessage() {
       continue;
     }
     const auto wake = c.nextWake();
-    if (!wake) {
-      if (now - idleSince > kStuck || now + kStuck < now)
-        throw std::runtime_error("a message loop waits on the virtual clock and nothing can wake it");
-      c.advance(millis(1000));
+    if (wake && *wake > now) {
+      c.idleUntil(*wake);
       continue;
     }
-    if (*wake > now) {
-      c.idleUntil(*wake);
-    } else {
-      // Something claims to be due but made no message: let a little time pass.
-      c.advance(millis(1));
-    }
+    // Nothing can come (no wake source), or something claims to be due but makes no message:
+    // time passes slowly, and a loop that stays stuck so is reported.
+    if (now - idleSince > kStuck)
+      throw std::runtime_error("a message loop waits on the virtual clock and nothing can wake it");
+    c.advance(wake ? millis(1) : millis(1000));
   }
 }
 
@@ -285,6 +283,10 @@ void setKeyDown(int virtualKey, bool down) {
 
 void setEventPump(std::function<bool()> pump) {
   queue().pump = std::move(pump);
+}
+
+std::function<bool()> takeEventPump() {
+  return std::exchange(queue().pump, {});
 }
 
 bool runEventPump() {

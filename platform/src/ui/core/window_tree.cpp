@@ -24,6 +24,7 @@ struct Tree {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  bool settingFocus = false;
   std::function<void(HWND)> foregroundObserver;
   std::function<void(HWND)> topLevelObserver;
   std::map<int, std::function<void(HWND)>> destroyObservers;
@@ -375,10 +376,16 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
   }
   w->paintPending = true;
   w->eraseBackground = w->eraseBackground || erase;
-  // Children cover part of the area: they repaint what lies under them too, so that the
-  // composed image stays whole.
-  if (!rect) {
-    for (HWND child : w->children) invalidate(child, nullptr, erase);
+  // As in Win32, the children under the area repaint too unless the parent clips them.
+  if (w->style & WS_CLIPCHILDREN) return;
+  for (HWND child : std::vector<HWND>(w->children)) {
+    const Window* c = findWindow(child);
+    if (!c) continue;
+    const RECT cin = frameInsets(c->style, c->exStyle);
+    const LONG dx = c->rect.left + cin.left, dy = c->rect.top + cin.top;
+    const RECT local{std::max(r.left, c->rect.left) - dx, std::max(r.top, c->rect.top) - dy,
+                     std::min(r.right, c->rect.right) - dx, std::min(r.bottom, c->rect.bottom) - dy};
+    if (local.right > local.left && local.bottom > local.top) invalidate(child, &local, erase);
   }
 }
 
@@ -439,7 +446,12 @@ HWND setFocus(HWND hwnd) {
   if (old == hwnd) return old;
   if (hwnd) {
     const HWND top = topLevelOf(hwnd);
-    if (top != t.active) setActiveWindow(top);
+    if (top != t.active) {
+      t.settingFocus = true;
+      setActiveWindow(top);
+      t.settingFocus = false;
+    }
+    findWindow(top)->lastFocus = hwnd;
   }
   t.focus = hwnd;
   if (old && isWindow(old)) send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd));
@@ -465,6 +477,13 @@ HWND setActiveWindow(HWND hwnd) {
     notifyTopLevel(hwnd);
   }
   if (t.foregroundObserver) t.foregroundObserver(hwnd);
+  // The keyboard follows the activation: back to the control that had it in this window.
+  if (hwnd && !t.settingFocus && isWindow(hwnd) && (!t.focus || topLevelOf(t.focus) != hwnd)) {
+    const HWND last = findWindow(hwnd)->lastFocus;
+    const bool usable =
+        last && isWindow(last) && topLevelOf(last) == hwnd && isReallyVisible(last) && isReallyEnabled(last);
+    setFocus(usable ? last : hwnd);
+  }
   return old;
 }
 

@@ -107,6 +107,12 @@ WindowProcedure dialogClassProcedure() {
   return dialogClassProc;
 }
 
+void focusAndSelect(HWND control) {
+  setFocus(control);
+  // The dialog manager selects an edit's whole text when the keyboard brings the focus to it.
+  if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
+}
+
 HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function<void(HWND)> attach,
                         LPARAM initParam) {
   const SIZE client = dialog.pixels ? dialog.size : dialogUnitsToPixels(dialog.size);
@@ -153,7 +159,7 @@ HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function
   const HWND focus = firstTabStop(hwnd);
   if (SendMessageW(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), initParam) && focus &&
       isWindow(focus))
-    setFocus(focus);
+    focusAndSelect(focus);
   if (!isWindow(hwnd)) return nullptr;
   if ((dialog.style & WS_VISIBLE) && !findWindow(hwnd)->hiddenByCall) ShowWindow(hwnd, SW_SHOW);
   return hwnd;
@@ -219,7 +225,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
         const std::size_t at = static_cast<std::size_t>(it - stops.begin());
         index = back ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
       }
-      SetFocus(stops[index]);
+      plat::focusAndSelect(stops[index]);
       return TRUE;
     }
   }

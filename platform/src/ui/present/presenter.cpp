@@ -255,6 +255,7 @@ class Surface : public QWidget {
 struct Presenter {
   bool running = false;
   std::map<HWND, std::unique_ptr<Surface>> surfaces;
+  std::function<bool()> previousPump;
   int destroyObserver = 0;
 };
 
@@ -309,11 +310,14 @@ void startPresenter() {
   p.running = true;
   takeMonitors();
   p.destroyObserver = addDestroyObserver([](HWND hwnd) { presenter().surfaces.erase(hwnd); });
-  // Every loop's wait shows the windows as they are and takes Qt's input.
+  // Every loop's wait shows the windows as they are and takes Qt's input; a pump that was there
+  // before (the testkit's) still runs after it.
+  p.previousPump = takeEventPump();
   setEventPump([] {
     syncPresenter();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return false;
+    const auto& previous = presenter().previousPump;
+    return previous ? previous() : false;
   });
 }
 
@@ -323,7 +327,7 @@ void stopPresenter() {
   p.running = false;
   p.surfaces.clear();
   removeDestroyObserver(p.destroyObserver);
-  setEventPump({});
+  setEventPump(std::move(p.previousPump));
 }
 
 bool presenterRunning() {
