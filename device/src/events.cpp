@@ -2,8 +2,12 @@
 
 #include <cstring>
 
+#include "win/cwnd.h"
+#include "win/win_app.h"
+
 namespace {
 CBroadCaster* gBroadCaster = nullptr;
+CWnd* gPostTarget = nullptr;
 }  // namespace
 
 void BroadcastEvent::Clear() {
@@ -38,6 +42,13 @@ int CMsgThrower::Throw(int eventNumber, BroadcastEvent* record) {
   if (record) record->sender = this;
   // An event thrown before start-up registered the broadcaster (or after it ended) reaches no one.
   return gBroadCaster ? gBroadCaster->Broadcast(eventNumber, record) : 0;
+}
+
+BOOL CMsgThrower::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* target = gPostTarget ? gPostTarget : AfxGetMainWnd();
+  // Before start-up made any window (or after the last one ended) there is nobody to tell.
+  if (!target) return FALSE;
+  return target->PostMessage(message, wParam, lParam);
 }
 
 class CBroadCaster::Guard {
@@ -116,4 +127,8 @@ void CBroadCaster::RemoveAll() {
 void SetBroadCaster(CBroadCaster* broadcaster) {
   gBroadCaster = broadcaster;
   if (broadcaster) broadcaster->RemoveAll();
+}
+
+void SetThrowerPostTarget(CWnd* window) {
+  gPostTarget = window;
 }

@@ -7,6 +7,7 @@
 
 class CMsgThrower;
 class CTouchDevBase;
+class CWnd;
 
 enum BroadcastEventNumber : int {
   EBC_DEV_CLOSING = 1,
@@ -67,6 +68,9 @@ class CMsgThrower {
   static bool IsFromDevice(const CTouchDevBase* device, const BroadcastEvent* record) {
     return device && record && record->device == device;
   }
+  // Posts to the hub (the registered post target, else the application's main window); FALSE
+  // when there is neither.
+  static BOOL PostToMain(UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
   int m_subscribed = 0;
@@ -97,3 +101,5 @@ class CBroadCaster {
 
 // Registers the one broadcaster of the run and empties its list (null unregisters).
 void SetBroadCaster(CBroadCaster* broadcaster);
+// Registers the window PostToMain posts to (null unregisters).
+void SetThrowerPostTarget(CWnd* window);

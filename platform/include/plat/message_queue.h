@@ -1,0 +1,74 @@
+#pragma once
+
+// The UI thread's message queue: posted messages (FIFO for the thread), input messages (keys
+// and mouse, from the presenter or the testkit), the quit request, paint requests and timers.
+// Retrieval order: posted, input, quit, paint, timer; paint and timer messages are made only
+// when nothing posted waits, and at most one WM_TIMER per timer is made however late it is.
+//
+// There is one UI thread; the queue, like the window tree, is used from it only.
+#include <functional>
+#include <optional>
+
+#include "win/messages.h"
+
+namespace plat {
+
+// Sets the queue up once: its timers become a wake source of the clock and device changes
+// reach the top-level windows as WM_DEVICECHANGE. Creating a window does it.
+void startQueue();
+
+// Forgets everything queued, every timer and the key states (the testkit, between tests).
+void resetQueue();
+
+// Takes the next message for hwnd (null: any window of the thread) within the filter range.
+// Does not wait.
+std::optional<MSG> takeMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool remove);
+// Waits until a message can be taken: pumps the presenter, and lets the clock run to the next
+// due timer (virtual clock: jumps). Returns early when the event pump did something, since
+// that may have ended the caller's loop.
+void waitForMessage();
+
+void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void postQuit(int exitCode);
+// Input from the presenter or the testkit. The key-state table follows it as it is taken.
+void postInput(const MSG& msg);
+// Drops every queued message for the window (it is being destroyed).
+void dropMessagesFor(HWND hwnd);
+
+// Timers: a second set with the same window and id restarts the timer.
+UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
+bool killTimer(HWND hwnd, UINT_PTR id);
+bool timerExists(HWND hwnd, UINT_PTR id);
+void killTimersOf(HWND hwnd);
+
+// The key-state table behind GetAsyncKeyState/GetKeyState.
+bool keyDown(int virtualKey);
+void setKeyDown(int virtualKey, bool down);
+
+// Something outside the queue that may produce messages: the presenter's event pump, and in
+// tests the testkit's scripted actions. It returns true when it did something.
+void setEventPump(std::function<bool()> pump);
+// Removes the pump and hands it over (to chain it behind another).
+std::function<bool()> takeEventPump();
+bool runEventPump();
+
+// Runs before an input message is dispatched: CWnd installs the walk of PreTranslateMessage
+// along the target's parent chain; true means the message was handled.
+void setPreTranslateHook(std::function<bool(MSG&)> hook);
+bool preTranslate(MSG& msg);
+
+// Depth of modal loops running (DoModal, message boxes, file dialogs).
+int modalDepth();
+class ModalScope {
+ public:
+  ModalScope();
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+};
+
+// Runs one modal loop until done() holds: waits, takes and dispatches messages of every window.
+// Returns false when WM_QUIT arrived (it is posted again for the outer loop, as in Win32).
+bool runModalLoop(const std::function<bool()>& done);
+
+}  // namespace plat

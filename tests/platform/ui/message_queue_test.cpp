@@ -1,0 +1,144 @@
+#include "plat/message_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "plat/clock.h"
+#include "plat/device_change.h"
+#include "plat/window_tree.h"
+#include "win/window.h"
+
+namespace {
+
+// A plain window that writes every message it gets into a log.
+struct Recorder {
+  std::vector<std::string> log;
+  HWND create(const std::string& name) {
+    plat::CreateParams p;
+    p.className = u"Recorder";
+    p.style = WS_POPUP | WS_VISIBLE;
+    p.rect = {0, 0, 100, 100};
+    p.proc = [this, name](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      if (message == WM_TIMER) log.push_back(name + ":timer" + std::to_string(wParam));
+      if (message == WM_PAINT) log.push_back(name + ":paint");
+      if (message >= WM_APP) log.push_back(name + ":app" + std::to_string(message - WM_APP));
+      return DefWindowProcW(hwnd, message, wParam, lParam);
+    };
+    return plat::createWindow(std::move(p));
+  }
+};
+
+class MessageQueue : public ::testing::Test {
+ protected:
+  void SetUp() override { plat::clock().setMode(plat::ClockMode::Virtual); }
+  void TearDown() override {
+    for (HWND h : plat::topLevelWindows()) DestroyWindow(h);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  // Dispatches what is ready now, without letting time pass.
+  void drain() {
+    while (auto m = plat::takeMessage(nullptr, 0, 0, true)) DispatchMessageW(&*m);
+  }
+  Recorder rec;
+};
+
+TEST_F(MessageQueue, PostedMessagesKeepOrderAcrossWindowsAndGoBeforePaintAndTimers) {
+  HWND a = rec.create("a");
+  HWND b = rec.create("b");
+  drain();
+  rec.log.clear();
+  SetTimer(a, 7, 10, nullptr);
+  plat::clock().advance(plat::millis(15));
+  InvalidateRect(b, nullptr, TRUE);
+  PostMessageW(b, WM_APP + 1, 0, 0);
+  PostMessageW(a, WM_APP + 2, 0, 0);
+  PostMessageW(b, WM_APP + 3, 0, 0);
+  drain();
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"b:app1", "a:app2", "b:app3", "b:paint", "a:timer7"}));
+}
+
+TEST_F(MessageQueue, OverdueTimerFiresOnceAndCountsFromThen) {
+  HWND a = rec.create("a");
+  drain();
+  rec.log.clear();
+  SetTimer(a, 1, 100, nullptr);
+  plat::clock().advance(plat::millis(1000));  // ten periods late
+  drain();
+  EXPECT_EQ(rec.log, std::vector<std::string>{"a:timer1"});
+  plat::clock().advance(plat::millis(99));
+  drain();
+  EXPECT_EQ(rec.log.size(), 1u);
+  plat::clock().advance(plat::millis(1));
+  drain();
+  EXPECT_EQ(rec.log.size(), 2u);
+}
+
+TEST_F(MessageQueue, SecondSetTimerRestartsAndKillDropsATakenTick) {
+  HWND a = rec.create("a");
+  drain();
+  rec.log.clear();
+  SetTimer(a, 1, 100, nullptr);
+  plat::clock().advance(plat::millis(90));
+  SetTimer(a, 1, 100, nullptr);  // restart: due 100 ms from now
+  plat::clock().advance(plat::millis(20));
+  drain();
+  EXPECT_TRUE(rec.log.empty());
+  plat::clock().advance(plat::millis(80));
+  MSG tick{};
+  ASSERT_TRUE(PeekMessageW(&tick, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(tick.message, WM_TIMER);
+  KillTimer(a, 1);
+  DispatchMessageW(&tick);
+  plat::clock().advance(plat::millis(1000));
+  drain();
+  EXPECT_TRUE(rec.log.empty());
+}
+
+TEST_F(MessageQueue, MessagesForADestroyedWindowAreDroppedAndItsTimersStop) {
+  HWND a = rec.create("a");
+  HWND b = rec.create("b");
+  drain();
+  rec.log.clear();
+  SetTimer(a, 1, 10, nullptr);
+  PostMessageW(a, WM_APP + 1, 0, 0);
+  PostMessageW(b, WM_APP + 2, 0, 0);
+  DestroyWindow(a);
+  plat::clock().advance(plat::millis(100));
+  drain();
+  EXPECT_EQ(rec.log, std::vector<std::string>{"b:app2"});
+}
+
+TEST_F(MessageQueue, IdleLoopJumpsTheVirtualClockToTheNextTimer) {
+  HWND a = rec.create("a");
+  drain();
+  rec.log.clear();
+  SetTimer(a, 3, 250, nullptr);
+  const auto start = plat::clock().now();
+  MSG m;
+  ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_TIMER);
+  EXPECT_EQ(plat::clock().now() - start, plat::millis(250));
+}
+
+TEST_F(MessageQueue, DeviceChangeReachesEveryTopLevelWindow) {
+  std::vector<HWND> got;
+  plat::CreateParams p;
+  p.style = WS_POPUP;
+  p.proc = [&](HWND h, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+    if (msg == WM_DEVICECHANGE && w == DBT_DEVNODES_CHANGED) got.push_back(h);
+    return DefWindowProcW(h, msg, w, l);
+  };
+  HWND a = plat::createWindow(p);
+  HWND b = plat::createWindow(p);
+  plat::notifyDeviceChange();
+  EXPECT_EQ(got.size(), 2u);
+  EXPECT_NE(std::find(got.begin(), got.end(), a), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), b), got.end());
+}
+
+}  // namespace
