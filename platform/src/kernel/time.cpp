@@ -31,7 +31,9 @@ SYSTEMTIME fromTimePoint(std::chrono::system_clock::time_point point, bool local
 
 }  // namespace
 
-DWORD timeGetTime() { return static_cast<DWORD>(plat::clock().now() / 1000); }
+DWORD timeGetTime() {
+  return static_cast<DWORD>(plat::clock().now() / 1000);
+}
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
   if (!count) return FALSE;
@@ -45,7 +47,9 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   return TRUE;
 }
 
-long RuntimeClockMs() { return static_cast<long>(plat::clock().now() / 1000); }
+long RuntimeClockMs() {
+  return static_cast<long>(plat::clock().now() / 1000);
+}
 
 void GetLocalTime(SYSTEMTIME* time) {
   if (!time) return;
@@ -66,15 +70,23 @@ void GetLocalTime(SYSTEMTIME* time) {
   parts.tm_hour = base.wHour;
   parts.tm_min = base.wMinute;
   parts.tm_sec = base.wSecond;
-  const auto start = std::chrono::system_clock::from_time_t(timegm(&parts)) +
-                     std::chrono::milliseconds(base.wMilliseconds);
+  const auto start =
+      std::chrono::system_clock::from_time_t(timegm(&parts)) + std::chrono::milliseconds(base.wMilliseconds);
   *time = fromTimePoint(start + std::chrono::microseconds(plat::clock().now()), false);
 }
 
-void Sleep(DWORD milliseconds) { plat::clock().sleep(plat::millis(milliseconds)); }
+void Sleep(DWORD milliseconds) {
+  plat::clock().sleep(plat::millis(milliseconds));
+}
 
 BOOL SwitchToThread() {
-  if (plat::clock().mode() == plat::ClockMode::Real) std::this_thread::yield();
+  // A loop that yields while it polls for a status lets time pass; on the virtual clock that is
+  // up to the next due event, at most 1 ms a yield, so such a loop ends as it would in real time.
+  auto& clock = plat::clock();
+  if (clock.mode() == plat::ClockMode::Real)
+    std::this_thread::yield();
+  else
+    clock.idleUntil(clock.now() + plat::millis(1));
   return TRUE;
 }
 

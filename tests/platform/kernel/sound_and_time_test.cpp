@@ -37,6 +37,22 @@ TEST_F(VirtualTime, SleepMovesEveryClockTogether) {
   EXPECT_EQ(RuntimeClockMs(), 250);
 }
 
+// A status poll that yields between reads must end on the virtual clock as it would in real time.
+TEST_F(VirtualTime, YieldingSpinLoopEndsAndStopsAtTheNextDueEvent) {
+  const DWORD start = timeGetTime();
+  int yields = 0;
+  while (timeGetTime() - start < 40) {
+    SwitchToThread();
+    ++yields;
+  }
+  EXPECT_EQ(yields, 40);
+  const int wake =
+      plat::clock().addWakeSource([] { return std::optional<plat::Clock::Micros>(plat::millis(40) + 300); });
+  SwitchToThread();
+  EXPECT_EQ(plat::clock().now(), plat::millis(40) + 300);
+  plat::clock().removeWakeSource(wake);
+}
+
 TEST_F(VirtualTime, TimeGetTimeWrapsAtThirtyTwoBits) {
   plat::clock().setVirtualNow(plat::millis(0xFFFFFFFFull - 10));
   const DWORD before = timeGetTime();
