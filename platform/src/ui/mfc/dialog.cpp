@@ -329,9 +329,11 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) return OnInitDialog();
-  return CWnd::WindowProc(message, wParam, lParam);
+BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (CWnd::OnWndMsg(message, wParam, lParam, result)) return TRUE;
+  if (message != WM_INITDIALOG) return FALSE;
+  *result = OnInitDialog();
+  return TRUE;
 }
 
 void CDialog::NextDlgCtrl() const {
