@@ -115,6 +115,9 @@ namespace plat {
 // template says WS_VISIBLE. `attach` runs with the new handle before any message.
 HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function<void(HWND)> attach,
                         LPARAM initParam = 0);
+// The arrow keys of a dialog: the next or previous radio button of the focus's group gets the
+// focus and is clicked; FALSE when the focus is no radio button or wants the arrows itself.
+BOOL arrowInGroup(HWND focus, int vk);
 // Gives a control the focus as the dialog keys do (an edit's text gets selected).
 void focusAndSelect(HWND control);
 }  // namespace plat
