@@ -128,7 +128,6 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) invalidate(hwnd, nullptr, true);
       return 0;
     }
-    case STM_SETIMAGE:
     case 0x00F7: {  // BM_SETIMAGE
       const HBITMAP old = s.bitmap;
       s.bitmap = reinterpret_cast<HBITMAP>(lParam);
