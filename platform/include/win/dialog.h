@@ -48,7 +48,8 @@ class CDialog : public CWnd {
   // a top-level window owned by it otherwise, unowned without one). OnInitDialog runs inside.
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
   // Modal: disables the owner and runs a loop until EndDialog; every other window keeps getting
-  // its messages, timers and paints. A dialog its initialisation hid stays hidden.
+  // its messages, timers and paints. A dialog its initialisation hid stays hidden. The result is
+  // EndDialog's, or -1 when the window went away first or WM_QUIT arrived.
   virtual INT_PTR DoModal();
   void EndDialog(int result);
 

@@ -304,7 +304,8 @@ INT_PTR CDialog::DoModal() {
   }
   if (plat::isWindow(hwnd)) ::DestroyWindow(hwnd);
   m_modal = false;
-  return m_nModalResult == -1 ? IDCANCEL : m_nModalResult;
+  // -1 when the window went away or the loop met WM_QUIT before EndDialog, as in MFC.
+  return m_nModalResult;
 }
 
 void CDialog::EndDialog(int result) {
