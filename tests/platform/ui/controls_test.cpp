@@ -54,7 +54,7 @@ void registerSample() {
       item(kReadOnly, ControlClass::Edit, u"read only", ES_READONLY, {10, 70, 150, 92}, WS_EX_CLIENTEDGE),
       item(kMulti, ControlClass::Edit, u"line one\r\nline two", ES_MULTILINE | ES_WANTRETURN,
            {10, 100, 150, 150}, WS_EX_CLIENTEDGE),
-      item(kList, ControlClass::ListBox, u"", LBS_NOTIFY, {160, 10, 300, 90}, WS_EX_CLIENTEDGE),
+      item(kList, ControlClass::ListBox, u"", LBS_NOTIFY | WS_VSCROLL, {160, 10, 300, 90}, WS_EX_CLIENTEDGE),
       item(kCombo, ControlClass::ComboBox, u"", CBS_DROPDOWNLIST | WS_TABSTOP, {160, 100, 300, 122}),
       item(kSpinBuddy, ControlClass::Edit, u"0", ES_NUMBER, {160, 130, 220, 152}, WS_EX_CLIENTEDGE),
       item(kSpin, ControlClass::UpDown, u"", UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ALIGNRIGHT,
@@ -170,6 +170,12 @@ TEST_F(Controls, ListAndComboBoxesKeepItemsAndTellTheUsersChoice) {
   EXPECT_TRUE(dlg.log.empty());  // a program's selection is not announced
   session.select(d, kList, 0);
   EXPECT_EQ(list.GetCurSel(), 0);
+  // Past what the box shows, a click low on its scroll bar pages down.
+  for (int i = 0; i < 10; ++i) list.AddString(u"more");
+  CRect box;
+  list.GetWindowRect(&box);
+  session.mouseClick(POINT{box.right - 6, box.bottom - 6});
+  EXPECT_GT(list.GetTopIndex(), 0);
   list.ResetContent();
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.GetCurSel(), LB_ERR);
@@ -243,7 +249,8 @@ TEST_F(Controls, SampleDialogPaintsEveryControlWithItsColours) {
   tab.SubclassDlgItem(kTab, &dlg);
   tab.InsertItem(0, u"Page one");
   tab.InsertItem(1, u"Page two");
-  SendMessageW(session.control(d, kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"list entry"));
+  for (const char16_t* entry : {u"list entry", u"two", u"three", u"four", u"five", u"six", u"seven"})
+    SendMessageW(session.control(d, kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
   SendMessageW(session.control(d, kCombo), CB_SETCURSEL, 1, 0);
   session.check(d, kCheck, true);
   const QImage client = session.capture(d);
