@@ -46,15 +46,15 @@ bool walkPreTranslate(MSG& msg) {
   return false;
 }
 
-void installPreTranslate() {
+}  // namespace
+
+void plat::installPreTranslateWalk() {
   static const bool installed = [] {
     plat::setPreTranslateHook(walkPreTranslate);
     return true;
   }();
   (void)installed;
 }
-
-}  // namespace
 
 CMenu* CMenu::FromHandle(HMENU menu) {
   if (!menu) return nullptr;
@@ -67,7 +67,7 @@ CMenu* CMenu::FromHandle(HMENU menu) {
 }
 
 CWnd::CWnd() : alive_(std::make_shared<bool>(true)) {
-  installPreTranslate();
+  plat::installPreTranslateWalk();
 }
 
 CWnd::CWnd(HWND special) : m_hWnd(special), alive_(std::make_shared<bool>(true)) {}
