@@ -62,6 +62,8 @@ HWND firstTabStop(HWND dialog) {
 LRESULT dialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   plat::Window* w = plat::findWindow(hwnd);
   switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;  // the first control takes the focus
     case WM_CLOSE:
       SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
@@ -107,6 +109,49 @@ WindowProcedure dialogClassProcedure() {
   return dialogClassProc;
 }
 
+BOOL arrowInGroup(HWND focus, int vk) {
+  // The arrows move through a group of radio buttons, checking the one they reach, unless the
+  // control wants them itself.
+  const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, static_cast<WPARAM>(vk), 0);
+  if ((code & DLGC_WANTARROWS) || !(code & DLGC_RADIOBUTTON)) return FALSE;
+  std::vector<HWND> radios;
+  for (HWND h : groupOf(focus)) {
+    const LRESULT c = SendMessageW(h, WM_GETDLGCODE, 0, 0);
+    if ((c & DLGC_RADIOBUTTON) && isReallyVisible(h) && isReallyEnabled(h)) radios.push_back(h);
+  }
+  auto it = std::find(radios.begin(), radios.end(), focus);
+  if (it == radios.end()) return FALSE;
+  const std::size_t at = static_cast<std::size_t>(it - radios.begin());
+  const bool back = vk == VK_UP || vk == VK_LEFT;
+  const HWND next = radios[back ? (at + radios.size() - 1) % radios.size() : (at + 1) % radios.size()];
+  setFocus(next);
+  SendMessageW(next, BM_CLICK, 0, 0);
+  return TRUE;
+}
+
+BOOL mnemonic(HWND dialog, WCHAR key) {
+  const auto lower = [](WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c; };
+  const Window* d = findWindow(dialog);
+  for (auto it = d->children.begin(); it != d->children.end(); ++it) {
+    const Window* c = findWindow(*it);
+    const auto amp = c->text.find(u'&');
+    if (amp == std::u16string::npos || amp + 1 >= c->text.size() || lower(c->text[amp + 1]) != lower(key))
+      continue;
+    if (!isReallyVisible(*it) || !isReallyEnabled(*it)) continue;
+    if (c->className == u"Static" || (c->className == u"Button" && (c->style & BS_TYPEMASK) == BS_GROUPBOX)) {
+      // A label's mnemonic goes to the control after it.
+      if (it + 1 != d->children.end()) focusAndSelect(*(it + 1));
+    } else if (c->className == u"Button") {
+      setFocus(*it);
+      SendMessageW(*it, BM_CLICK, 0, 0);
+    } else {
+      focusAndSelect(*it);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
 void focusAndSelect(HWND control) {
   setFocus(control);
   // The dialog manager selects an edit's whole text when the keyboard brings the focus to it.
@@ -115,6 +160,7 @@ void focusAndSelect(HWND control) {
 
 HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function<void(HWND)> attach,
                         LPARAM initParam) {
+  installPreTranslateWalk();
   const SIZE client = dialog.pixels ? dialog.size : dialogUnitsToPixels(dialog.size);
   DWORD style = dialog.style & ~WS_VISIBLE;
   if (!parent) style &= ~WS_CHILD;  // without a parent the dialog is a top-level window
@@ -171,11 +217,21 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (!msg || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
   const bool key = msg->message == WM_KEYDOWN;
   const bool ch = msg->message == WM_CHAR;
+  if (msg->message == WM_SYSCHAR) return plat::mnemonic(dialog, static_cast<WCHAR>(msg->wParam));
   if (!key && !ch) return FALSE;
   const int vk = static_cast<int>(msg->wParam);
+  if (key && (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT))
+    return plat::arrowInGroup(msg->hwnd, vk);
   const bool navigation =
       key ? (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB) : (vk == u'\r' || vk == 0x1B || vk == u'\t');
-  if (!navigation) return FALSE;
+  if (!navigation) {
+    // A letter typed where no control takes characters (on a button) is a mnemonic, as Alt+letter.
+    if (!ch) return FALSE;
+    if (msg->hwnd != dialog &&
+        (SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, 0) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
+      return FALSE;
+    return plat::mnemonic(dialog, static_cast<WCHAR>(vk));
+  }
   const LRESULT code = msg->hwnd == dialog ? 0
                                            : SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam,
                                                           reinterpret_cast<LPARAM>(msg));
@@ -282,7 +338,8 @@ INT_PTR CDialog::DoModal() {
   }
   if (plat::isWindow(hwnd)) ::DestroyWindow(hwnd);
   m_modal = false;
-  return m_nModalResult == -1 ? IDCANCEL : m_nModalResult;
+  // -1 when the window went away or the loop met WM_QUIT before EndDialog, as in MFC.
+  return m_nModalResult;
 }
 
 void CDialog::EndDialog(int result) {
@@ -329,9 +386,11 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) return OnInitDialog();
-  return CWnd::WindowProc(message, wParam, lParam);
+BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (CWnd::OnWndMsg(message, wParam, lParam, result)) return TRUE;
+  if (message != WM_INITDIALOG) return FALSE;
+  *result = OnInitDialog();
+  return TRUE;
 }
 
 void CDialog::NextDlgCtrl() const {
