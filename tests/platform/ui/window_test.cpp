@@ -34,6 +34,18 @@ TEST_F(Windows, TopmostWindowsStayInFrontOfTheOthers) {
   EXPECT_EQ(plat::topLevelWindows().front(), c.m_hWnd);
 }
 
+TEST_F(Windows, NoWindowIsGivenTheDesktopsHandle) {
+  std::vector<CWnd> windows(12);
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    const LONG left = 10 + static_cast<LONG>(i);
+    make(windows[i], WS_POPUP | WS_VISIBLE, 0, {left, 10, left + 100, 60});
+    EXPECT_NE(windows[i].m_hWnd, GetDesktopWindow());
+    RECT r{};
+    ::GetWindowRect(windows[i].m_hWnd, &r);
+    EXPECT_EQ(r.left, left);
+  }
+}
+
 TEST_F(Windows, FrameArithmeticAgreesWithTheClientArea) {
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
   CRect r(100, 50, 300, 150);

@@ -88,7 +88,8 @@ bool isWindow(HWND hwnd) {
 }
 
 HWND desktopWindow() {
-  static const HWND desktop = reinterpret_cast<HWND>(std::uintptr_t{0x10010});
+  // Below the range that window handles are counted from, so no window can be given it.
+  static const HWND desktop = reinterpret_cast<HWND>(std::uintptr_t{0xFFFC});
   return desktop;
 }
 
