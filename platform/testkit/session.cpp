@@ -367,9 +367,7 @@ bool Session::captureToFile(HWND hwnd, const std::filesystem::path& png, bool wi
 }
 
 std::filesystem::path Session::artifactDir() {
-  const char* dir = std::getenv("TEST_ARTIFACT_DIR");
-  std::filesystem::path path =
-      dir && *dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path();
+  const std::filesystem::path path(TEST_ARTIFACT_FOLDER);
   std::error_code ignored;
   std::filesystem::create_directories(path, ignored);
   return path;

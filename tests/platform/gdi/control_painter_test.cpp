@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <filesystem>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -122,9 +123,8 @@ TEST(ControlPainter, EveryKindPaintsInsideItsRectangle) {
     EXPECT_EQ(outside, 0) << sample.name;
     plat::paintControl(raster, sample.rect, sample.look);
   }
-  const char* dir = std::getenv("TEST_ARTIFACT_DIR");
-  const std::string path =
-      (dir && *dir ? std::string(dir) : QDir::tempPath().toStdString()) + "/platform_gdi_controls.png";
+  std::filesystem::create_directories(TEST_ARTIFACT_FOLDER);
+  const std::string path = std::string(TEST_ARTIFACT_FOLDER) + "/platform_gdi_controls.png";
   EXPECT_TRUE(plat::saveRasterPng(raster.image(), path));
   RecordProperty("artifact", path);
 }

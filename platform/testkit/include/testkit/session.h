@@ -122,7 +122,7 @@ class Session {
   // Pictures of windows after pending paints.
   QImage capture(HWND hwnd, bool withFrame = false);
   bool captureToFile(HWND hwnd, const std::filesystem::path& png, bool withFrame = false);
-  // The folder test pictures go to (TEST_ARTIFACT_DIR, else the system's temporary folder).
+  // The folder test pictures go to: artifacts/ in the build folder.
   static std::filesystem::path artifactDir();
 
   // Records.
