@@ -10,7 +10,8 @@ bool FindValley(const std::uint8_t* line, int lo, int hi, int minPos, int minVal
   if (line[minPos + 1] == minValue) {
     int lastEqual = minPos;
     while (lastEqual + 1 <= hi && line[lastEqual + 1] == minValue) ++lastEqual;
-    *position = (minPos + lastEqual) / 2.0;
+    // An integer half, rounded toward zero like every half in the engine.
+    *position = (minPos + lastEqual) / 2;
     return true;
   }
   const int left = line[minPos - 1];

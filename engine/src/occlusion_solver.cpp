@@ -384,8 +384,7 @@ int ResolvePrev3(bool history) {
   for (int n = 0; n < 4; ++n) {
     pick[2 + n][0] = OrPlain(hidden[n][0], per[0]);
     pick[2 + n][1] = OrPlain(hidden[n][1], per[1]);
-    score[2 + n] =
-        hidden[n][0].valid || hidden[n][1].valid ? pairScore(pick[2 + n][0], pick[2 + n][1]) : kMissing;
+    score[2 + n] = pairScore(pick[2 + n][0], pick[2 + n][1]);
   }
   std::int64_t segmentDistance = kMissing;
   score[6] = kMissing, score[7] = kMissing;

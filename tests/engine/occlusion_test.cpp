@@ -285,6 +285,51 @@ TEST_F(Occlusion, AnUnresolvableFrameFallsBackOnTheTwoTouchHistory) {
   EXPECT_EQ(state_.current.touch[0].point.x, 32000);
 }
 
+// Against two previous touches, a pairing of hidden points where neither touch has the hidden
+// point asked for falls back on both plain points; it still competes with the other pairings.
+TEST_F(Occlusion, PairingWithoutEitherHiddenPointScoresBothPlainPoints) {
+  const Disc a{2000, 9000, 150};
+  const Disc b = Behind(a, true, 1.5, 100);
+  const auto l = Shadows(false, {a, b});
+  const auto r = Shadows(true, {a, b});
+  ASSERT_EQ(l.size(), 2u);
+  ASSERT_EQ(r.size(), 1u);
+  // A left range limit takes finger b's in-side hidden point off the screen, so the touches
+  // hold flags (3, 2), reconciled to (1, 2): touch 0 has only its in-side point, touch 1 only
+  // its out-side point.
+  params_.x_min = -5200;
+  DualTouchPoint plain[2]{};
+  for (int k = 0; k < 2; ++k) {
+    std::int16_t flags = 0;
+    HiddenPoint in{};
+    HiddenPoint out{};
+    ASSERT_EQ(TriangulateWithOcclusion(l[k], r[0], &plain[k], kOcclusionRight, &flags, &in, &out), 0);
+    ASSERT_EQ(flags, k == 0 ? 3 : 2) << k;
+  }
+  state_.countL = 2, state_.countR = 1;
+  state_.previousCountL = 2, state_.previousCountR = 1;
+  state_.current.trackedCountL = 2, state_.current.trackedCountR = 1;
+  for (int k = 0; k < 2; ++k) state_.trackedL[k].shadow = l[k];
+  state_.trackedR[0].shadow = r[0];
+  // Two previous touches standing on the plain points, narrower than any hidden point (no slide).
+  state_.previous.touchState = 3;
+  state_.previous.trackedCountL = 2, state_.previous.trackedCountR = 1;
+  for (int k = 0; k < 2; ++k) {
+    DualTouch& t = state_.previous.touch[k];
+    t.id = static_cast<std::uint8_t>(10 + k);
+    t.point = {plain[k].x, plain[k].y, 100, 100};
+  }
+  ASSERT_EQ(DualSolve2x1(), 1);
+  ASSERT_EQ(state_.current.touchState, 3);
+  for (int k = 0; k < 2; ++k) {
+    const DualTouch& t = state_.current.touch[k];
+    EXPECT_EQ(t.caseCode, k == 0 ? 8 : 7) << k;
+    EXPECT_EQ(t.point.x, plain[k].x) << k;
+    EXPECT_EQ(t.point.y, plain[k].y) << k;
+    EXPECT_EQ(t.id, 10 + k);
+  }
+}
+
 TEST(OcclusionGeometry, SegmentAndWidthSlides) {
   const DualTouchPoint a{0, 0, 100, 200};
   const DualTouchPoint b{100, 0, 300, 400};

@@ -205,6 +205,11 @@ TEST(LinePeaks, FlatValleyGivesItsMiddleAndOnlyTwoOutputsAreCleared) {
   int out = 0;
   EXPECT_EQ(FindPeakOrEdge(line.data(), spec, 0, 498, 16, 10, 0, 0, &out), 1);
   EXPECT_EQ(out, 501 * 16);
+  // With an even number of equal pixels the middle is an integer half, rounded toward zero.
+  std::vector<std::uint8_t> even(1600, 100);
+  even[600] = even[601] = 20;
+  EXPECT_EQ(FindPeakOrEdge(even.data(), spec, 0, 598, 16, 10, 0, 0, &out), 1);
+  EXPECT_EQ(out, 600 * 16);
 
   // A rising edge to the right of the valley, crossing the absolute level 50 half-way.
   for (int p = 510; p < 1600; ++p) line[p] = 200;
