@@ -480,9 +480,18 @@ TEST_F(ParamFile, LensFileNeedsEveryValueOfEveryCamera) {
   EXPECT_EQ(Letters(sensor_->traffic().sentPackets()),
             "\x07\x07STRUVWXYZ[\x07\x07\x07\x07STRUVWXYZ[\x07\x07");
 
-  text.replace(text.find("la[5]=1.5"), 9, "la[5]=");
+  // The lens values are single precision: a value beyond it is no number the lens model can use.
+  text.replace(text.find("ra[2]=1.5"), 9, "ra[2]=1e39");
   writeBytes(folder_.path() / "lens.prm", text);
   sensor_->traffic().clear();
+  EXPECT_EQ(device->LoadLensParams(path("lens.prm").c_str()), 0);
+  EXPECT_TRUE(sensor_->traffic().sentPackets().empty());
+  device->GetLensParams(0, lens);
+  EXPECT_EQ(lens[6], 1.5f);
+
+  text.replace(text.find("ra[2]=1e39"), 10, "ra[2]=1.5");
+  text.replace(text.find("la[5]=1.5"), 9, "la[5]=");
+  writeBytes(folder_.path() / "lens.prm", text);
   EXPECT_EQ(device->LoadLensParams(path("lens.prm").c_str()), 0);
   EXPECT_TRUE(sensor_->traffic().sentPackets().empty());
 }
