@@ -18,7 +18,9 @@ void CTouchDevBase::SaveParamFileDlg() {
   CString folder;
   GetExeFolder(folder);
   CFileDialog dialog(FALSE, u"prm", u"PARAMETERS_Pyx.prm",
-                     OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, kFilter);
+                     OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NONETWORKBUTTON |
+                         OFN_NOTESTFILECREATE | OFN_LONGNAMES,
+                     kFilter);
   dialog.m_ofn.lpstrInitialDir = folder;
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
@@ -37,8 +39,8 @@ void CTouchDevBase::SaveParamFileDlg() {
 void CTouchDevBase::LoadParamFileDlg() {
   CString folder;
   GetExeFolder(folder);
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY,
-                     kFilter);
+  CFileDialog dialog(TRUE, nullptr, nullptr,
+                     OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_LONGNAMES, kFilter);
   dialog.m_ofn.lpstrInitialDir = folder;
   if (dialog.DoModal() != IDOK) return;
   if (LoadParamFile(dialog.GetPathName(), 1))

@@ -1,6 +1,8 @@
 // Reading parameter files: each group of values goes through the device's setters and their
 // limit checks, and the groups that only make sense whole are applied only when complete.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "device/calibration_data.h"
@@ -175,6 +177,9 @@ int CTouchDevBase::LoadLensParams(LPCWSTR path) {
     for (const auto& key : kLensKeys) {
       const auto value = ReadDouble(kParameters, CameraKey(camera, key.name), path);
       if (!value) return 0;
+      // The lens values are single precision: a number beyond its range is none the lens model
+      // can hold.
+      if (std::fabs(*value) > std::numeric_limits<float>::max()) return 0;
       lens[camera][key.index] = static_cast<float>(*value);
     }
   }

@@ -128,6 +128,8 @@ TEST_F(DeviceDialogs, SaveDialogStartsAChosenFileAfresh) {
   EXPECT_FALSE(dialogs_[0].open);
   EXPECT_EQ(dialogs_[0].fileName, u"PARAMETERS_Pyx.prm");
   EXPECT_EQ(dialogs_[0].defaultExt, u"prm");
+  EXPECT_EQ(dialogs_[0].flags, OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NONETWORKBUTTON |
+                                   OFN_NOTESTFILECREATE | OFN_LONGNAMES);
   EXPECT_EQ(dialogs_[0].initialFolder, wide(folder_.path()) + u"\\");
   ASSERT_EQ(dialogs_[0].filters.size(), 2u);
   EXPECT_EQ(dialogs_[0].filters[0].first, u"Parameter Files (*.prm)");
@@ -161,7 +163,7 @@ TEST_F(DeviceDialogs, LoadDialogAppliesTheFileAndSaysSo) {
   device->LoadParamFileDlg();
   ASSERT_EQ(dialogs_.size(), 1u);
   EXPECT_TRUE(dialogs_[0].open);
-  EXPECT_TRUE(dialogs_[0].flags & OFN_FILEMUSTEXIST);
+  EXPECT_EQ(dialogs_[0].flags, OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_LONGNAMES);
   int gain = 0;
   device->GetParam(EPRM_GAIN, gain, 1);
   EXPECT_EQ(gain, 20);

@@ -17,7 +17,12 @@ constexpr DWORD OFN_NOCHANGEDIR = 0x8;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
 constexpr DWORD OFN_CREATEPROMPT = 0x2000;
+// OFN_NOTESTFILECREATE, OFN_NONETWORKBUTTON and OFN_LONGNAMES only shape the system's dialog; the
+// layer's own dialog accepts them and behaves the same.
+constexpr DWORD OFN_NOTESTFILECREATE = 0x10000;
+constexpr DWORD OFN_NONETWORKBUTTON = 0x20000;
 constexpr DWORD OFN_EXPLORER = 0x80000;
+constexpr DWORD OFN_LONGNAMES = 0x200000;
 
 struct OPENFILENAMEW {
   DWORD lStructSize;
