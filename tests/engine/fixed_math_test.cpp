@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/smoothing.h"
 #include "engine_test_support.h"
@@ -64,6 +65,17 @@ TEST(Lens, ConvertsTruncatingTowardZeroAndCentreGivesTheOffset) {
   PixelToAngle(300 * 65536, lens, nullptr, &x, &angle);
   PixelToAngleF(300 * 65536, p.cam[1], nullptr, &xf, &af);
   EXPECT_NEAR(angle / 4194304.0, af, 1.5e-4);
+}
+
+// Lens floats read from a file or a sensor can be huge or not numbers at all; their fixed-point
+// form is then the conversion instruction's 0x80000000, never an undefined conversion.
+TEST(Lens, OutOfRangeFloatsConvertToTheIndefiniteInteger) {
+  EXPECT_EQ(ToQ22(1e7f), INT32_MIN);
+  EXPECT_EQ(ToQ22(-1e7f), INT32_MIN);
+  EXPECT_EQ(ToQ16(std::numeric_limits<float>::quiet_NaN()), INT32_MIN);
+  EXPECT_EQ(ToQ22(std::numeric_limits<double>::infinity()), INT32_MIN);
+  EXPECT_EQ(ToQ16(32767.0f), 32767 * 65536);
+  EXPECT_EQ(ToQ22(-511.999f), static_cast<std::int32_t>(-511.999f * 4194304.0f));
 }
 
 TEST(Lens, PositionCorrectionShiftsThePixel) {

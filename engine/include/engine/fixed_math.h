@@ -3,6 +3,7 @@
 // The engine's numeric kernel: sine, cosine and tangent of Q22 angles from one quarter-wave
 // table, the Q16/Q22 products, and the lens polynomial that turns a sub-pixel position on a
 // camera line into an angle (fixed point, and a single-precision twin on the lens floats).
+#include <climits>
 #include <cstdint>
 
 #include "engine/calc_records.h"
@@ -14,15 +15,23 @@ constexpr std::int32_t kQ22HalfPi = 6588397;
 constexpr std::int32_t kQ22Pi = 13176795;
 constexpr std::int32_t kQ22ThreeHalfPi = 19765192;
 
+// Truncation toward zero. A value outside the 32-bit range (or NaN) gives the processor's
+// "integer indefinite" 0x80000000, as the 32-bit conversion instruction does, rather than an
+// undefined conversion: lens floats come from files and from the sensor.
+inline std::int32_t TruncToInt32(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
+  return static_cast<std::int32_t>(v);
+}
+
 // A float scaled to Q22 or Q16, truncated toward zero.
 inline std::int32_t ToQ22(float v) {
-  return static_cast<std::int32_t>(v * kQ22Scale);
+  return TruncToInt32(v * kQ22Scale);
 }
 inline std::int32_t ToQ16(float v) {
-  return static_cast<std::int32_t>(v * kQ16Scale);
+  return TruncToInt32(v * kQ16Scale);
 }
 inline std::int32_t ToQ22(double v) {
-  return static_cast<std::int32_t>(v * 4194304.0);
+  return TruncToInt32(v * 4194304.0);
 }
 
 float FixSin(std::int32_t angle);
