@@ -64,8 +64,6 @@ constexpr UINT CTLCOLOR_DLG = 4;
 constexpr UINT CTLCOLOR_SCROLLBAR = 5;
 constexpr UINT CTLCOLOR_STATIC = 6;
 
-class CScrollBar;
-
 // A menu; only the window's system menu is used.
 class CMenu {
  public:
@@ -246,8 +244,10 @@ class CWnd {
   virtual void OnActivate(UINT state, CWnd* other, BOOL minimized);
   virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
   virtual BOOL OnDeviceChange(UINT event, DWORD_PTR data);
-  virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
-  virtual void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  // The sender is the control that scrolled (an up-down control here: the layer has no scroll
+  // bar controls), given as the window it is.
+  virtual void OnHScroll(UINT code, UINT pos, CWnd* sender);
+  virtual void OnVScroll(UINT code, UINT pos, CWnd* sender);
   virtual BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
 
   // The hourglass while a long step runs; calls nest.
@@ -292,7 +292,6 @@ class CWnd {
   std::shared_ptr<bool> alive_;
 };
 
-class CScrollBar : public CWnd {};
 
 // Shows the wait cursor for its lifetime.
 class CWaitCursor {

@@ -172,12 +172,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
       *result = OnDeviceChange(static_cast<UINT>(wParam), static_cast<DWORD_PTR>(lParam));
       return TRUE;
     case WM_HSCROLL:
-      OnHScroll(LOWORD(wParam), HIWORD(wParam),
-                static_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
+      OnHScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)));
       return TRUE;
     case WM_VSCROLL:
-      OnVScroll(LOWORD(wParam), HIWORD(wParam),
-                static_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
+      OnVScroll(LOWORD(wParam), HIWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)));
       return TRUE;
     case WM_SETCURSOR:
       *result = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), low, high);
@@ -268,10 +266,10 @@ void CWnd::OnActivate(UINT, CWnd*, BOOL) {
 BOOL CWnd::OnDeviceChange(UINT, DWORD_PTR) {
   return static_cast<BOOL>(Default());
 }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) {
+void CWnd::OnHScroll(UINT, UINT, CWnd*) {
   Default();
 }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) {
+void CWnd::OnVScroll(UINT, UINT, CWnd*) {
   Default();
 }
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) {
