@@ -47,6 +47,8 @@ class Clock {
 
  private:
   Clock();
+  // The earliest wake, or the earliest strictly after the given instant.
+  std::optional<Micros> earliestWake(std::optional<Micros> after) const;
   mutable std::mutex mutex_;
   ClockMode mode_ = ClockMode::Real;
   Micros virtualNow_ = 0;
@@ -55,8 +57,12 @@ class Clock {
   std::map<int, WakeSource> sources_;
 };
 
-inline Clock& clock() { return Clock::instance(); }
+inline Clock& clock() {
+  return Clock::instance();
+}
 
-constexpr Clock::Micros millis(std::uint64_t ms) { return ms * 1000; }
+constexpr Clock::Micros millis(std::uint64_t ms) {
+  return ms * 1000;
+}
 
 }  // namespace plat

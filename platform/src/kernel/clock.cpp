@@ -63,6 +63,10 @@ void Clock::setVirtualNow(Micros now) {
 }
 
 std::optional<Clock::Micros> Clock::nextWake() const {
+  return earliestWake(std::nullopt);
+}
+
+std::optional<Clock::Micros> Clock::earliestWake(std::optional<Micros> after) const {
   std::vector<WakeSource> sources;
   {
     std::lock_guard lock(mutex_);
@@ -71,7 +75,9 @@ std::optional<Clock::Micros> Clock::nextWake() const {
   // Sources are asked without the lock held: they may read the clock themselves.
   std::optional<Micros> earliest;
   for (const auto& source : sources) {
-    if (auto due = source(); due && (!earliest || *due < *earliest)) earliest = due;
+    const auto due = source();
+    if (!due || (after && *due <= *after)) continue;
+    if (!earliest || *due < *earliest) earliest = due;
   }
   return earliest;
 }
@@ -82,8 +88,10 @@ Clock::Micros Clock::idleUntil(Micros deadline) {
     if (deadline > start) sleep(std::min(deadline - start, kRealIdleSlice));
     return now();
   }
+  // Only what falls due after now can end an idle wait: something already overdue is not served
+  // by the waiting loop (a timer while a pipe read waits), and stopping at it would freeze time.
   Micros target = deadline;
-  if (auto wake = nextWake(); wake && *wake < target) target = *wake;
+  if (auto wake = earliestWake(start); wake && *wake < target) target = *wake;
   {
     std::lock_guard lock(mutex_);
     if (target > virtualNow_) virtualNow_ = target;
