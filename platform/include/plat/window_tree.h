@@ -87,6 +87,10 @@ bool isReallyVisible(HWND hwnd);
 // The window and every ancestor are enabled.
 bool isReallyEnabled(HWND hwnd);
 
+// The control's group among its siblings: from the nearest WS_GROUP control at or before it up to
+// the next WS_GROUP control, in z-order (the order a dialog's controls were made).
+std::vector<HWND> groupOf(HWND control);
+
 // Frame thickness for a style pair (caption, borders, client edge), the same numbers that
 // AdjustWindowRectEx and GetSystemMetrics report.
 RECT frameInsets(DWORD style, DWORD exStyle);

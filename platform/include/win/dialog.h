@@ -48,7 +48,8 @@ class CDialog : public CWnd {
   // a top-level window owned by it otherwise, unowned without one). OnInitDialog runs inside.
   virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
   // Modal: disables the owner and runs a loop until EndDialog; every other window keeps getting
-  // its messages, timers and paints. A dialog its initialisation hid stays hidden.
+  // its messages, timers and paints. A dialog its initialisation hid stays hidden. The result is
+  // EndDialog's, or -1 when the window went away first or WM_QUIT arrived.
   virtual INT_PTR DoModal();
   void EndDialog(int result);
 
@@ -70,7 +71,7 @@ class CDialog : public CWnd {
   CWnd* m_pParentWnd = nullptr;
 
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   BOOL createFromTemplate(HWND owner);
 
   int m_nModalResult = -1;
@@ -115,6 +116,9 @@ namespace plat {
 // template says WS_VISIBLE. `attach` runs with the new handle before any message.
 HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function<void(HWND)> attach,
                         LPARAM initParam = 0);
+// The arrow keys of a dialog: the next or previous radio button of the focus's group gets the
+// focus and is clicked; FALSE when the focus is no radio button or wants the arrows itself.
+BOOL arrowInGroup(HWND focus, int vk);
 // Gives a control the focus as the dialog keys do (an edit's text gets selected).
 void focusAndSelect(HWND control);
 }  // namespace plat

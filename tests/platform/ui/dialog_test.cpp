@@ -296,3 +296,20 @@ TEST_F(Dialogs, ChildDialogsLiveInTheirParentAndControlChildrenLeaveKeysToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dialogs, ArrowKeysWalkARadioGroupAndCheckAsTheyGo) {
+  LogDialog dlg(log);
+  ASSERT_TRUE(dlg.Create(kTemplate));
+  SetFocus(session.control(dlg.m_hWnd, kRadio2));
+  session.key(VK_DOWN);
+  EXPECT_EQ(GetFocus(), session.control(dlg.m_hWnd, kRadio3));
+  session.key(VK_DOWN);  // wraps round inside the group, never into the next one
+  EXPECT_EQ(GetFocus(), session.control(dlg.m_hWnd, kRadio1));
+  EXPECT_TRUE(session.isChecked(dlg.m_hWnd, kRadio1));
+  EXPECT_FALSE(session.isChecked(dlg.m_hWnd, kRadio3));
+  EXPECT_EQ(log, (std::vector<std::string>{"clicked 1005 check 1", "clicked 1003 check 1"}));
+}
+
+}  // namespace

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "plat/raster.h"
 #include "plat/window_tree.h"
 #include "testkit/session.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/file_dialog.h"
+#include "win/gdi.h"
 #include "win/message_box.h"
 
 namespace {
@@ -148,6 +150,31 @@ TEST(Records, CursorAndForegroundChangesAreRecorded) {
   a.SetForegroundWindow();
   EXPECT_EQ(GetForegroundWindow(), a.m_hWnd);
   EXPECT_EQ(session.foregroundChanges(), (std::vector<HWND>{a.m_hWnd, b.m_hWnd, a.m_hWnd}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxLook, ShowsItsIconTextAndButtons) {
+  testkit::Session session;
+  QImage picture;
+  plat::setMessageBoxAnswerer([&](const plat::MessageBoxRequest& r) -> std::optional<int> {
+    picture = session.capture(r.box, true);
+    session.captureToFile(r.box, testkit::Session::artifactDir() / "platform_ui_message_box.png", true);
+    return IDNO;
+  });
+  EXPECT_EQ(
+      MessageBoxW(nullptr, u"Replace the file?\nIt will be lost.", u"Question", MB_YESNO | MB_ICONQUESTION),
+      IDNO);
+  ASSERT_FALSE(picture.isNull());
+  // Somewhere in the icon's square the disc is drawn over the face colour.
+  const QRgb face = plat::toRgb(GetSysColor(COLOR_BTNFACE));
+  const RECT in = plat::frameInsets(WS_CAPTION | WS_POPUP, WS_EX_DLGMODALFRAME);
+  bool drawn = false;
+  for (int y = 12; y < 44; ++y)
+    for (int x = 12; x < 44; ++x) drawn = drawn || picture.pixel(in.left + x, in.top + y) != face;
+  EXPECT_TRUE(drawn);
 }
 
 }  // namespace

@@ -27,18 +27,10 @@ bool isCheck(DWORD type) {
 // The other automatic radio buttons of the group: back to the group's first button (WS_GROUP)
 // and forward to the next group.
 void uncheckGroupSiblings(HWND hwnd) {
-  Window* w = findWindow(hwnd);
-  Window* parent = findWindow(w->parent);
-  if (!parent) return;
-  auto& kids = parent->children;
-  const auto at = std::find(kids.begin(), kids.end(), hwnd) - kids.begin();
-  std::ptrdiff_t first = at;
-  while (first > 0 && !(findWindow(kids[static_cast<std::size_t>(first)])->style & WS_GROUP)) --first;
-  for (auto i = static_cast<std::size_t>(first); i < kids.size(); ++i) {
-    Window* c = findWindow(kids[i]);
-    if (static_cast<std::ptrdiff_t>(i) > first && (c->style & WS_GROUP)) break;
-    if (kids[i] != hwnd && c->className == u"Button" && (c->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-      SendMessageW(kids[i], BM_SETCHECK, BST_UNCHECKED, 0);
+  for (HWND other : groupOf(hwnd)) {
+    const Window* c = findWindow(other);
+    if (other != hwnd && c->className == u"Button" && (c->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+      SendMessageW(other, BM_SETCHECK, BST_UNCHECKED, 0);
   }
 }
 
@@ -136,7 +128,6 @@ LRESULT buttonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) invalidate(hwnd, nullptr, true);
       return 0;
     }
-    case STM_SETIMAGE:
     case 0x00F7: {  // BM_SETIMAGE
       const HBITMAP old = s.bitmap;
       s.bitmap = reinterpret_cast<HBITMAP>(lParam);

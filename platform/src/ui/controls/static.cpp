@@ -9,6 +9,7 @@ namespace {
 
 struct StaticState {
   HBITMAP image = nullptr;
+  HICON icon = nullptr;
 };
 
 void paint(HWND hwnd) {
@@ -43,6 +44,17 @@ void paint(HWND hwnd) {
     default:
       break;
   }
+  const HICON icon = controlState<StaticState>(hwnd).icon;
+  if (type == SS_ICON) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    if (icon) DrawIcon(dc, 0, 0, icon);
+    EndPaint(hwnd, &ps);
+    return;
+  }
   const HBITMAP image = controlState<StaticState>(hwnd).image;
   if (type == SS_BITMAP && image) {
     PAINTSTRUCT ps;
@@ -74,19 +86,35 @@ void paint(HWND hwnd) {
   paintLook(hwnd, look, WM_CTLCOLORSTATIC);
 }
 
+// Puts a bitmap or an icon in the control; gives the one it replaced.
+LPARAM replaceImage(HWND hwnd, WPARAM kind, LPARAM handle) {
+  auto& s = controlState<StaticState>(hwnd);
+  LPARAM old = 0;
+  if (kind == IMAGE_ICON) {
+    old = reinterpret_cast<LPARAM>(s.icon);
+    s.icon = reinterpret_cast<HICON>(handle);
+  } else {
+    old = reinterpret_cast<LPARAM>(s.image);
+    s.image = reinterpret_cast<HBITMAP>(handle);
+  }
+  invalidate(hwnd, nullptr, true);
+  return old;
+}
+
 }  // namespace
 
 LRESULT staticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case STM_SETIMAGE: {
-      auto& s = controlState<StaticState>(hwnd);
-      const HBITMAP old = s.image;
-      s.image = reinterpret_cast<HBITMAP>(lParam);
-      invalidate(hwnd, nullptr, true);
-      return reinterpret_cast<LRESULT>(old);
+    case STM_SETICON:
+      return static_cast<LRESULT>(replaceImage(hwnd, IMAGE_ICON, static_cast<LPARAM>(wParam)));
+    case STM_GETICON:
+      return reinterpret_cast<LRESULT>(controlState<StaticState>(hwnd).icon);
+    case STM_SETIMAGE:
+      return static_cast<LRESULT>(replaceImage(hwnd, wParam, lParam));
+    case STM_GETIMAGE: {
+      const auto& s = controlState<StaticState>(hwnd);
+      return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(s.icon) : reinterpret_cast<LRESULT>(s.image);
     }
-    case STM_GETIMAGE:
-      return reinterpret_cast<LRESULT>(controlState<StaticState>(hwnd).image);
     case WM_LBUTTONDOWN:
       if (findWindow(hwnd)->style & SS_NOTIFY) notifyParent(hwnd, STN_CLICKED);
       return 0;

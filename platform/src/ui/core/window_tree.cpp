@@ -122,6 +122,19 @@ bool isReallyEnabled(HWND hwnd) {
   return findWindow(hwnd) != nullptr;
 }
 
+std::vector<HWND> groupOf(HWND control) {
+  const Window* w = findWindow(control);
+  const Window* parent = w && isChildStyle(*w) ? findWindow(w->parent) : nullptr;
+  if (!parent) return {};
+  const auto& kids = parent->children;
+  auto first = std::find(kids.begin(), kids.end(), control);
+  while (first != kids.begin() && !(findWindow(*first)->style & WS_GROUP)) --first;
+  std::vector<HWND> group{*first};
+  for (auto it = first + 1; it != kids.end() && !(findWindow(*it)->style & WS_GROUP); ++it)
+    group.push_back(*it);
+  return group;
+}
+
 RECT frameInsets(DWORD style, DWORD exStyle) {
   LONG edge = 0;
   if (style & WS_THICKFRAME) {

@@ -177,17 +177,14 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
 }
 
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
-  HWND control = dx->PrepareCtrl(id);
-  // The group runs from this button through the following radio buttons up to the next WS_GROUP.
-  const plat::Window* parent = plat::findWindow(::GetParent(control));
-  if (!parent) return;
-  auto it = std::find(parent->children.begin(), parent->children.end(), control);
+  const HWND control = dx->PrepareCtrl(id);
+  // The group's radio buttons from this one on, numbered from 0.
+  const auto group = plat::groupOf(control);
   if (dx->m_bSaveAndValidate) value = -1;
   int index = 0;
-  for (; it != parent->children.end(); ++it) {
+  for (auto it = std::find(group.begin(), group.end(), control); it != group.end(); ++it) {
     const plat::Window* c = plat::findWindow(*it);
-    if (index > 0 && (c->style & WS_GROUP)) break;
-    const DWORD type = c->style & 0xF;
+    const DWORD type = c->style & BS_TYPEMASK;
     if (c->className != u"Button" || (type != BS_RADIOBUTTON && type != BS_AUTORADIOBUTTON)) continue;
     if (dx->m_bSaveAndValidate) {
       if (::SendMessageW(*it, BM_GETCHECK, 0, 0) == BST_CHECKED) value = index;

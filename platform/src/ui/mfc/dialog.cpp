@@ -107,6 +107,26 @@ WindowProcedure dialogClassProcedure() {
   return dialogClassProc;
 }
 
+BOOL arrowInGroup(HWND focus, int vk) {
+  // The arrows move through a group of radio buttons, checking the one they reach, unless the
+  // control wants them itself.
+  const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, static_cast<WPARAM>(vk), 0);
+  if ((code & DLGC_WANTARROWS) || !(code & DLGC_RADIOBUTTON)) return FALSE;
+  std::vector<HWND> radios;
+  for (HWND h : groupOf(focus)) {
+    const LRESULT c = SendMessageW(h, WM_GETDLGCODE, 0, 0);
+    if ((c & DLGC_RADIOBUTTON) && isReallyVisible(h) && isReallyEnabled(h)) radios.push_back(h);
+  }
+  auto it = std::find(radios.begin(), radios.end(), focus);
+  if (it == radios.end()) return FALSE;
+  const std::size_t at = static_cast<std::size_t>(it - radios.begin());
+  const bool back = vk == VK_UP || vk == VK_LEFT;
+  const HWND next = radios[back ? (at + radios.size() - 1) % radios.size() : (at + 1) % radios.size()];
+  setFocus(next);
+  SendMessageW(next, BM_CLICK, 0, 0);
+  return TRUE;
+}
+
 void focusAndSelect(HWND control) {
   setFocus(control);
   // The dialog manager selects an edit's whole text when the keyboard brings the focus to it.
@@ -173,6 +193,8 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   const bool ch = msg->message == WM_CHAR;
   if (!key && !ch) return FALSE;
   const int vk = static_cast<int>(msg->wParam);
+  if (key && (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT))
+    return plat::arrowInGroup(msg->hwnd, vk);
   const bool navigation =
       key ? (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB) : (vk == u'\r' || vk == 0x1B || vk == u'\t');
   if (!navigation) return FALSE;
@@ -282,7 +304,8 @@ INT_PTR CDialog::DoModal() {
   }
   if (plat::isWindow(hwnd)) ::DestroyWindow(hwnd);
   m_modal = false;
-  return m_nModalResult == -1 ? IDCANCEL : m_nModalResult;
+  // -1 when the window went away or the loop met WM_QUIT before EndDialog, as in MFC.
+  return m_nModalResult;
 }
 
 void CDialog::EndDialog(int result) {
@@ -329,9 +352,11 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) return OnInitDialog();
-  return CWnd::WindowProc(message, wParam, lParam);
+BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (CWnd::OnWndMsg(message, wParam, lParam, result)) return TRUE;
+  if (message != WM_INITDIALOG) return FALSE;
+  *result = OnInitDialog();
+  return TRUE;
 }
 
 void CDialog::NextDlgCtrl() const {

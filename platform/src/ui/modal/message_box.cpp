@@ -10,6 +10,7 @@
 #include "plat/window_tree.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
 
 namespace plat {
 namespace {
@@ -22,6 +23,22 @@ struct State {
 State& state() {
   static State s;
   return s;
+}
+
+constexpr int kIconId = 20;
+
+// The system icon a message box type shows.
+LPCWSTR iconName(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+      return IDI_HAND;
+    case MB_ICONQUESTION:
+      return IDI_QUESTION;
+    case MB_ICONEXCLAMATION:
+      return IDI_EXCLAMATION;
+    default:
+      return IDI_ASTERISK;
+  }
 }
 
 struct Button {
@@ -77,6 +94,14 @@ DialogTemplate layout(const std::u16string& text, const std::u16string& caption,
   label.style = WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
   label.rect = {12 + iconW, 12, clientW - 12, 12 + textH};
   t.controls.push_back(label);
+  if (iconW) {
+    DialogControl icon;
+    icon.id = kIconId;
+    icon.kind = ControlClass::Static;
+    icon.style = WS_VISIBLE | SS_ICON;
+    icon.rect = {12, 12, 44, 44};
+    t.controls.push_back(icon);
+  }
   int x = (clientW - buttonsW) / 2;
   const int defIndex = (type & MB_DEFBUTTON2) ? 1 : 0;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -142,6 +167,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     };
   });
   if (box) {
+    if (type & MB_ICONMASK)
+      SendDlgItemMessageW(box, plat::kIconId, STM_SETICON,
+                          reinterpret_cast<WPARAM>(LoadIconW(nullptr, plat::iconName(type))), 0);
     ShowWindow(box, SW_SHOW);
     MessageBeep(type & MB_ICONMASK);
     if (plat::state().answerer) {

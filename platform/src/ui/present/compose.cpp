@@ -7,6 +7,7 @@
 #include "plat/control_painter.h"
 #include "plat/raster.h"
 #include "plat/raster_dc.h"
+#include "plat/raster_resources.h"
 #include "plat/window_tree.h"
 #include "win/gdi.h"
 #include "win/window.h"
@@ -82,9 +83,16 @@ void drawFrame(QPainter& painter, const Window& w, QSize size) {
     const int edge = in.left;
     const QRect bar(edge, edge, size.width() - 2 * edge, in.top - edge);
     painter.fillRect(bar, active ? QColor(0x99, 0xB4, 0xD1) : QColor(0xBF, 0xCD, 0xDB));
+    int textLeft = 6;
+    // The window's small icon (or its big one, scaled) leads the caption, as on Windows.
+    if (const QImage* icon = iconImage(w.smallIcon ? w.smallIcon : w.bigIcon)) {
+      const int side = std::min(16, bar.height() - 2);
+      painter.drawImage(QRect(bar.left() + 3, bar.top() + (bar.height() - side) / 2, side, side), *icon);
+      textLeft = side + 7;
+    }
     painter.setPen(Qt::black);
     painter.setFont(qtFont(nullptr));
-    painter.drawText(bar.adjusted(6, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
+    painter.drawText(bar.adjusted(textLeft, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      QString::fromUtf16(w.text.data(), static_cast<qsizetype>(w.text.size())));
     if (w.style & WS_SYSMENU) {
       const QRect close(bar.right() - 20, bar.top() + 3, 17, bar.height() - 6);

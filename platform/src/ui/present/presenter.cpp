@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
@@ -17,6 +19,7 @@
 #include "plat/desktop.h"
 #include "plat/message_queue.h"
 #include "plat/raster.h"
+#include "plat/raster_resources.h"
 #include "plat/window_tree.h"
 #include "win/window.h"
 #include "win/window_dc.h"
@@ -128,6 +131,12 @@ class Surface : public QWidget {
     if (!fullScreen && this->geometry() != geometry) setGeometry(geometry);
     setWindowTitle(QString::fromUtf16(w.text.data(), static_cast<qsizetype>(w.text.size())));
     setWindowOpacity((w.exStyle & WS_EX_LAYERED) ? w.alpha / 255.0 : 1.0);
+    const HICON icon = w.bigIcon ? w.bigIcon : w.smallIcon;
+    if (icon != shownIcon_) {
+      shownIcon_ = icon;
+      const QImage* image = iconImage(icon);
+      setWindowIcon(image ? QIcon(QPixmap::fromImage(*image)) : QIcon());
+    }
     if (!isVisible()) show();
   }
 
@@ -247,6 +256,7 @@ class Surface : public QWidget {
   }
 
   HWND hwnd_;
+  HICON shownIcon_ = nullptr;
   std::uint64_t lastVersion_ = ~std::uint64_t{0};
   bool dragging_ = false;
   POINT dragFrom_{0, 0};
