@@ -1,0 +1,15 @@
+#pragma once
+
+// The profile reads every reader of the settings and parameter files uses. A key counts as present
+// only when its value is not empty; a present key that is not a number reads as 0.
+#include "win/types.h"
+
+// 1 when the key has a non-empty value.
+int ProfileKeyExists(LPCWSTR section, LPCWSTR key, LPCWSTR file);
+// 0 and value untouched when absent; else the value's leading integer and 1.
+int ReadProfileInt(LPCWSTR section, LPCWSTR key, LPCWSTR file, int& value);
+// 0 and value untouched when absent or when the text does not give a finite number ("inf",
+// "nan", or a value too large for a double); else its leading number (0.0 without digits) and 1.
+int ReadProfileDouble(LPCWSTR section, LPCWSTR key, LPCWSTR file, double& value);
+// The result of the profile write of "%d".
+BOOL WriteProfileInt(LPCWSTR section, LPCWSTR key, int value, LPCWSTR file);

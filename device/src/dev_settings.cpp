@@ -1,0 +1,24 @@
+// The device's share of the settings file: the calibration-generation section it reads at every
+// open, and the light-line keys it writes for the record.
+#include "device/profile_values.h"
+#include "device/settings_file.h"
+#include "device/touch_dev_base.h"
+#include "variant/build_variant.h"
+
+int CTouchDevBase::LoadCalibDataGen(LPCWSTR settingsPath) {
+  return ReadCalibDataGen(settingsPath, m_calibGen, kUseCalibAngleSetting, kReadPreciseGridSetting);
+}
+
+void CTouchDevBase::SaveLightLinesToIni(int camera, const PeakRecord& record) {
+  camera = CamIndex(camera);
+  if (!IsDeviceCamera(camera)) return;
+  const LPCWSTR section = m_sectionNames.name[PrmSectionNames::kCameraR + camera];
+  const LPCWSTR file = GetSettingsFilePath();
+  WriteProfileInt(section, u"vpos", record.vpos, file);
+  WriteProfileInt(section, u"shift0", record.shift0, file);
+  WriteProfileInt(section, u"shift1", record.shift1, file);
+  WriteProfileInt(section, u"shift2", record.shift2, file);
+  if (HasFourLightLinePoints()) WriteProfileInt(section, u"shift3", record.shift3, file);
+  WriteProfileInt(section, u"peakseg", record.peakseg, file);
+  if (HasFourLightLinePoints()) WriteProfileInt(section, u"peakseg2", record.peakseg2, file);
+}

@@ -1,0 +1,85 @@
+#include "device/log_file_writer.h"
+
+#include <string>
+
+#include "device/exe_folder.h"
+#include "file_probe.h"
+#include "win/files.h"
+#include "win/handle.h"
+#include "win/time.h"
+
+CLogFileWriter::CLogFileWriter(LPCWSTR prefix, LPCWSTR extension, LPCWSTR folder)
+    : m_prefix(prefix ? prefix : u"App_"), m_extension(extension ? extension : u"log") {
+  if (folder) {
+    m_folder = folder;
+  } else {
+    GetExeFolder(m_folder);
+    m_folder.TrimRight(u'\\');
+  }
+}
+
+CLogFileWriter::~CLogFileWriter() {
+  Close();
+}
+
+void CLogFileWriter::SetFixedName() {
+  m_fixedName = 1;
+}
+
+void CLogFileWriter::GetPath(CString& out) const {
+  out = m_path;
+}
+
+void CLogFileWriter::Close() {
+  if (!m_file) return;
+  CloseHandle(m_file);
+  m_file = nullptr;
+}
+
+CString CLogFileWriter::BuildDatedName() const {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  CString name;
+  name.Format(u"%s\\%s%02d%02d%02d_%02d%02d%02d.%s", m_folder, m_prefix, now.wYear % 100, now.wMonth,
+              now.wDay, now.wHour, now.wMinute, now.wSecond, m_extension);
+  return name;
+}
+
+int CLogFileWriter::Open() {
+  Close();
+  CString path;
+  if (m_fixedName) {
+    path.Format(u"%s\\%s.%s", m_folder, m_prefix, m_extension);
+  } else {
+    // Two writers started within one second must not share a file: wait for the next name.
+    for (path = BuildDatedName(); CanOpenForReading(path); path = BuildDatedName()) Sleep(kNameRetryMs);
+  }
+  const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  m_file = file;
+  m_lineCount = 0;
+  m_path = path;
+  return 1;
+}
+
+void CLogFileWriter::Write(int withStamp, LPCWSTR text) {
+  if (!text || !m_enabled) return;
+  // A fixed-name writer keeps its one file: rolling over would recreate that same name and
+  // throw away the lines already written.
+  if (m_file && m_lineCount >= kLinesPerFile && !m_fixedName) Close();
+  if (!m_file && !Open()) return;
+
+  CString line;
+  if (withStamp) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    line.Format(u"%02d/%02d/%02d %02d:%02d:%02d.%03d ", now.wYear % 100, now.wMonth, now.wDay, now.wHour,
+                now.wMinute, now.wSecond, now.wMilliseconds);
+  }
+  line += text;
+  line += u"\r\n";
+  const std::string bytes = line.toUtf8();
+  DWORD written = 0;
+  if (WriteFile(m_file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) ++m_lineCount;
+}

@@ -1,0 +1,91 @@
+#include "device/sensor_models.h"
+
+namespace {
+
+constexpr int kKestaV2 = 1;
+constexpr int kKestaP = 2;
+constexpr int kMimbu = 3;
+constexpr int kVemo = 4;
+constexpr int kVemoR7 = 5;
+constexpr int kVemoPyx = 6;
+constexpr int kGrellin = 7;
+constexpr int kVemoQ = 8;
+
+constexpr WORD kPyxProduct = 0x1021;
+constexpr WORD kPyxSharedProduct = 0x1223;
+
+}  // namespace
+
+#define DEFINE_SENSOR_MODEL(Class, id)               \
+  Class::Class() {                                   \
+    InitModel(*FindModelTable(id));                  \
+  }                                                  \
+  void Class::SetDefaultParams(CalcParams& params) { \
+    SetModelDefaultParams(id, *m_pSpec, params);     \
+  }
+
+DEFINE_SENSOR_MODEL(CKestaV2Dev, kKestaV2)
+DEFINE_SENSOR_MODEL(CKestaPDev, kKestaP)
+DEFINE_SENSOR_MODEL(CMimbuV2, kMimbu)
+DEFINE_SENSOR_MODEL(CVemoDev, kVemo)
+DEFINE_SENSOR_MODEL(CVemoDevR7, kVemoR7)
+DEFINE_SENSOR_MODEL(CGrellinDev, kGrellin)
+DEFINE_SENSOR_MODEL(CVemoQDev, kVemoQ)
+
+#undef DEFINE_SENSOR_MODEL
+
+int CKestaV2Dev::Open() {
+  return CTouchDevBase::Open();
+}
+
+int CKestaPDev::Open() {
+  return CTouchDevBase::Open();
+}
+
+int CMimbuV2::Open() {
+  return CTouchDevBase::Open();
+}
+
+int CVemoDevR7::Open() {
+  return CTouchDevBase::Open();
+}
+
+int CGrellinDev::Open() {
+  return CTouchDevBase::Open();
+}
+
+int CVemoQDev::Open() {
+  return CTouchDevBase::Open();
+}
+
+int CVemoDev::Open() {
+  const int result = OpenHid();
+  if (result != kOpenConnected) return result;
+  const WORD product = GetProductId();
+  const bool pyx = product == kPyxProduct ||
+                   (product == kPyxSharedProduct && (m_model == u"HID-Pyx1" || m_model == u"HID-Pyx2"));
+  if (pyx) UseModelVariant(*FindModelTable(kVemoPyx));
+  return InitAfterHidOpen();
+}
+
+std::unique_ptr<CTouchDevBase> CreateTouchDevice(int modelId) {
+  switch (modelId) {
+    case kKestaV2:
+      return std::make_unique<CKestaV2Dev>();
+    case kKestaP:
+      return std::make_unique<CKestaPDev>();
+    case kMimbu:
+      return std::make_unique<CMimbuV2>();
+    case kVemo:
+    case kVemoPyx:
+      return std::make_unique<CVemoDev>();
+    case kVemoR7:
+      return std::make_unique<CVemoDevR7>();
+    case kGrellin:
+      return std::make_unique<CGrellinDev>();
+    case kVemoQ:
+      return std::make_unique<CVemoQDev>();
+    default:
+      return nullptr;
+  }
+}

@@ -1,0 +1,63 @@
+#include "device/settings_file.h"
+
+#include <string>
+
+#include "device/profile_values.h"
+#include "file_probe.h"
+
+namespace {
+
+constexpr LPCWSTR kSection = u"CALIBRATION_DATA_GEN";
+
+std::u16string& SettingsPath() {
+  static std::u16string path;
+  return path;
+}
+
+std::u16string& ProgramFileVersion() {
+  static std::u16string version;
+  return version;
+}
+
+// Stores the key's value only when it lies within [lo, hi].
+template <typename Field>
+void ReadRanged(LPCWSTR key, LPCWSTR file, int lo, int hi, Field& field) {
+  int value = 0;
+  if (ReadProfileInt(kSection, key, file, value) && value >= lo && value <= hi)
+    field = static_cast<Field>(value);
+}
+
+}  // namespace
+
+void SetSettingsFilePath(LPCWSTR path) {
+  SettingsPath() = path ? path : u"";
+}
+
+LPCWSTR GetSettingsFilePath() {
+  return SettingsPath().c_str();
+}
+
+void SetProgramFileVersion(LPCWSTR version) {
+  ProgramFileVersion() = version ? version : u"";
+}
+
+LPCWSTR GetProgramFileVersion() {
+  return ProgramFileVersion().c_str();
+}
+
+int ReadCalibDataGen(LPCWSTR file, CalibGenState& state, bool forceAngleOff, bool readPreciseGrid) {
+  if (!CanOpenForReading(file)) return 0;
+
+  int enable = 0;
+  if (ReadProfileInt(kSection, u"enableAngle", file, enable)) state.enableAngle = enable != 0 ? 1 : 0;
+  if (forceAngleOff) state.enableAngle = 0;
+  ReadRanged(u"marginX0", file, 0, 30000, state.marginX0);
+  ReadRanged(u"marginX1", file, 0, 30000, state.marginX1);
+  ReadRanged(u"marginY0", file, 0, 30000, state.marginY0);
+  ReadRanged(u"marginY1", file, 0, 30000, state.marginY1);
+  if (readPreciseGrid) {
+    ReadRanged(u"preciseNx", file, 1, 9, state.preciseNx);
+    ReadRanged(u"preciseNy", file, 1, 9, state.preciseNy);
+  }
+  return 1;
+}

@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../platform/kernel/temp_folder.h"
+#include "device/settings_file.h"
+#include "plat/program_folder.h"
+#include "plat/string_table.h"
+#include "res/resources.h"
+#include "sim_device_fixture.h"
+
+namespace {
+
+using device_test::SimDeviceTest;
+using kernel_test::readBytes;
+using kernel_test::TempFolder;
+using kernel_test::wide;
+using kernel_test::writeBytes;
+using Packet = std::array<std::uint8_t, 8>;
+
+const std::filesystem::path kGolden = std::filesystem::path(__FILE__).parent_path() / "golden";
+
+class ParamFile : public SimDeviceTest {
+ protected:
+  void SetUp() override {
+    SimDeviceTest::SetUp();
+    res::InstallStringTables();
+    plat::setResourceLanguage(plat::ResourceLanguage::English);
+    plat::setProgramFolder("/opt/lumetra");
+    SetProgramFileVersion(u"1.2.3.4");
+  }
+  void TearDown() override {
+    plat::setProgramFolder({});
+    SetProgramFileVersion(u"");
+    SimDeviceTest::TearDown();
+  }
+
+  std::unique_ptr<CTouchDevBase> openModel(int model) {
+    sim::SensorConfig config;
+    config.model = model;
+    config.product = u"HID-Pyx" + std::u16string(1, static_cast<char16_t>(u'0' + model));
+    sensor_ = &attach(config);
+    auto device = open(model);
+    sensor_->traffic().clear();
+    recorder_.events.clear();
+    return device;
+  }
+  // The local date and time is 2012-03-04 05:06:07 from now on.
+  static void fixLocalTime() {
+    const DWORD elapsed = timeGetTime();
+    const int seconds = 5 * 3600 + 6 * 60 + 7 - static_cast<int>(elapsed / 1000);
+    const int ms = static_cast<int>(elapsed % 1000);
+    const int base = ms ? seconds - 1 : seconds;
+    plat::setVirtualLocalTimeBase(SYSTEMTIME{2012, 3, 0, 4, WORD(base / 3600), WORD(base / 60 % 60),
+                                             WORD(base % 60), WORD(ms ? 1000 - ms : 0)});
+  }
+  std::u16string path(const char* name) const { return wide(folder_.path() / name); }
+  std::string read(const char* name) const { return readBytes(folder_.path() / name).value_or("<missing>"); }
+  template <typename T>
+  static T& record(CTouchDevBase& device, int entry) {
+    return *static_cast<T*>(device.GetRecordTable()->entry[entry]);
+  }
+
+  TempFolder folder_;
+  sim::Sensor* sensor_ = nullptr;
+};
+
+// Distinct values in every record the file keeps, so that each line of a golden file tells which
+// field it came from.
+void FillKnownValues(CTouchDevBase& device) {
+  const int cameras = device.GetCameraCount();
+  auto& capture =
+      *static_cast<DeviceCaptureParams*>(device.GetRecordTable()->entry[DevRecordTable::kDeviceCapture]);
+  auto& params = *static_cast<CalcParams*>(device.GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+  auto& therm = *static_cast<ThermRecord*>(device.GetRecordTable()->entry[DevRecordTable::kThermRecord]);
+  auto& cal =
+      *static_cast<CalibrationData*>(device.GetRecordTable()->entry[DevRecordTable::kCalibrationData]);
+  capture.interval = 11;
+  capture.led_intensity = 2;
+  capture.vertical_ratio = 0.5625f;
+  params.mlvl = 120;
+  params.x_min = -20000;
+  params.x_max = 20000;
+  params.y_min = 200;
+  params.y_max = 40000;
+  therm.thermType = 1;
+  for (int c = 0; c < cameras; ++c) {
+    auto& cam = *static_cast<CameraCaptureParams*>(
+        device.GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + c]);
+    cam.gain = static_cast<WORD>(30 + c);
+    cam.offset = static_cast<std::int16_t>(-7 - c);
+    cam.integ_width = static_cast<WORD>(100 + c);
+    cam.vsmoother = 2;
+    cam.peak = PeakRecord{static_cast<std::int16_t>(120 + c), -1, 2, -3, 4, static_cast<WORD>(20 + c),
+                          static_cast<WORD>(40 + c)};
+    CamCalcParams& calc = params.cam[c];
+    calc.first = static_cast<WORD>(10 + c);
+    calc.last = static_cast<WORD>(1500 + c);
+    calc.dlvl = static_cast<std::int16_t>(300 + c);
+    calc.dlvl_sh = static_cast<std::int16_t>(400 + c);
+    calc.hlvl = static_cast<std::int16_t>(200 + c);
+    const float lens[10] = {800.5f + c, -0.0123f, 0.75f,     1.5707964f, 0.1f,
+                            -0.25f,     0.00003f, 123456.7f, 1e7f,       0.0f};
+    device.SetLensParams(c, lens, 0);
+    constexpr WORD kThermP1[] = {40, 41, 43, 45};  // 2.5, 2.5625, 2.6875, 2.8125: no ties at two decimals
+    therm.cam[c].thermP1 = kThermP1[c];
+    therm.cam[c].thermP2 = 7;  // 0.4375
+  }
+  cal.angle = CalAngleParam{1, -100, 200, -300};
+  cal.precise.nx1 = 3;
+  cal.precise.ny1 = 2;
+  for (int row = 0; row <= 2; ++row)
+    for (int column = 0; column <= 3; ++column)
+      cal.precise.devTbl[row][column] = {static_cast<std::int16_t>(-1000 + 10 * row + column),
+                                         static_cast<WORD>(2000 + 10 * row + column)};
+  cal.basic.devMin = {-21000, 300};
+  cal.basic.devMax = {21000, 41000};
+  cal.basic.nx2 = 2;
+  cal.basic.ny2 = 1;
+  for (int row = 0; row <= 1; ++row)
+    for (int column = 0; column <= 2; ++column)
+      cal.basic.hiTbl[row][column] = {static_cast<WORD>(30000 + 10 * row + column),
+                                      static_cast<WORD>(50000 + 10 * row + column)};
+}
+
+void ExpectGolden(const std::string& actual, const char* name) {
+  const auto expected = readBytes(kGolden / name);
+  ASSERT_TRUE(expected) << "no golden file " << name;
+  if (actual != *expected) {
+    std::filesystem::create_directories(TEST_ARTIFACT_FOLDER);
+    writeBytes(std::filesystem::path(TEST_ARTIFACT_FOLDER) / name, actual);
+  }
+  EXPECT_EQ(actual, *expected) << "written to " << TEST_ARTIFACT_FOLDER << "/" << name;
+}
+
+class ParamFileGolden : public ParamFile, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ParamFileGolden, NewFileIsTheSkeletonFilledInOrder) {
+  const int model = GetParam();
+  auto device = openModel(model);
+  FillKnownValues(*device);
+  fixLocalTime();
+  EXPECT_EQ(device->SaveParamFile(path("new.prm").c_str()), 1);
+  ExpectGolden(read("new.prm"), model == 1 ? "param_model1.prm" : "param_model8.prm");
+  EXPECT_TRUE(sensor_->traffic().records().empty());  // saving talks to no sensor
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoCameraAndFourCamera, ParamFileGolden, ::testing::Values(1, 8));
+
+// The letters of the packets a sensor took, in order.
+std::string Letters(const std::vector<Packet>& packets) {
+  std::string letters;
+  for (const Packet& p : packets) letters += static_cast<char>(p[0]);
+  return letters;
+}
+
+TEST_F(ParamFile, SaveThenLoadIntoAFreshDeviceAndSensor) {
+  auto source = openModel(8);
+  FillKnownValues(*source);
+  ASSERT_EQ(source->SaveParamFile(path("round.prm").c_str()), 1);
+  source.reset();
+  sim::detachSensor(*sensors_.back());
+  sensors_.pop_back();
+
+  auto device = openModel(8);
+  ASSERT_EQ(device->LoadParamFile(path("round.prm").c_str(), 1), 1);
+  EXPECT_EQ(recorder_.count(EBC_PARAMS_UPDATED), 4);
+
+  const auto& capture = record<DeviceCaptureParams>(*device, DevRecordTable::kDeviceCapture);
+  const auto& params = record<CalcParams>(*device, DevRecordTable::kCalcParams);
+  const auto& therm = record<ThermRecord>(*device, DevRecordTable::kThermRecord);
+  const auto& cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  EXPECT_EQ(capture.interval, 11);
+  EXPECT_EQ(capture.led_intensity, 2);
+  EXPECT_EQ(capture.vertical_ratio, 0.5625f);
+  EXPECT_EQ(params.mlvl, 120);
+  EXPECT_EQ(params.x_min, -20000);
+  EXPECT_EQ(params.y_max, 40000);
+  EXPECT_EQ(therm.thermType, 1);
+  for (int c = 0; c < 4; ++c) {
+    SCOPED_TRACE(c);
+    const auto& cam = record<CameraCaptureParams>(*device, DevRecordTable::kCameraCapture0 + c);
+    EXPECT_EQ(cam.gain, 30 + c);
+    EXPECT_EQ(cam.offset, -7 - c);
+    EXPECT_EQ(cam.integ_width, 100 + c);
+    EXPECT_EQ(cam.peak.vpos, 120 + c);
+    EXPECT_EQ(cam.peak.shift2, -3);
+    EXPECT_EQ(cam.peak.peakseg, 20 + c);
+    EXPECT_EQ(params.cam[c].first, 10 + c);
+    EXPECT_EQ(params.cam[c].last, 1500 + c);
+    EXPECT_EQ(params.cam[c].dlvl_sh, 400 + c);
+    float lens[10];
+    device->GetLensParams(c, lens);
+    EXPECT_EQ(lens[0], 800.5f + c);
+    EXPECT_EQ(lens[1], -0.0123f);
+    EXPECT_EQ(lens[2], 0.0f);       // the x offset is not kept in files
+    EXPECT_EQ(lens[3], 1.570796f);  // seven significant digits
+    EXPECT_EQ(lens[6], 0.00003f);
+    EXPECT_EQ(lens[7], 123456.7f);
+    EXPECT_EQ(therm.cam[c].thermP2, 7);
+  }
+  // Two decimals of a sixteenth, truncated on the way back: 45 (2.8125) is written 2.81 and read as 44.
+  EXPECT_EQ(therm.cam[3].thermP1, 44);
+  EXPECT_EQ(therm.cam[0].thermP1, 40);
+  EXPECT_EQ(cal.angle.dDeltaD, -300);
+  EXPECT_EQ(cal.precise.nx1, 3);
+  EXPECT_EQ(cal.precise.ny1, 2);
+  EXPECT_EQ(cal.precise.devTbl[2][3].x, -977);
+  EXPECT_EQ(cal.precise.devTbl[2][3].y, 2023);
+  EXPECT_EQ(cal.basic.devMin.x, -21000);
+  EXPECT_EQ(cal.basic.devMax.y, 41000);
+
+  // The fresh sensor got everything too.
+  const sim::SensorSettings held = sensor_->settings();
+  EXPECT_EQ(held.interval, 11);
+  EXPECT_EQ(held.cameras[2].gain, 32);
+  EXPECT_EQ(held.cameras[3].vpos, 123);
+  EXPECT_EQ(held.cameras[2].thermP1, 43);
+  EXPECT_FLOAT_EQ(held.cameras[0].lens.cp, 800.5f);
+  EXPECT_EQ(held.calibration.deltaL, -100);
+  EXPECT_EQ(held.calibration.nx1, 3);
+  EXPECT_EQ(held.calibration.precise[1][2].y, 2012);
+  // The basic grid of the file is the fresh device's own (1 x 1): its table does not match the
+  // 2 x 1 table written, so only the area corners come from the file.
+  EXPECT_EQ(held.calibration.devMin.x, static_cast<std::uint16_t>(-21000));
+
+  // Saving the loaded device again gives the same file but for the time.
+  fixLocalTime();
+  ASSERT_EQ(device->SaveParamFile(path("again.prm").c_str()), 1);
+  std::string first = read("round.prm"), second = read("again.prm");
+  const auto dropSavedAt = [](std::string& text) {
+    text.erase(text.find("savedAt="), text.find("\r\n", text.find("savedAt=")) - text.find("savedAt="));
+  };
+  dropSavedAt(first);
+  dropSavedAt(second);
+  // Everything but the therm values (a sixteenth kept to two decimals) and the basic table (the
+  // device's own grid) comes out as it went in.
+  const auto part = [](const std::string& text, const char* from, const char* to) {
+    const auto begin = text.find(from);
+    return text.substr(begin, text.find(to) - begin);
+  };
+  EXPECT_EQ(part(first, "; ----", ";---------- therm"), part(second, "; ----", ";---------- therm"));
+  EXPECT_EQ(part(first, "[CALIBRATION]", "[CAL_BASIC_TBL]"),
+            part(second, "[CALIBRATION]", "[CAL_BASIC_TBL]"));
+  EXPECT_EQ(part(first, "[CAL_PRECISE", "\r\n;---"), part(second, "[CAL_PRECISE", "\r\n;---"));
+}
+
+class ParamFileLoad : public ParamFile {
+ protected:
+  void load(CTouchDevBase& device, const std::string& text, int send = 1) {
+    writeBytes(folder_.path() / "load.prm", text);
+    sensor_->traffic().clear();
+    recorder_.events.clear();
+    EXPECT_EQ(device.LoadParamFile(path("load.prm").c_str(), send), 1);
+  }
+  static int gain(CTouchDevBase& device, int camera) {
+    int value = 0;
+    device.GetParam(EPRM_GAIN, value, camera);
+    return value;
+  }
+};
+
+TEST_F(ParamFileLoad, UnprefixedGainSetsEveryCameraAndNothingElse) {
+  auto device = openModel(8);
+  const auto params = record<CalcParams>(*device, DevRecordTable::kCalcParams);
+  const auto cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  load(*device, "[PARAMETERS]\r\ngain=20\r\n");
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(gain(*device, c), 20);
+  // Four gains, then the therm values once more for every camera; no lens, no calibration.
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "EEEEnnnn");
+  EXPECT_EQ(recorder_.count(EBC_PARAMS_UPDATED), 4);
+  EXPECT_EQ(record<CalcParams>(*device, DevRecordTable::kCalcParams).mlvl, params.mlvl);
+  EXPECT_EQ(record<CalibrationData>(*device, DevRecordTable::kCalibrationData).basic.devMax.y,
+            cal.basic.devMax.y);
+}
+
+TEST_F(ParamFileLoad, PrefixedKeysOverrideTheCommonGroup) {
+  auto device = openModel(8);
+  load(*device, "[PARAMETERS]\r\ngain=20\r\nlgain=30\r\ndgain=65\r\n");
+  EXPECT_EQ(gain(*device, 0), 20);
+  EXPECT_EQ(gain(*device, 1), 30);
+  EXPECT_EQ(gain(*device, 2), 20);
+  EXPECT_EQ(gain(*device, 3), 20);  // 65 is past the model's range and dropped
+}
+
+TEST_F(ParamFileLoad, LightLineRecordOnlyWhenComplete) {
+  auto four = openModel(2);
+  const PeakRecord before = record<CameraCaptureParams>(*four, DevRecordTable::kCameraCapture0).peak;
+  const std::string record3 =
+      "[PARAMETERS]\r\nrvpos=100\r\nrshift0=1\r\nrshift1=0\r\nrshift2=-1\r\nrpeakseg=10\r\nrpeakseg2=30\r\n";
+  load(*four, record3);
+  EXPECT_EQ(record<CameraCaptureParams>(*four, DevRecordTable::kCameraCapture0).peak.vpos, before.vpos);
+  load(*four, record3 + "rshift3=2\r\n");
+  const PeakRecord after = record<CameraCaptureParams>(*four, DevRecordTable::kCameraCapture0).peak;
+  EXPECT_EQ(after.vpos, 100);
+  EXPECT_EQ(after.shift3, 2);
+  EXPECT_EQ(after.peakseg2, 30);
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()).substr(0, 2), "AB");
+
+  // The same record without shift3 and peakseg2 is whole on a three-point model; one that fails
+  // the checks is not.
+  sim::detachSensor(*sensors_.back());
+  sensors_.pop_back();
+  auto three = openModel(1);
+  load(*three, "[PARAMETERS]\r\nrvpos=100\r\nrshift0=1\r\nrshift1=0\r\nrshift2=-1\r\nrpeakseg=10\r\n");
+  EXPECT_EQ(record<CameraCaptureParams>(*three, DevRecordTable::kCameraCapture0).peak.vpos, 100);
+  load(*three, "[PARAMETERS]\r\nrvpos=253\r\nrshift0=5\r\nrshift1=0\r\nrshift2=-1\r\nrpeakseg=10\r\n");
+  EXPECT_EQ(record<CameraCaptureParams>(*three, DevRecordTable::kCameraCapture0).peak.vpos, 100);
+}
+
+TEST_F(ParamFileLoad, PreciseSectionFollowsTheGridKeys) {
+  auto device = openModel(1);
+  auto& cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  std::string text = "[CALIBRATION]\r\nDrA_Nx=4\r\nDrA_Ny=3\r\n[CAL_PRECISE_TBL_44]\r\n";
+  for (int r = 0; r <= 4; ++r)
+    for (int c = 0; c <= 4; ++c)
+      text += "DrA_X" + std::to_string(r) + std::to_string(c) + "=-5\r\nDrA_Y" + std::to_string(r) +
+              std::to_string(c) + "=5\r\n";
+  load(*device, text);
+  EXPECT_EQ(cal.precise.ny1, 4);  // the model's grid stays
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()).find('^'), std::string::npos);
+
+  std::string right = text;
+  right.replace(right.find("_44"), 3, "_43");
+  load(*device, right);
+  EXPECT_EQ(cal.precise.nx1, 4);
+  EXPECT_EQ(cal.precise.ny1, 3);
+  EXPECT_EQ(cal.precise.devTbl[3][4].x, -5);
+  EXPECT_EQ(sensor_->settings().calibration.ny1, 3);
+
+  // One node out of range skips the whole table.
+  std::string bad = right;
+  bad.replace(bad.find("DrA_Y34=5"), 9, "DrA_Y34=-1");
+  bad.replace(bad.find("DrA_X00=-5"), 10, "DrA_X00=-6");
+  load(*device, bad);
+  EXPECT_EQ(cal.precise.devTbl[0][0].x, -5);
+}
+
+TEST_F(ParamFileLoad, BasicPartNeedsAProperArea) {
+  auto device = openModel(1);
+  auto& cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  const CalBasicParam before = cal.basic;
+  std::string table = "[CAL_BASIC_TBL]\r\n";
+  for (int r = 0; r <= before.ny2; ++r)
+    for (int c = 0; c <= before.nx2; ++c)
+      table += "DrA_X" + std::to_string(r) + std::to_string(c) + "=1" + std::to_string(r) +
+               std::to_string(c) + "\r\nDrA_Y" + std::to_string(r) + std::to_string(c) + "=2" +
+               std::to_string(r) + std::to_string(c) + "\r\n";
+  load(*device, "[CALIBRATION]\r\nareaMinX=100\r\nareaMaxX=100\r\nareaMinY=0\r\nareaMaxY=9\r\n" + table);
+  EXPECT_EQ(cal.basic.hiTbl[0][0].x, before.hiTbl[0][0].x);
+  EXPECT_EQ(cal.basic.devMin.x, before.devMin.x);
+
+  load(*device, "[CALIBRATION]\r\nareaMinX=-100\r\nareaMaxX=100\r\nareaMinY=0\r\nareaMaxY=9\r\n" + table);
+  EXPECT_EQ(cal.basic.hiTbl[1][1].x, 111);
+  EXPECT_EQ(cal.basic.hiTbl[1][1].y, 211);
+  EXPECT_EQ(cal.basic.devMin.x, -100);
+  EXPECT_EQ(cal.basic.devMax.y, 9);
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "nn\x07\x07`bcaaaa\x07\x07");
+
+  // Without the table only the corners change.
+  load(*device, "[CALIBRATION]\r\nareaMinX=-50\r\nareaMaxX=100\r\nareaMinY=0\r\nareaMaxY=9\r\n");
+  EXPECT_EQ(cal.basic.devMin.x, -50);
+  EXPECT_EQ(cal.basic.hiTbl[1][1].x, 111);
+}
+
+TEST_F(ParamFileLoad, AngleCorrectionsOnlyAllThree) {
+  auto device = openModel(1);
+  auto& cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  cal.angle = CalAngleParam{0, 1, 2, 3};
+  load(*device, "[CALIBRATION]\r\ncalAngleEnb=5\r\nDrA_DeltaL=10\r\nDrA_DeltaR=20\r\n", 0);
+  EXPECT_EQ(cal.angle.bAngleEnb, 1);
+  EXPECT_EQ(cal.angle.dDeltaL, 1);
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "nn");  // send 0: the calibration stays here
+  load(*device, "[CALIBRATION]\r\nDrA_DeltaL=10\r\nDrA_DeltaR=20\r\nDrA_DeltaD=-30\r\n");
+  EXPECT_EQ(cal.angle.dDeltaD, -30);
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "nn\\]");
+}
+
+TEST_F(ParamFileLoad, ValuesThatAreNotFiniteNumbersNeverReachTheSetters) {
+  auto device = openModel(8);
+  const auto& capture = record<DeviceCaptureParams>(*device, DevRecordTable::kDeviceCapture);
+  const auto& therm = record<ThermRecord>(*device, DevRecordTable::kThermRecord);
+  const float ratio = capture.vertical_ratio;
+  const ThermRecord thermBefore = therm;
+  load(*device,
+       "[PARAMETERS]\r\nthermType=1\r\nvertical_ratio=nan\r\nrthermP1=inf\r\nlthermP1=4096\r\ncthermP1=-"
+       "1\r\ndthermP1=2.5\r\n"
+       "rcp=nan\r\n");
+  EXPECT_EQ(capture.vertical_ratio, ratio);
+  EXPECT_EQ(therm.cam[0].thermP1, thermBefore.cam[0].thermP1);
+  EXPECT_EQ(therm.cam[1].thermP1, thermBefore.cam[1].thermP1);  // 4096 x 16 does not fit 16 bits
+  EXPECT_EQ(therm.cam[2].thermP1, thermBefore.cam[2].thermP1);
+  EXPECT_EQ(therm.cam[3].thermP1, 40);
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "nnnn");
+
+  // 2.5 goes back out as 2.50.
+  EXPECT_EQ(device->SaveParamFile(path("therm.prm").c_str()), 1);
+  EXPECT_NE(read("therm.prm").find("dthermP1=2.50\r\n"), std::string::npos);
+}
+
+TEST_F(ParamFileLoad, OffsetCorrectionOnlyWhereTheModelHasIt) {
+  auto without = openModel(1);
+  load(*without, "[PARAMETERS]\r\nroffset_correct_type=1\r\nroffset_correct_value=5\r\n");
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "nn");
+  sim::detachSensor(*sensors_.back());
+  sensors_.pop_back();
+
+  auto with = openModel(5);
+  load(*with,
+       "[PARAMETERS]\r\nloffset_correct_type=1\r\nloffset_correct_value=261\r\nloffset_correct_refpos=9\r\n");
+  const auto& correction = record<OffsetCorrection>(*with, DevRecordTable::kOffsetCorrection0 + 1);
+  EXPECT_EQ(correction.offset_correct_type, 1);
+  EXPECT_EQ(correction.offset_correct_value, 5);  // the low byte of 261
+  EXPECT_EQ(correction.offset_correct_refpos, 9);
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "qpnn");
+
+  // And the model writes them, with its level_min_limit.
+  EXPECT_EQ(with->SaveParamFile(path("five.prm").c_str()), 1);
+  const std::string text = read("five.prm");
+  EXPECT_NE(
+      text.find("\r\n\r\nloffset_correct_type=1\r\nloffset_correct_value=5\r\nloffset_correct_reflevel="),
+      std::string::npos);
+  EXPECT_NE(text.find("\r\n\r\nlevel_min_limit=160\r\n\r\n;---------- for camera L"), std::string::npos);
+}
+
+TEST_F(ParamFileLoad, MissingFiles) {
+  auto device = openModel(1);
+  EXPECT_EQ(device->LoadParamFile(path("none.prm").c_str(), 1), 0);
+  EXPECT_EQ(device->LoadCalibration(path("none.prm").c_str(), 1), 0);
+  EXPECT_EQ(device->LoadLensParams(path("none.prm").c_str()), 0);
+  EXPECT_EQ(device->WriteParamValues(path("none.prm").c_str()), 0);
+  EXPECT_EQ(device->SaveParamFile(path("no\\folder.prm").c_str()), 0);
+  EXPECT_TRUE(sensor_->traffic().sentPackets().empty());
+  EXPECT_TRUE(recorder_.events.empty());
+}
+
+TEST_F(ParamFile, SavingOverAnotherModelsFileAddsTheMissingKeysAtTheEndOfTheSection) {
+  auto three = openModel(1);
+  ASSERT_EQ(three->SaveParamFile(path("shared.prm").c_str()), 1);
+  three.reset();
+  sim::detachSensor(*sensors_.back());
+  sensors_.pop_back();
+
+  auto four = openModel(2);
+  ASSERT_EQ(four->SaveParamFile(path("shared.prm").c_str()), 1);
+  const std::string text = read("shared.prm");
+  const auto therm = text.find("rthermP2=");
+  const auto calibration = text.find("[CALIBRATION]");
+  for (const char* key : {"lshift3=", "lpeakseg2=", "rshift3=", "rpeakseg2="}) {
+    const auto at = text.find(key);
+    EXPECT_NE(at, std::string::npos) << key;
+    EXPECT_GT(at, therm) << key;
+    EXPECT_LT(at, calibration) << key;
+  }
+
+  // A new file made in its place starts from the skeleton: nothing of the other model remains.
+  sim::detachSensor(*sensors_.back());
+  sensors_.pop_back();
+  auto again = openModel(1);
+  ASSERT_EQ(again->CreateParamFile(path("shared.prm").c_str()), 1);
+  ASSERT_EQ(again->WriteParamValues(path("shared.prm").c_str()), 1);
+  EXPECT_EQ(read("shared.prm").find("shift3"), std::string::npos);
+}
+
+TEST_F(ParamFile, LensFileNeedsEveryValueOfEveryCamera) {
+  auto device = openModel(1);
+  std::string text = "[Parameters]\r\n";
+  for (const char* p : {"r", "l"})
+    for (const char* key : {"cp", "p_h", "phy0", "a[0]", "a[1]", "a[2]", "a[3]", "a[4]", "a[5]"})
+      text += std::string(p) + key + "=1.5\r\n";
+  writeBytes(folder_.path() / "lens.prm", text);
+  EXPECT_EQ(device->LoadLensParams(path("lens.prm").c_str()), 1);
+  float lens[10];
+  device->GetLensParams(1, lens);
+  EXPECT_EQ(lens[9], 1.5f);
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()),
+            "\x07\x07STRUVWXYZ[\x07\x07\x07\x07STRUVWXYZ[\x07\x07");
+
+  text.replace(text.find("la[5]=1.5"), 9, "la[5]=");
+  writeBytes(folder_.path() / "lens.prm", text);
+  sensor_->traffic().clear();
+  EXPECT_EQ(device->LoadLensParams(path("lens.prm").c_str()), 0);
+  EXPECT_TRUE(sensor_->traffic().sentPackets().empty());
+}
+
+}  // namespace

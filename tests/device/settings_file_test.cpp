@@ -1,0 +1,151 @@
+#include "device/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../platform/kernel/temp_folder.h"
+#include "device/profile_values.h"
+#include "device/therm_fixed.h"
+
+namespace {
+
+using kernel_test::readBytes;
+using kernel_test::TempFolder;
+using kernel_test::wide;
+using kernel_test::writeBytes;
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void write(const std::string& text) { writeBytes(folder_.path() / "Halvex.ini", text); }
+  LPCWSTR file() const { return path_.c_str(); }
+
+  TempFolder folder_;
+  std::u16string path_ = wide(folder_.path() / "Halvex.ini");
+};
+
+TEST_F(SettingsFileTest, KeyIsPresentOnlyWithAValue) {
+  write("[S]\r\nempty=\r\nlong=12345678901234\r\nword=abc\r\n");
+  EXPECT_EQ(ProfileKeyExists(u"S", u"empty", file()), 0);
+  EXPECT_EQ(ProfileKeyExists(u"S", u"missing", file()), 0);
+  EXPECT_EQ(ProfileKeyExists(u"S", u"long", file()), 1);
+  EXPECT_EQ(ProfileKeyExists(u"s", u"WORD", file()), 1);
+
+  int value = 7;
+  EXPECT_EQ(ReadProfileInt(u"S", u"empty", file(), value), 0);
+  EXPECT_EQ(value, 7);
+  EXPECT_EQ(ReadProfileInt(u"S", u"word", file(), value), 1);
+  EXPECT_EQ(value, 0);
+}
+
+TEST_F(SettingsFileTest, IntegersTakeTheLeadingNumber) {
+  write("[S]\r\na=-12x\r\nb=+7\r\nc= 42\r\n");
+  struct Case {
+    LPCWSTR key;
+    int expected;
+  };
+  for (const Case c : {Case{u"a", -12}, Case{u"b", 7}, Case{u"c", 42}}) {
+    int value = 0;
+    EXPECT_EQ(ReadProfileInt(u"S", c.key, file(), value), 1);
+    EXPECT_EQ(value, c.expected);
+  }
+}
+
+TEST_F(SettingsFileTest, DoublesRejectWhatIsNotAFiniteNumber) {
+  write("[S]\r\nratio=1.25abc\r\nnone=abc\r\nhuge=1e999\r\nnan=nan\r\ninf=inf\r\nminf=-INF\r\nempty=\r\n");
+  struct Case {
+    LPCWSTR key;
+    int result;
+    double expected;
+  };
+  const Case cases[] = {
+      {u"ratio", 1, 1.25}, {u"none", 1, 0.0},  {u"huge", 0, -1.0},  {u"nan", 0, -1.0},
+      {u"inf", 0, -1.0},   {u"minf", 0, -1.0}, {u"empty", 0, -1.0}, {u"missing", 0, -1.0},
+  };
+  for (const Case& c : cases) {
+    double value = -1.0;
+    EXPECT_EQ(ReadProfileDouble(u"S", c.key, file(), value), c.result) << std::string(c.key, c.key + 4);
+    EXPECT_EQ(value, c.expected);
+  }
+}
+
+TEST_F(SettingsFileTest, WriteProfileIntFormatsDecimal) {
+  EXPECT_TRUE(WriteProfileInt(u"S", u"v", -35, file()));
+  EXPECT_EQ(readBytes(folder_.path() / "Halvex.ini").value_or(""), "[S]\r\nv=-35\r\n");
+}
+
+TEST_F(SettingsFileTest, ThermFixedPointTruncatesAndRefusesWhatDoesNotFit) {
+  EXPECT_EQ(FloatToFixed16(2.5), 40);
+  EXPECT_EQ(FloatToFixed16(0.99), 15);
+  EXPECT_EQ(FloatToFixed16(4095.9375), 65535);
+  EXPECT_EQ(FloatToFixed16(4096.0), std::nullopt);
+  EXPECT_EQ(FloatToFixed16(-1.0), std::nullopt);
+  EXPECT_EQ(FixedToFloat16(40), 2.5);
+}
+
+// The model's values before the file is read, as the open sequence leaves them.
+CalibGenState ModelDefaults() {
+  CalibGenState state;
+  state.preciseNx = state.preciseNy = 5;
+  state.marginX0 = state.marginY0 = state.marginX1 = state.marginY1 = 2185;
+  return state;
+}
+
+TEST_F(SettingsFileTest, CalibrationSectionTable) {
+  struct Case {
+    const char* lines;
+    bool forceAngleOff;
+    bool readPreciseGrid;
+    int enableAngle, preciseNx, preciseNy, marginX0, marginY0, marginX1, marginY1;
+  };
+  const Case cases[] = {
+      // Margins: 0..30000; out of range or empty leaves the model's value.
+      {"marginX0=30001\r\nmarginY0=30000\r\nmarginX1=-1\r\nmarginY1=\r\n", false, true, 1, 5, 5, 2185, 30000,
+       2185, 2185},
+      {"marginX0=0\r\nmarginX1=17\r\n", false, true, 1, 5, 5, 0, 2185, 17, 2185},
+      // The monitor reads the precise grid, 1..9.
+      {"preciseNx=0\r\npreciseNy=10\r\n", false, true, 1, 5, 5, 2185, 2185, 2185, 2185},
+      {"preciseNx=9\r\npreciseNy=1\r\n", false, true, 1, 9, 1, 2185, 2185, 2185, 2185},
+      {"enableAngle=0\r\n", false, true, 0, 5, 5, 2185, 2185, 2185, 2185},
+      {"enableAngle=3\r\n", false, true, 1, 5, 5, 2185, 2185, 2185, 2185},
+      // The tuning wizard keeps the model's grid and never determines angles.
+      {"preciseNx=9\r\nenableAngle=1\r\n", true, false, 0, 5, 5, 2185, 2185, 2185, 2185},
+      {"marginX0=100\r\n", true, false, 0, 5, 5, 100, 2185, 2185, 2185},
+  };
+  for (const Case& c : cases) {
+    write(std::string("[CALIBRATION_DATA_GEN]\r\nbasicNx=3\r\n") + c.lines);
+    CalibGenState state = ModelDefaults();
+    EXPECT_EQ(ReadCalibDataGen(file(), state, c.forceAngleOff, c.readPreciseGrid), 1);
+    SCOPED_TRACE(c.lines);
+    EXPECT_EQ(state.enableAngle, c.enableAngle);
+    EXPECT_EQ(state.preciseNx, c.preciseNx);
+    EXPECT_EQ(state.preciseNy, c.preciseNy);
+    EXPECT_EQ(state.basicNx, 1);  // no key writes the basic grid
+    EXPECT_EQ(state.marginX0, c.marginX0);
+    EXPECT_EQ(state.marginY0, c.marginY0);
+    EXPECT_EQ(state.marginX1, c.marginX1);
+    EXPECT_EQ(state.marginY1, c.marginY1);
+  }
+}
+
+TEST_F(SettingsFileTest, MissingFileLeavesTheDefaults) {
+  CalibGenState state = ModelDefaults();
+  EXPECT_EQ(ReadCalibDataGen(file(), state, false, true), 0);
+  EXPECT_EQ(state.marginX0, 2185);
+  EXPECT_EQ(state.preciseNx, 5);
+}
+
+TEST(CalibGenState, InitGivesAnglesAndTheSmallGrids) {
+  CalibGenState state;
+  state.marginX0 = 5;
+  state.basicNy = 3;
+  state.Init();
+  EXPECT_EQ(state.enableAngle, 1);
+  EXPECT_EQ(state.preciseNx, 4);
+  EXPECT_EQ(state.preciseNy, 4);
+  EXPECT_EQ(state.basicNx, 1);
+  EXPECT_EQ(state.basicNy, 1);
+  EXPECT_EQ(state.marginX0, 0);
+}
+
+}  // namespace
