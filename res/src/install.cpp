@@ -1,3 +1,4 @@
+#include "dialog_templates.h"
 #include "res/resources.h"
 #include "string_tables.h"
 
@@ -6,6 +7,13 @@ namespace res {
 void InstallResources(Program program) {
   InstallStringTables();
   InstallVersionBlock(program);
+  InstallDialogTemplates();
+}
+
+void InstallDialogTemplates() {
+  InstallMonitorDialogs();
+  InstallSensorAdjustDialog();
+  InstallLightLineProgressDialog();
 }
 
 void InstallStringTables() {

@@ -1,0 +1,11 @@
+#pragma once
+
+// The dialog templates, one register function per template file in this folder; all are called
+// from InstallDialogTemplates.
+namespace res {
+
+void InstallMonitorDialogs();
+void InstallSensorAdjustDialog();
+void InstallLightLineProgressDialog();
+
+}  // namespace res
