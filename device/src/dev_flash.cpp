@@ -6,6 +6,8 @@
 #include "device/touch_dev_base.h"
 #include "engine/camera_geometry.h"
 #include "packet_fields.h"
+#include "win/dialog.h"
+#include "win/message_box.h"
 #include "win/time.h"
 
 using packet_fields::GetF32;
@@ -19,6 +21,11 @@ constexpr DWORD kFlashSettleMs = 500;
 constexpr DWORD kFlashPollMs = 4000;
 constexpr int kFlashNoAnswer = 4;
 constexpr int kSerialDigits = 12;
+constexpr UINT kMsgFlashWriteAsk = 900;
+constexpr UINT kMsgFlashLoadAsk = 901;
+constexpr UINT kMsgFlashDone = 902;
+constexpr UINT kMsgFlashFailed = 903;
+constexpr UINT kMsgFlashClearAsk = 905;
 
 void DigitsOf(const BYTE answer[kPacketSize], char out[kSerialDigits]) {
   for (int k = 0; k < kSerialDigits / 2; ++k) ByteToDigits(answer[2 + k], out[2 * k], out[2 * k + 1]);
@@ -45,9 +52,7 @@ int CTouchDevBase::GetFlashStatus() {
 }
 
 int CTouchDevBase::FlashWrite(int pageOp, int silent) {
-  // The confirmation and result messages need the message boxes of the window layer; until the
-  // device layer can show them, only the silent form writes.
-  if (!silent) return 0;
+  if (!silent && AfxMessageBox(kMsgFlashWriteAsk, MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
   FlashCommand(pageOp);
   Sleep(kFlashSettleMs);
   CStopWatch poll;
@@ -57,7 +62,21 @@ int CTouchDevBase::FlashWrite(int pageOp, int silent) {
     if (status == 0) break;
     SwitchToThread();
   } while (poll.Elapsed() < kFlashPollMs);
+  if (!silent) {
+    if (status != 0)
+      AfxMessageBox(kMsgFlashFailed, MB_OK | MB_ICONERROR);
+    else
+      AfxMessageBox(kMsgFlashDone, MB_OK | MB_ICONINFORMATION);
+  }
   return status;
+}
+
+void CTouchDevBase::LoadFlashPageConfirmed(int op) {
+  if (AfxMessageBox(kMsgFlashLoadAsk, MB_YESNO) == IDYES) FlashCommand(op);
+}
+
+void CTouchDevBase::ClearFlashPageConfirmed(int op) {
+  if (AfxMessageBox(kMsgFlashClearAsk, MB_YESNO) == IDYES) FlashCommand(op);
 }
 
 int CTouchDevBase::WriteSerialNumber(const char* digits, int length, int flag) {

@@ -1,9 +1,9 @@
 // The device's share of the settings file: the calibration-generation section it reads at every
 // open, and the light-line keys it writes for the record.
-#include "device/profile_values.h"
 #include "device/settings_file.h"
 #include "device/touch_dev_base.h"
 #include "variant/build_variant.h"
+#include "win/win_app.h"
 
 int CTouchDevBase::LoadCalibDataGen(LPCWSTR settingsPath) {
   return ReadCalibDataGen(settingsPath, m_calibGen, kUseCalibAngleSetting, kReadPreciseGridSetting);
@@ -12,13 +12,14 @@ int CTouchDevBase::LoadCalibDataGen(LPCWSTR settingsPath) {
 void CTouchDevBase::SaveLightLinesToIni(int camera, const PeakRecord& record) {
   camera = CamIndex(camera);
   if (!IsDeviceCamera(camera)) return;
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
   const LPCWSTR section = m_sectionNames.name[PrmSectionNames::kCameraR + camera];
-  const LPCWSTR file = GetSettingsFilePath();
-  WriteProfileInt(section, u"vpos", record.vpos, file);
-  WriteProfileInt(section, u"shift0", record.shift0, file);
-  WriteProfileInt(section, u"shift1", record.shift1, file);
-  WriteProfileInt(section, u"shift2", record.shift2, file);
-  if (HasFourLightLinePoints()) WriteProfileInt(section, u"shift3", record.shift3, file);
-  WriteProfileInt(section, u"peakseg", record.peakseg, file);
-  if (HasFourLightLinePoints()) WriteProfileInt(section, u"peakseg2", record.peakseg2, file);
+  app->WriteProfileInt(section, u"vpos", record.vpos);
+  app->WriteProfileInt(section, u"shift0", record.shift0);
+  app->WriteProfileInt(section, u"shift1", record.shift1);
+  app->WriteProfileInt(section, u"shift2", record.shift2);
+  if (HasFourLightLinePoints()) app->WriteProfileInt(section, u"shift3", record.shift3);
+  app->WriteProfileInt(section, u"peakseg", record.peakseg);
+  if (HasFourLightLinePoints()) app->WriteProfileInt(section, u"peakseg2", record.peakseg2);
 }

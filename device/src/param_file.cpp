@@ -30,6 +30,8 @@ constexpr UINT kLanguageId = 109;
 constexpr UINT kTitleId = 146;
 constexpr UINT kHeaderId = 147;
 constexpr LPCWSTR kCameraTitles[] = {u"R", u"L", u"C", u"D"};
+constexpr int kMsgFileNotMade = 156;
+constexpr int kMsgFilePrepareFailed = 157;
 
 // The skeleton as it is built, one CR LF ended line at a time.
 class Skeleton {
@@ -282,15 +284,15 @@ int CTouchDevBase::WriteParamValues(LPCWSTR path) {
 }
 
 int CTouchDevBase::SaveParamFile(LPCWSTR path) {
-  if (!CanOpenForReading(path) && !CreateParamFile(path)) return 0;
+  if (!CanOpenForReading(path) && CreateParamFile(path) != 0) return 0;
   return WriteParamValues(path);
 }
 
 int CTouchDevBase::CreateParamFile(LPCWSTR path) {
   const HANDLE file =
       CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (file == INVALID_HANDLE_VALUE) return kMsgFileNotMade;
   const int written = WriteParamSkeleton(file);
   CloseHandle(file);
-  return written;
+  return written ? 0 : kMsgFilePrepareFailed;
 }

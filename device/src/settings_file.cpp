@@ -4,15 +4,11 @@
 
 #include "device/profile_values.h"
 #include "file_probe.h"
+#include "win/win_app.h"
 
 namespace {
 
 constexpr LPCWSTR kSection = u"CALIBRATION_DATA_GEN";
-
-std::u16string& SettingsPath() {
-  static std::u16string path;
-  return path;
-}
 
 std::u16string& ProgramFileVersion() {
   static std::u16string version;
@@ -29,12 +25,9 @@ void ReadRanged(LPCWSTR key, LPCWSTR file, int lo, int hi, Field& field) {
 
 }  // namespace
 
-void SetSettingsFilePath(LPCWSTR path) {
-  SettingsPath() = path ? path : u"";
-}
-
 LPCWSTR GetSettingsFilePath() {
-  return SettingsPath().c_str();
+  const CWinApp* app = AfxGetApp();
+  return app && app->m_pszProfileName ? app->m_pszProfileName : u"";
 }
 
 void SetProgramFileVersion(LPCWSTR version) {

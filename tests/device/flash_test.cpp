@@ -68,12 +68,6 @@ TEST_F(Flash, NoAnswerIsStatusFour) {
   EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageParams), 1), 4);
 }
 
-TEST_F(Flash, WriteNeedsTheConfirmationOfTheSilentForm) {
-  CTouchDevBase& device = openModel(1);
-  EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageParams), 0), 0);
-  EXPECT_TRUE(sent().empty());
-}
-
 TEST_F(Flash, OperandsTheSensorIgnoresAreNotSentAndOnlySettingsLoadsReadBack) {
   CTouchDevBase& device = openModel(8);
   device.FlashCommand(4);

@@ -3,6 +3,7 @@
 #include "../platform/kernel/temp_folder.h"
 #include "device/settings_file.h"
 #include "sim_device_fixture.h"
+#include "win/win_app.h"
 
 namespace {
 
@@ -12,16 +13,13 @@ class LightLineKeys : public SimDeviceTest {
  protected:
   void SetUp() override {
     SimDeviceTest::SetUp();
-    SetSettingsFilePath(kernel_test::wide(folder_.path() / "Halvex.ini").c_str());
-  }
-  void TearDown() override {
-    SetSettingsFilePath(u"");
-    SimDeviceTest::TearDown();
+    app_.SetProfileName(kernel_test::wide(folder_.path() / "Halvex.ini").c_str());
   }
   std::string settings() const {
     return kernel_test::readBytes(folder_.path() / "Halvex.ini").value_or("<missing>");
   }
   kernel_test::TempFolder folder_;
+  CWinApp app_;  // its profile file is the settings file
 };
 
 TEST_F(LightLineKeys, ThreePointModelWritesFiveKeysInTheCamerasSection) {
@@ -40,6 +38,11 @@ TEST_F(LightLineKeys, FourPointModelAddsShift3AndPeakseg2) {
   EXPECT_EQ(settings(),
             "[KESTAP_PRM_R]\r\nvpos=120\r\nshift0=-2\r\nshift1=3\r\nshift2=-4\r\nshift3=5\r\npeakseg=20\r\n"
             "peakseg2=60000\r\n");
+}
+
+TEST(LightLineKeysWithoutApplication, WriteNothing) {
+  EXPECT_EQ(AfxGetApp(), nullptr);
+  EXPECT_EQ(std::u16string(GetSettingsFilePath()), u"");
 }
 
 }  // namespace

@@ -461,7 +461,7 @@ TEST_F(ParamFile, SavingOverAnotherModelsFileAddsTheMissingKeysAtTheEndOfTheSect
   sim::detachSensor(*sensors_.back());
   sensors_.pop_back();
   auto again = openModel(1);
-  ASSERT_EQ(again->CreateParamFile(path("shared.prm").c_str()), 1);
+  ASSERT_EQ(again->CreateParamFile(path("shared.prm").c_str()), 0);
   ASSERT_EQ(again->WriteParamValues(path("shared.prm").c_str()), 1);
   EXPECT_EQ(read("shared.prm").find("shift3"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include "../platform/kernel/temp_folder.h"
 #include "device/settings_file.h"
 #include "variant/build_variant.h"
+#include "win/win_app.h"
 
 namespace {
 
@@ -11,11 +12,8 @@ using device_test::SimDeviceTest;
 
 class CalibGenSettings : public SimDeviceTest {
  protected:
-  void TearDown() override {
-    SetSettingsFilePath(u"");
-    SimDeviceTest::TearDown();
-  }
   kernel_test::TempFolder folder_;
+  CWinApp app_;  // its profile file is the settings file
 };
 
 // The open resets the settings to the model and then reads the settings file: the monitor takes
@@ -26,7 +24,7 @@ TEST_F(CalibGenSettings, OpenReadsTheSectionOfTheBuild) {
   kernel_test::writeBytes(
       folder_.path() / "settings.ini",
       "[CALIBRATION_DATA_GEN]\r\nenableAngle=1\r\npreciseNx=9\r\npreciseNy=10\r\nmarginX0=100\r\n");
-  SetSettingsFilePath(kernel_test::wide(folder_.path() / "settings.ini").c_str());
+  app_.SetProfileName(kernel_test::wide(folder_.path() / "settings.ini").c_str());
   attach(1);
   auto device = open(1);
   const auto& state =

@@ -5,10 +5,9 @@
 #include "device/calib_gen_state.h"
 #include "win/types.h"
 
-// The application installs the full path of its settings file at start-up; the device reads the
-// calibration-generation settings from it at every open and writes the light-line keys into it.
-// Empty until installed.
-void SetSettingsFilePath(LPCWSTR path);
+// The settings file: the application object's profile file, which the application sets to its
+// settings path at start-up. The device reads the calibration-generation settings from it at
+// every open and writes the light-line keys into it. Empty while there is no application object.
 LPCWSTR GetSettingsFilePath();
 // The FileVersion text of the program's version resource, installed by the application at
 // start-up for the parameter files' "appFileVersion" key. Empty until installed.

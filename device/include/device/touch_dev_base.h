@@ -195,6 +195,9 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   // The flash write and its status poll; the last status (0 done, 4 no answer).
   int FlashWrite(int pageOp, int silent);
   int GetFlashStatus();
+  // Ask first (messages 901 and 905), then FlashCommand.
+  void LoadFlashPageConfirmed(int op);
+  void ClearFlashPageConfirmed(int op);
   int WriteSerialNumber(const char* digits, int length, int flag);
   int ReadSerialNumber(char out[12]);
   int ReadSerialStatus(char out[12], int& status);
@@ -204,7 +207,8 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   // Parameter file.
   // An existing file keeps its text (keys it lacks are added); a new one starts as a skeleton.
   int SaveParamFile(LPCWSTR path);
-  // A new file of the skeleton, replacing any file of that name; 0 when it cannot be made.
+  // A new file of the skeleton, replacing any file of that name: 0, or the message of the failure
+  // (156 not created, 157 skeleton not written).
   int CreateParamFile(LPCWSTR path);
   int WriteParamSkeleton(HANDLE file);
   int WriteParamValues(LPCWSTR path);
@@ -213,6 +217,9 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   int LoadParamFile(LPCWSTR path, int send);
   int LoadCalibration(LPCWSTR path, int send);
   int LoadLensParams(LPCWSTR path);
+  // The file dialogs with their messages. Saving over a chosen file starts it afresh.
+  void SaveParamFileDlg();
+  void LoadParamFileDlg();
 
   // Settings file.
   int LoadCalibDataGen(LPCWSTR settingsPath);
