@@ -4,11 +4,13 @@
 // registers it; CDialog looks its template up by id in the current resource language when it
 // creates the window.
 //
+// Every dialog and its controls use the layer's default GUI font (the one the base units below
+// are taken from), whatever font a resource script named.
+//
 // Units: rectangles and the dialog size are in dialog units unless `pixels` is set. One dialog
 // unit is a quarter of the average character width horizontally and an eighth of the character
 // height vertically of the dialog font; the layer uses the fixed base units of an 8-point dialog
 // font on a 96 DPI screen (6 x 13 pixels), so x pixels = du * 6 / 4 and y pixels = du * 13 / 8.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,6 @@ struct DialogTemplate {
   DWORD exStyle = 0;
   SIZE size{};  // the client area
   bool pixels = false;
-  std::u16string fontName = u"MS Shell Dlg";
-  int fontPoints = 8;
   std::vector<DialogControl> controls;
 };
 

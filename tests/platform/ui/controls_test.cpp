@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "dialog_items.h"
+#include "plat/compose.h"
 #include "plat/dialog_template.h"
+#include "plat/message_queue.h"
 #include "plat/raster.h"
+#include "plat/raster_resources.h"
 #include "testkit/session.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
@@ -54,7 +57,7 @@ void registerSample() {
       item(kReadOnly, ControlClass::Edit, u"read only", ES_READONLY, {10, 70, 150, 92}, WS_EX_CLIENTEDGE),
       item(kMulti, ControlClass::Edit, u"line one\r\nline two", ES_MULTILINE | ES_WANTRETURN,
            {10, 100, 150, 150}, WS_EX_CLIENTEDGE),
-      item(kList, ControlClass::ListBox, u"", LBS_NOTIFY, {160, 10, 300, 90}, WS_EX_CLIENTEDGE),
+      item(kList, ControlClass::ListBox, u"", LBS_NOTIFY | WS_VSCROLL, {160, 10, 300, 90}, WS_EX_CLIENTEDGE),
       item(kCombo, ControlClass::ComboBox, u"", CBS_DROPDOWNLIST | WS_TABSTOP, {160, 100, 300, 122}),
       item(kSpinBuddy, ControlClass::Edit, u"0", ES_NUMBER, {160, 130, 220, 152}, WS_EX_CLIENTEDGE),
       item(kSpin, ControlClass::UpDown, u"", UDS_SETBUDDYINT | UDS_AUTOBUDDY | UDS_ALIGNRIGHT,
@@ -93,12 +96,13 @@ class Sample : public CDialog {
     return CDialog::OnCtlColor(dc, wnd, kind);
   }
   void OnDrawItem(int id, LPDRAWITEMSTRUCT draw) override {
-    if (id != kOwnerDraw) return CDialog::OnDrawItem(id, draw);
+    if (id != kOwnerDraw || !parentDraws) return CDialog::OnDrawItem(id, draw);
     drawStates.push_back(draw->itemState);
     FillRect(draw->hDC, &draw->rcItem, ownerBrush);
   }
   std::vector<std::string> log;
   std::vector<UINT> drawStates;
+  bool parentDraws = true;  // else a button that draws itself gets the request
   HBRUSH labelBrush = CreateSolidBrush(RGB(0, 0, 128));
   HBRUSH ownerBrush = CreateSolidBrush(RGB(0, 160, 0));
 };
@@ -170,6 +174,12 @@ TEST_F(Controls, ListAndComboBoxesKeepItemsAndTellTheUsersChoice) {
   EXPECT_TRUE(dlg.log.empty());  // a program's selection is not announced
   session.select(d, kList, 0);
   EXPECT_EQ(list.GetCurSel(), 0);
+  // Past what the box shows, a click low on its scroll bar pages down.
+  for (int i = 0; i < 10; ++i) list.AddString(u"more");
+  CRect box;
+  list.GetWindowRect(&box);
+  session.mouseClick(POINT{box.right - 6, box.bottom - 6});
+  EXPECT_GT(list.GetTopIndex(), 0);
   list.ResetContent();
   EXPECT_EQ(list.GetCount(), 0);
   EXPECT_EQ(list.GetCurSel(), LB_ERR);
@@ -243,7 +253,8 @@ TEST_F(Controls, SampleDialogPaintsEveryControlWithItsColours) {
   tab.SubclassDlgItem(kTab, &dlg);
   tab.InsertItem(0, u"Page one");
   tab.InsertItem(1, u"Page two");
-  SendMessageW(session.control(d, kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"list entry"));
+  for (const char16_t* entry : {u"list entry", u"two", u"three", u"four", u"five", u"six", u"seven"})
+    SendMessageW(session.control(d, kList), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
   SendMessageW(session.control(d, kCombo), CB_SETCURSEL, 1, 0);
   session.check(d, kCheck, true);
   const QImage client = session.capture(d);
@@ -309,6 +320,55 @@ TEST_F(Controls, TabSelectsAnEditsTextAndAClickPutsTheCaret) {
   session.mouseClick(POINT{r.left + 3, r.CenterPoint().y});  // before the first letter
   SendMessageW(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+QImage solid(QRgb colour) {
+  QImage image(80, 30, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+TEST_F(Controls, OwnerDrawButtonsAreToldTheirStateAndBitmapButtonsShowTheMatchingBitmap) {
+  const HWND owner = session.control(d, kOwnerDraw);
+  CRect r;
+  GetWindowRect(owner, &r);
+  // A press without release: drawn selected and focused.
+  plat::postInput(MSG{owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), 0, {}});
+  session.runUntilIdle();
+  plat::paintPendingWindows();
+  ASSERT_FALSE(dlg.drawStates.empty());
+  EXPECT_EQ(dlg.drawStates.back() & (ODS_SELECTED | ODS_FOCUS), ODS_SELECTED | ODS_FOCUS);
+  plat::postInput(MSG{owner, WM_LBUTTONUP, 0, MAKELPARAM(5, 5), 0, {}});
+  session.runUntilIdle();
+  EnableWindow(owner, FALSE);
+  plat::paintPendingWindows();
+  EXPECT_TRUE(dlg.drawStates.back() & ODS_DISABLED);
+  EnableWindow(owner, TRUE);
+
+  plat::registerBitmap(7001, solid(qRgb(255, 0, 0)));
+  plat::registerBitmap(7002, solid(qRgb(0, 0, 255)));
+  plat::registerBitmap(7004, solid(qRgb(90, 90, 90)));
+  CBitmapButton button;
+  ASSERT_TRUE(button.SubclassDlgItem(kOwnerDraw, &dlg));
+  dlg.parentDraws = false;
+  ASSERT_TRUE(button.LoadBitmaps(7001, 7002, 0, 7004));
+  const auto centre = [&] {
+    const QImage client = session.capture(d);
+    CPoint p = r.CenterPoint();
+    ScreenToClient(d, &p);
+    return client.pixel(p.x, p.y);
+  };
+  SetFocus(session.control(d, kEdit));
+  EXPECT_EQ(centre(), qRgb(255, 0, 0));
+  button.EnableWindow(FALSE);
+  EXPECT_EQ(centre(), qRgb(90, 90, 90));
+  button.EnableWindow(TRUE);
+  plat::postInput(MSG{owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), 0, {}});
+  EXPECT_EQ(centre(), qRgb(0, 0, 255));
 }
 
 }  // namespace

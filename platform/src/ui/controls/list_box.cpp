@@ -2,6 +2,8 @@
 #include "control_support.h"
 #include "plat/control_actions.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
+#include "win/window_dc.h"
 
 namespace plat {
 namespace {
@@ -127,6 +129,30 @@ void arrowSelect(HWND hwnd, ListState& s, WPARAM key, bool combo) {
   if (key == VK_UP) userSelect(hwnd, s, std::max(0, s.selected - 1), combo);
 }
 
+// The width of the scroll bar a WS_VSCROLL list box shows when its items do not fit.
+constexpr int kScrollBarWidth = 17;
+
+bool showsScrollBar(HWND hwnd, const ListState& s) {
+  return (findWindow(hwnd)->style & WS_VSCROLL) && static_cast<int>(s.items.size()) > visibleRows(hwnd);
+}
+
+// A plain scroll bar: a track with a thumb whose size and place show the visible rows.
+void paintScrollBar(HWND hwnd, const ListState& s) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  const RECT track{client.right - kScrollBarWidth, 0, client.right, client.bottom};
+  const int count = static_cast<int>(s.items.size());
+  const int rows = visibleRows(hwnd);
+  const LONG height = track.bottom - track.top;
+  const LONG thumbHeight = std::max<LONG>(8, height * rows / count);
+  const LONG thumbTop = (height - thumbHeight) * s.top / std::max(1, count - rows);
+  const RECT thumb{track.left + 2, thumbTop + 1, track.right - 2, thumbTop + thumbHeight - 1};
+  HDC dc = GetDC(hwnd);
+  FillRect(dc, &track, GetSysColorBrush(COLOR_BTNFACE));
+  FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNSHADOW));
+  ReleaseDC(hwnd, dc);
+}
+
 void paintList(HWND hwnd) {
   const auto& s = controlState<ListState>(hwnd);
   ControlLook look;
@@ -136,6 +162,13 @@ void paintList(HWND hwnd) {
   look.topIndex = s.top;
   look.border = false;
   paintLook(hwnd, look, WM_CTLCOLORLISTBOX);
+  if (showsScrollBar(hwnd, s)) paintScrollBar(hwnd, s);
+}
+
+void scrollTo(HWND hwnd, ListState& s, int top) {
+  const int maxTop = std::max(0, static_cast<int>(s.items.size()) - visibleRows(hwnd));
+  s.top = std::clamp(top, 0, maxTop);
+  invalidate(hwnd, nullptr, true);
 }
 
 void paintCombo(HWND hwnd) {
@@ -158,8 +191,7 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return s.top;
     case LB_SETTOPINDEX:
       if (wParam >= s.items.size() && !s.items.empty()) return LB_ERR;
-      s.top = static_cast<int>(wParam);
-      invalidate(hwnd, nullptr, true);
+      scrollTo(hwnd, s, static_cast<int>(wParam));
       return 0;
     case LB_SETHORIZONTALEXTENT:
       s.horizontalExtent = static_cast<int>(wParam);
@@ -168,6 +200,17 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return s.horizontalExtent;
     case WM_LBUTTONDOWN: {
       SetFocus(hwnd);
+      RECT client;
+      GetClientRect(hwnd, &client);
+      if (showsScrollBar(hwnd, s) && GET_X_LPARAM(lParam) >= client.right - kScrollBarWidth) {
+        // A click on the track pages towards it.
+        const int rows = visibleRows(hwnd);
+        const int count = static_cast<int>(s.items.size());
+        const LONG thumbTop = (client.bottom - std::max<LONG>(8, client.bottom * rows / count)) * s.top /
+                              std::max(1, count - rows);
+        scrollTo(hwnd, s, s.top + (GET_Y_LPARAM(lParam) < thumbTop ? -rows : rows));
+        return 0;
+      }
       const int row = GET_Y_LPARAM(lParam) / std::max(1, listItemHeight(findWindow(hwnd)->font));
       userSelect(hwnd, s, s.top + row, false);
       return 0;
@@ -178,12 +221,9 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       arrowSelect(hwnd, s, wParam, false);
       return 0;
-    case WM_MOUSEWHEEL: {
-      const int maxTop = std::max(0, static_cast<int>(s.items.size()) - visibleRows(hwnd));
-      s.top = std::clamp(s.top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3, 0, maxTop);
-      invalidate(hwnd, nullptr, true);
+    case WM_MOUSEWHEEL:
+      scrollTo(hwnd, s, s.top - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3);
       return 0;
-    }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default:
