@@ -4,6 +4,7 @@
 // from InstallDialogTemplates.
 namespace res {
 
+void InstallHubDialog();
 void InstallMonitorDialogs();
 void InstallSensorAdjustDialog();
 void InstallLightLineProgressDialog();

@@ -11,6 +11,7 @@ void InstallResources(Program program) {
 }
 
 void InstallDialogTemplates() {
+  InstallHubDialog();
   InstallMonitorDialogs();
   InstallSensorAdjustDialog();
   InstallLightLineProgressDialog();
