@@ -8,5 +8,6 @@ void InstallHubDialog();
 void InstallMonitorDialogs();
 void InstallSensorAdjustDialog();
 void InstallLightLineProgressDialog();
+void InstallWaveViewDialogs();
 
 }  // namespace res

@@ -15,6 +15,7 @@ void InstallDialogTemplates() {
   InstallMonitorDialogs();
   InstallSensorAdjustDialog();
   InstallLightLineProgressDialog();
+  InstallWaveViewDialogs();
 }
 
 void InstallStringTables() {
