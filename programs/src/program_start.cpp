@@ -26,10 +26,16 @@ void addDemoFinger(sim::Sensor& sensor) {
 
 }  // namespace
 
+std::shared_ptr<sim::Sensor> AttachSimulatedSensor() {
+  std::shared_ptr<sim::Sensor> sensor = sim::attachSensorFromEnvironment();
+  if (sensor && kBuildVariant == BuildVariant::Monitor && sensor->model().id == 8) addDemoFinger(*sensor);
+  return sensor;
+}
+
 int RunProgram(res::Program program) {
   res::InstallResources(program);
   InstallHubWindows();
-  const std::shared_ptr<sim::Sensor> sensor = sim::attachSensorFromEnvironment();
-  if (sensor && kBuildVariant == BuildVariant::Monitor && sensor->model().id == 8) addDemoFinger(*sensor);
+  // The bus and the scene keep their sensor only while someone holds it: for the whole run.
+  const std::shared_ptr<sim::Sensor> sensor = AttachSimulatedSensor();
   return plat::runApplication();
 }
