@@ -35,7 +35,6 @@ std::shared_ptr<sim::Sensor> AttachSimulatedSensor() {
 int RunProgram(res::Program program) {
   res::InstallResources(program);
   InstallHubWindows();
-  // The bus and the scene keep their sensor only while someone holds it: for the whole run.
-  const std::shared_ptr<sim::Sensor> sensor = AttachSimulatedSensor();
+  AttachSimulatedSensor();  // the bus keeps it for the whole run
   return plat::runApplication();
 }
