@@ -79,7 +79,7 @@ BOOL CLumetraApp::InitInstance() {
   // the broadcaster, then the registrations.
   RunRegistrations registrations(*this);
   CBroadCaster broadcaster;
-  broadcaster.EnableLock(kBroadcasterLocking ? TRUE : FALSE);
+  if (kBroadcasterLocking) broadcaster.EnableLock(TRUE);
   SetBroadCaster(&broadcaster);
   CMainDlg hub;
   m_pMainWnd = &hub;
