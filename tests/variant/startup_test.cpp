@@ -10,6 +10,7 @@
 #include "app/lumetra_app.h"
 #include "app/main_dlg.h"
 #include "device/events.h"
+#include "device/settings_file.h"
 #include "plat/named_objects.h"
 #include "plat/paths.h"
 #include "res/resources.h"
@@ -134,6 +135,9 @@ TEST_F(StartUp, TheSettingsPathIsTheProgramFoldersFileAndTheProfileFile) {
   EXPECT_EQ(std::u16string(GetAppSettingsPath()), expected);
   ASSERT_NE(app.m_pszProfileName, nullptr);
   EXPECT_EQ(std::u16string(app.m_pszProfileName), expected);
+  EXPECT_EQ(std::u16string(GetSettingsFilePath()), expected);
+  // Parameter files name the program's version from its own version resource.
+  EXPECT_EQ(std::u16string(GetProgramFileVersion()), u"1.0.0.0");
   // The profile functions reach that very file.
   EXPECT_TRUE(app.WriteProfileString(u"MANAGE", u"Probe", u"7"));
   std::ifstream file(session.sandbox() / std::filesystem::path(settingsName));
