@@ -5,15 +5,6 @@
 #include "app/hub_messages.h"
 #include "device/touch_dev_base.h"
 
-namespace {
-
-// Top to bottom: L, R, C, D.
-constexpr int kCameraOrder[kMaxCameras] = {1, 0, 2, 3};
-constexpr int kPanelGap = 8;
-constexpr int kPanelLeft = 8;
-
-}  // namespace
-
 POINT& CSensorWaveViewDlg::SavedPosition() {
   static POINT position{kNoSavedPos, kNoSavedPos};
   return position;

@@ -3,15 +3,6 @@
 #include "app/hub_messages.h"
 #include "device/touch_dev_base.h"
 
-namespace {
-
-// Top to bottom: L, R, C, D.
-constexpr int kCameraOrder[kMaxCameras] = {1, 0, 2, 3};
-constexpr int kSetGap = 8;
-constexpr int kSetLeft = 8;
-
-}  // namespace
-
 POINT& CSensorWaveViewQ::SavedPosition() {
   static POINT position{kNoSavedPos, kNoSavedPos};
   return position;
@@ -34,10 +25,10 @@ CSize CSensorWaveViewQ::CreatePanels() {
     const int camera = kCameraOrder[i];
     if (camera >= CameraCount()) continue;
     m_sets[camera].reset(new CWaveViewSetChildDlg(m_device, camera, 0, kHeightType, 0, this));
-    m_sets[camera]->Create(kSetLeft, kPanelTop + i * (set.cy + kSetGap), this);
+    m_sets[camera]->Create(kPanelLeft, kPanelTop + i * (set.cy + kPanelGap), this);
     m_sets[camera]->SetWaveMode(m_mode);
   }
-  return CSize(set.cx + 2 * kSetLeft, 4 * set.cy + 112);
+  return CSize(set.cx + 2 * kPanelLeft, 4 * set.cy + 112);
 }
 
 void CSensorWaveViewQ::PlaceStopBox() {

@@ -31,6 +31,10 @@ class CSensorWaveWindowBase : public CDialog, public CMsgThrower {
   static constexpr UINT_PTR kLevelMonitorTimer = 2;
   static constexpr UINT kLevelMonitorMs = 700;
   static constexpr int kPanelTop = 80;
+  static constexpr int kPanelLeft = 8;
+  static constexpr int kPanelGap = 8;
+  // Panels top to bottom: L, R, C, D.
+  static constexpr int kCameraOrder[4] = {1, 0, 2, 3};
 
   ~CSensorWaveWindowBase() override;
 
