@@ -172,7 +172,9 @@ TEST_F(WaveViewCapture, PlotBackgroundFollowsTheFormulas) {
   EXPECT_EQ(Plot(image, x100, U - 4), CLineDataViewChildDlg::kBaselinePen);
   EXPECT_EQ(Plot(image, x100, U - 1), CLineDataViewChildDlg::kBaselinePen);
   EXPECT_NE(Plot(image, x100, U - 5), CLineDataViewChildDlg::kBaselinePen);
-  if (p100 % 500 != 0) EXPECT_NE(Plot(image, x100, U + 1), CLineDataViewChildDlg::kBaselinePen);
+  if (p100 % 500 != 0) {
+    EXPECT_NE(Plot(image, x100, U + 1), CLineDataViewChildDlg::kBaselinePen);
+  }
   EXPECT_EQ(Plot(image, x500, U + 3), CLineDataViewChildDlg::kBaselinePen);
   EXPECT_NE(Plot(image, x500, U + 4), CLineDataViewChildDlg::kBaselinePen);
   // The raw mode's mlvl dash line, and no dlvl_sh line.
