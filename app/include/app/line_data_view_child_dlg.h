@@ -24,7 +24,6 @@ class CLineDataViewChildDlg : public CDialog, public CMsgThrower {
   static constexpr int IDC_THERM_CALC = 1205;
   static constexpr int IDC_THERM_RESULT = 1206;
   static constexpr int IDC_THERM_APPLY = 1207;
-  static constexpr UINT WM_LINEVIEW_OFFSET_FEED = WM_APP + 1000;
   static constexpr UINT_PTR kPaintTimer = 1;
   static constexpr UINT_PTR kSettleTimer = 2;
   static constexpr UINT kPaintMs = 50;
