@@ -305,6 +305,10 @@ class CWaitCursor {
 };
 
 namespace plat {
+// Makes every loop run PreTranslateMessage along the target's parents and owners (and give the
+// layer's own dialogs their keys). Window objects and dialog windows install it when made.
+void installPreTranslateWalk();
+
 // Deletes a window object now, or, when one of its handlers is still running (it is waiting in
 // a nested loop: a message box, DoModal, a pumped wait), hides its window at once and deletes
 // the object when the last of those handlers returns. Owners delete the windows they own

@@ -119,6 +119,9 @@ HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function
 // The arrow keys of a dialog: the next or previous radio button of the focus's group gets the
 // focus and is clicked; FALSE when the focus is no radio button or wants the arrows itself.
 BOOL arrowInGroup(HWND focus, int vk);
+// The control whose text marks `key` with "&": a button is clicked, a label gives the focus to
+// the control after it, another control takes the focus. FALSE when none has it.
+BOOL mnemonic(HWND dialog, WCHAR key);
 // Gives a control the focus as the dialog keys do (an edit's text gets selected).
 void focusAndSelect(HWND control);
 }  // namespace plat

@@ -178,3 +178,18 @@ TEST(MessageBoxLook, ShowsItsIconTextAndButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageBoxKeys, LettersAndAltLettersPressTheMarkedButtons) {
+  testkit::Session session;
+  plat::setMessageBoxAnswerer({});
+  session.later([&] { session.key('N'); });
+  EXPECT_EQ(MessageBoxW(nullptr, u"Keep?", u"Keys", MB_YESNO), IDNO);
+  session.later([&] { session.key('Y', false, false, true); });
+  EXPECT_EQ(MessageBoxW(nullptr, u"Keep?", u"Keys", MB_YESNO), IDYES);
+  session.later([&] { session.enter(); });  // the default button
+  EXPECT_EQ(MessageBoxW(nullptr, u"Keep?", u"Keys", MB_YESNO | MB_DEFBUTTON2), IDNO);
+}
+
+}  // namespace

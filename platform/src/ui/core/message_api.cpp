@@ -55,6 +55,7 @@ struct PendingChar {
   DWORD time = 0;
   WPARAM key = 0;
   WCHAR ch = 0;
+  UINT keyMessage = 0;  // WM_KEYDOWN gives WM_CHAR, WM_SYSKEYDOWN (Alt held) WM_SYSCHAR
   bool valid = false;
 } pendingChar;
 
@@ -96,8 +97,8 @@ BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
   auto ch = characterOf(static_cast<int>(msg->wParam), plat::keyDown(VK_SHIFT), plat::keyDown(VK_CONTROL));
-  if (!ch || msg->message == WM_SYSKEYDOWN) return FALSE;
-  pendingChar = {msg->hwnd, msg->time, msg->wParam, *ch, true};
+  if (!ch) return FALSE;
+  pendingChar = {msg->hwnd, msg->time, msg->wParam, *ch, msg->message, true};
   return TRUE;
 }
 
@@ -105,7 +106,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
   if (!msg) return 0;
   const bool translated = pendingChar.valid && pendingChar.hwnd == msg->hwnd &&
                           pendingChar.time == msg->time && pendingChar.key == msg->wParam &&
-                          (msg->message == WM_KEYDOWN);
+                          pendingChar.keyMessage == msg->message;
   const WCHAR ch = pendingChar.ch;
   pendingChar.valid = false;
   if (msg->message == WM_TIMER) {
@@ -126,7 +127,8 @@ LRESULT DispatchMessageW(const MSG* msg) {
     if (top != plat::activeWindow()) plat::setActiveWindow(top);
     if (!plat::isWindow(msg->hwnd)) return 0;
   }
-  if (translated) plat::postMessage(msg->hwnd, WM_CHAR, ch, msg->lParam);
+  if (translated)
+    plat::postMessage(msg->hwnd, msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR, ch, msg->lParam);
   const LRESULT result = SendMessageW(copy.hwnd, copy.message, copy.wParam, copy.lParam);
   if (msg->message == WM_PAINT) {
     // A window that did not paint is not asked again and again.

@@ -62,6 +62,8 @@ HWND firstTabStop(HWND dialog) {
 LRESULT dialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   plat::Window* w = plat::findWindow(hwnd);
   switch (message) {
+    case WM_INITDIALOG:
+      return TRUE;  // the first control takes the focus
     case WM_CLOSE:
       SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
@@ -127,6 +129,29 @@ BOOL arrowInGroup(HWND focus, int vk) {
   return TRUE;
 }
 
+BOOL mnemonic(HWND dialog, WCHAR key) {
+  const auto lower = [](WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c; };
+  const Window* d = findWindow(dialog);
+  for (auto it = d->children.begin(); it != d->children.end(); ++it) {
+    const Window* c = findWindow(*it);
+    const auto amp = c->text.find(u'&');
+    if (amp == std::u16string::npos || amp + 1 >= c->text.size() || lower(c->text[amp + 1]) != lower(key))
+      continue;
+    if (!isReallyVisible(*it) || !isReallyEnabled(*it)) continue;
+    if (c->className == u"Static" || (c->className == u"Button" && (c->style & BS_TYPEMASK) == BS_GROUPBOX)) {
+      // A label's mnemonic goes to the control after it.
+      if (it + 1 != d->children.end()) focusAndSelect(*(it + 1));
+    } else if (c->className == u"Button") {
+      setFocus(*it);
+      SendMessageW(*it, BM_CLICK, 0, 0);
+    } else {
+      focusAndSelect(*it);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
 void focusAndSelect(HWND control) {
   setFocus(control);
   // The dialog manager selects an edit's whole text when the keyboard brings the focus to it.
@@ -135,6 +160,7 @@ void focusAndSelect(HWND control) {
 
 HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function<void(HWND)> attach,
                         LPARAM initParam) {
+  installPreTranslateWalk();
   const SIZE client = dialog.pixels ? dialog.size : dialogUnitsToPixels(dialog.size);
   DWORD style = dialog.style & ~WS_VISIBLE;
   if (!parent) style &= ~WS_CHILD;  // without a parent the dialog is a top-level window
@@ -191,13 +217,21 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (!msg || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
   const bool key = msg->message == WM_KEYDOWN;
   const bool ch = msg->message == WM_CHAR;
+  if (msg->message == WM_SYSCHAR) return plat::mnemonic(dialog, static_cast<WCHAR>(msg->wParam));
   if (!key && !ch) return FALSE;
   const int vk = static_cast<int>(msg->wParam);
   if (key && (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT))
     return plat::arrowInGroup(msg->hwnd, vk);
   const bool navigation =
       key ? (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB) : (vk == u'\r' || vk == 0x1B || vk == u'\t');
-  if (!navigation) return FALSE;
+  if (!navigation) {
+    // A letter typed where no control takes characters (on a button) is a mnemonic, as Alt+letter.
+    if (!ch) return FALSE;
+    if (msg->hwnd != dialog &&
+        (SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, 0) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
+      return FALSE;
+    return plat::mnemonic(dialog, static_cast<WCHAR>(vk));
+  }
   const LRESULT code = msg->hwnd == dialog ? 0
                                            : SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam,
                                                           reinterpret_cast<LPARAM>(msg));

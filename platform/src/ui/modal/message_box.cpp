@@ -171,6 +171,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
       SendDlgItemMessageW(box, plat::kIconId, STM_SETICON,
                           reinterpret_cast<WPARAM>(LoadIconW(nullptr, plat::iconName(type))), 0);
     ShowWindow(box, SW_SHOW);
+    // The keyboard starts on the default button, so Enter presses it.
+    const int defaultId = plat::buttonsOf(type)[(type & MB_DEFBUTTON2) ? 1 : 0].id;
+    SetFocus(GetDlgItem(box, defaultId));
     MessageBeep(type & MB_ICONMASK);
     if (plat::state().answerer) {
       if (auto answer = plat::state().answerer({owner, box, body, title, type}))
