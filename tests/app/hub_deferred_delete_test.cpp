@@ -21,7 +21,11 @@ class WaitingWindow : public CHubPlaceholderDlg {
       : CHubPlaceholderDlg(HUB_SLOT_PARAMETERS, device, hub),
         hub_(static_cast<CMainDlg*>(hub)),
         name_("window " + std::to_string(++windowsMade)) {}
-  ~WaitingWindow() override { events.push_back(name_ + " deleted"); }
+  // Like the real windows, it destroys its window itself, which dispatches to it once more.
+  ~WaitingWindow() override {
+    DestroyWindow();
+    events.push_back(name_ + " deleted");
+  }
   BOOL Create(CWnd* parent) { return CHubPlaceholderDlg::Create(parent); }
 
  protected:
