@@ -2,6 +2,8 @@
 // the ways a sensor leaves again.
 #include <algorithm>
 
+#include "app/about_dlg.h"
+#include "app/file_version_info.h"
 #include "monitor_road_fixture.h"
 
 namespace {
@@ -30,6 +32,24 @@ TEST_F(MonitorRoad, NoSensorEndsTheSearchAfterFourPasses) {
   EXPECT_EQ(monitor()->Device(), nullptr);
   EXPECT_EQ(adjust(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(monitorWindow()));
+}
+
+TEST_F(MonitorRoad, AboutBoxFromTheSystemMenuShowsTheProgramsVersion) {
+  start();
+  ASSERT_TRUE(waitForLog(u"No supported sensor is found.", 20000));
+  const CFileVersionInfo version;
+  std::u16string shown;
+  session_.later([&] {
+    const HWND about = session_.findDialog(CAboutDlg::kTemplateId);
+    ASSERT_NE(about, nullptr);
+    shown = session_.text(about, 1189);
+    EXPECT_EQ(session_.text(about, 1190), version.GetComments().str());
+    session_.click(about, IDOK);
+  });
+  SendMessageW(monitorWindow(), WM_SYSCOMMAND, CLumetraDlg::kAboutCommand, 0);
+  EXPECT_EQ(shown, (version.GetFileVersion() + u" " + version.GetPrivateBuild()).str());
+  EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(session_.findDialog(CAboutDlg::kTemplateId), nullptr);
 }
 
 TEST_F(MonitorRoad, InitialisingSensorAsksToConnectLater) {
