@@ -171,6 +171,20 @@ void CLumetraDlg::OnSerialDebug() {
   if (status) m_device->SendSerialSubCommand();
 }
 
+void CLumetraDlg::OnPaint() {
+  if (!IsIconic()) {
+    CDialog::OnPaint();
+    return;
+  }
+  // Minimised: the icon centred in the client area.
+  CPaintDC dc(this);
+  RECT client;
+  GetClientRect(&client);
+  const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+  const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+  dc.DrawIcon(x, y, m_hIcon);
+}
+
 void CLumetraDlg::OnCancel() {
   PostToMain(WM_HUB_CLOSE_ALL, 0, 0);
 }

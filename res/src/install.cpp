@@ -1,3 +1,4 @@
+#include "app_icon.h"
 #include "dialog_templates.h"
 #include "res/resources.h"
 #include "string_tables.h"
@@ -8,6 +9,7 @@ void InstallResources(Program program) {
   InstallStringTables();
   InstallVersionBlock(program);
   InstallDialogTemplates();
+  InstallAppIcon();
 }
 
 void InstallDialogTemplates() {

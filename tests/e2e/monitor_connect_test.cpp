@@ -17,6 +17,8 @@ TEST_F(MonitorRoad, NoSensorEndsTheSearchAfterFourPasses) {
   EXPECT_EQ(rect.left, 7);
   EXPECT_EQ(rect.top, 7);
   EXPECT_EQ(session_.text(monitorWindow(), 1015), u"Connect");
+  EXPECT_NE(monitor()->GetIcon(TRUE), nullptr);
+  EXPECT_NE(monitor()->GetIcon(FALSE), nullptr);
   EXPECT_FALSE(session_.isVisible(monitorWindow(), 1060));
   EXPECT_FALSE(session_.isVisible(monitorWindow(), 1013));  // the monitor build hides them
   EXPECT_FALSE(session_.isVisible(monitorWindow(), 1146));

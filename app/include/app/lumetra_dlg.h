@@ -50,6 +50,7 @@ class CLumetraDlg : public CDialog, public CMsgThrower {
   void OnCancel() override;
   void OnTimer(UINT_PTR id) override;
   void OnSysCommand(UINT id, LPARAM lParam) override;
+  void OnPaint() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
 

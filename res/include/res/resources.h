@@ -6,7 +6,8 @@ namespace res {
 
 enum class Program { Tovanel, Halvex };
 
-// The string tables, the version block of the given program and the dialog templates.
+// The string tables, the version block of the given program, the dialog templates and the
+// application icon.
 void InstallResources(Program program);
 
 // Every dialog template of both programs.
