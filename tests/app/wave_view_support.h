@@ -70,9 +70,8 @@ class WaveViewFixture : public ::testing::Test {
     sensor->scene().add(finger);
   }
 
-  // The monitor window's 10 ms poll, with every window's timers and paints on the way. Each read
-  // comes after its 10 ms have passed, so a frame is there and the read does not wait: a read that
-  // waits while a window timer falls due would hold the virtual clock still.
+  // The monitor window's 10 ms poll, with every window's timers and paints on the way; each read
+  // comes once its 10 ms have passed, as the poll timer's would.
   void Poll(DWORD ms) {
     for (DWORD done = 0; done < ms; done += 10) {
       session.advance(10);
