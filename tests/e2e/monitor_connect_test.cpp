@@ -34,6 +34,13 @@ TEST_F(MonitorRoad, NoSensorEndsTheSearchAfterFourPasses) {
   EXPECT_EQ(monitor()->Device(), nullptr);
   EXPECT_EQ(adjust(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(monitorWindow()));
+  // The search showed the wait cursor and put the arrow back.
+  const auto& cursors = session_.cursorChanges();
+  ASSERT_FALSE(cursors.empty());
+  EXPECT_TRUE(std::any_of(cursors.begin(), cursors.end(), [](const testkit::CursorRecord& c) {
+    return c.cursorId == reinterpret_cast<std::uintptr_t>(IDC_WAIT);
+  }));
+  EXPECT_NE(cursors.back().cursorId, reinterpret_cast<std::uintptr_t>(IDC_WAIT));
 }
 
 TEST_F(MonitorRoad, AboutBoxFromTheSystemMenuShowsTheProgramsVersion) {
@@ -80,6 +87,18 @@ TEST_F(MonitorRoad, ModelSevenConnectsAndOpensItsViews) {
   EXPECT_EQ(monitor()->Device()->GetCaptureMode(), kCaptureLines);
   EXPECT_NE(hub_->GetSlot(HUB_SLOT_WAVE_VIEW), nullptr);
   EXPECT_NE(hub_->GetSlot(HUB_SLOT_PARAMETERS), nullptr);
+}
+
+TEST_F(MonitorRoad, SensorAdjustWithoutWinUsbSaysSoAndOpensAllTheSame) {
+  attach(8).faults().winUsbMissingAfterReenumeration = true;
+  start();
+  ASSERT_TRUE(wait([&] { return adjust() != nullptr; }, 20000));
+  pass(100);
+  EXPECT_EQ(log(), (std::vector<std::u16string>{u"VemoQuad is connected.", u"No WinUSB device is found."}));
+  ASSERT_FALSE(session_.messageBoxes().empty());
+  EXPECT_EQ(session_.messageBoxes().front().text, u"No WinUSB device is found.");
+  EXPECT_FALSE(monitor()->Device()->HasWinUsbPipe());
+  EXPECT_TRUE(IsWindowVisible(adjust()->GetSafeHwnd()));
 }
 
 TEST_F(MonitorRoad, ConnectWhileConnectedOnlySaysSo) {
