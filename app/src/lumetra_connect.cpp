@@ -6,7 +6,6 @@
 #include "app/lumetra_dlg.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
-#include "variant/build_variant.h"
 #include "win/time.h"
 
 namespace {

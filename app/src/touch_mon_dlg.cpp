@@ -88,16 +88,16 @@ void CTouchMonDlg::DoDataExchange(CDataExchange* dx) {
 
 void CTouchMonDlg::MapHubRequests() {
   const auto device = [this] { return reinterpret_cast<WPARAM>(m_pDev); };
-  MapCommand(kButtonWaveforms, BN_CLICKED, [=] { PostToMain(WM_HUB_OPEN_WAVE_VIEW, device(), 0); });
-  MapCommand(kButtonParameters, BN_CLICKED, [=] { PostToMain(WM_HUB_OPEN_PARAMETERS, device(), 0); });
-  MapCommand(kButtonXyPlot, BN_CLICKED, [=] {
+  MapCommand(kButtonWaveforms, BN_CLICKED, [device] { PostToMain(WM_HUB_OPEN_WAVE_VIEW, device(), 0); });
+  MapCommand(kButtonParameters, BN_CLICKED, [device] { PostToMain(WM_HUB_OPEN_PARAMETERS, device(), 0); });
+  MapCommand(kButtonXyPlot, BN_CLICKED, [device] {
     if (kXyPlotOpensQuadView)
       PostToMain(WM_HUB_OPEN_KIND, HUB_KIND_QUAD_DEMO, static_cast<LPARAM>(device()));
     else
       PostToMain(WM_HUB_OPEN_XY_PLOT, device(), 0);
   });
-  MapCommand(kButtonAdjustDebug, BN_CLICKED, [=] { PostToMain(WM_HUB_OPEN_ADJUST_DEBUG, device(), 0); });
-  MapCommand(kButtonCalcDebug, BN_CLICKED, [=] { PostToMain(WM_HUB_OPEN_CALC_DEBUG, device(), 0); });
+  MapCommand(kButtonAdjustDebug, BN_CLICKED, [device] { PostToMain(WM_HUB_OPEN_ADJUST_DEBUG, device(), 0); });
+  MapCommand(kButtonCalcDebug, BN_CLICKED, [device] { PostToMain(WM_HUB_OPEN_CALC_DEBUG, device(), 0); });
   MapCommand(kButtonCalibration, BN_CLICKED, [this] { OnSensorCalibration(); });
 }
 
