@@ -128,6 +128,12 @@ TEST_F(SensorAdjustWindow, NormalLayoutAtTheDefaultPlaceThenWhereTheLastOneClose
   EXPECT_EQ(r.bottom - r.top, 220);  // a new window starts in the normal layout
 }
 
+TEST_F(SensorAdjustWindow, UnknownModelIsShownAsUndefined) {
+  static_cast<SensorSpec*>(device_->GetRecordTable()->entry[DevRecordTable::kSensorSpec])->modelId = 9;
+  open(FALSE);
+  EXPECT_EQ(session_.text(window(), 1057), u"model : undefined");
+}
+
 TEST_F(SensorAdjustWindow, SwitchesToStreamingAndCameraLinesAndBackToIdleWhenDeleted) {
   open(FALSE);
   EXPECT_TRUE(device_->HasWinUsbPipe());
