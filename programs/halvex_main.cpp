@@ -1,1 +1,8 @@
-int main() { return 0; }
+#include "app/lumetra_app.h"
+#include "programs/program_start.h"
+
+CLumetraApp theApp;
+
+int main() {
+  return RunProgram(res::Program::Halvex);
+}

@@ -1,3 +1,5 @@
+#include "app_icon.h"
+#include "dialog_templates.h"
 #include "res/resources.h"
 #include "string_tables.h"
 
@@ -6,6 +8,16 @@ namespace res {
 void InstallResources(Program program) {
   InstallStringTables();
   InstallVersionBlock(program);
+  InstallDialogTemplates();
+  InstallAppIcon();
+}
+
+void InstallDialogTemplates() {
+  InstallHubDialog();
+  InstallMonitorDialogs();
+  InstallSensorAdjustDialog();
+  InstallLightLineProgressDialog();
+  InstallWaveViewDialogs();
 }
 
 void InstallStringTables() {

@@ -306,7 +306,13 @@ plat::UsbReadStatus Sensor::readPipe(std::uint8_t endpoint, std::span<std::uint8
         return plat::UsbReadStatus::Timeout;
       }
     }
-    clock.idleUntil(!forever ? deadline : (wait ? *wait : clock.now() + plat::millis(10)));
+    const Micros before = clock.now();
+    const Micros until = !forever ? deadline : (wait ? *wait : before + plat::millis(10));
+    clock.idleUntil(until);
+    // A window timer that fell due while its own handler waits here holds the virtual clock
+    // (it cannot fire before the read returns); a blocking read lets time pass all the same.
+    if (clock.now() == before && until > before)
+      clock.advance(std::min<Micros>(plat::millis(1), until - before));
   }
 }
 

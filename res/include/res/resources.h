@@ -6,8 +6,12 @@ namespace res {
 
 enum class Program { Tovanel, Halvex };
 
-// The string tables and the version block of the given program.
+// The string tables, the version block of the given program, the dialog templates and the
+// application icon.
 void InstallResources(Program program);
+
+// Every dialog template of both programs.
+void InstallDialogTemplates();
 
 // The English, Japanese and Chinese string tables. Which one the programs read is the
 // registry's choice (the user's locale, or what a test sets); missing texts come from English.

@@ -381,7 +381,11 @@ LRESULT CWnd::dispatch(CWnd* self, HWND hwnd, UINT message, WPARAM wParam, LPARA
     if (!*alive) return result;
     ++self->dispatchDepth_;
   }
-  if (--self->dispatchDepth_ == 0 && self->deletePending_) delete self;
+  if (--self->dispatchDepth_ == 0 && self->deletePending_) {
+    // Once only: a destructor that destroys its window dispatches to the object again.
+    self->deletePending_ = false;
+    delete self;
+  }
   return result;
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+// The waveform window (hub slot 2): one line panel and one area panel per camera, the L camera
+// first, with the display-mode, 2D-image, LED-off and level-tracking switches. The area panels
+// show only in 2D mode; the window grows and shrinks with them, its top-left kept.
+#include "app/area_data_view_child_dlg.h"
+#include "app/line_data_view_child_dlg.h"
+#include "app/owned_window.h"
+#include "app/sensor_wave_window_base.h"
+#include "device/dev_records.h"
+
+class CSensorWaveViewDlg : public CSensorWaveWindowBase {
+ public:
+  static constexpr UINT IDD = 133;
+  static constexpr POINT kDefaultPos = {45, 168};
+
+  CSensorWaveViewDlg(CTouchDevBase* device, CWnd* parent);
+  ~CSensorWaveViewDlg() override;
+
+  using CDialog::Create;
+  virtual BOOL Create(CWnd* parent);
+
+  // Places the panels for the 2D state and sizes the window to them.
+  void LayoutPanels(int twoD);
+
+  CLineDataViewChildDlg* GetLinePanel(int camera) const { return m_linePanels[camera].get(); }
+  CAreaDataViewChildDlg* GetAreaPanel(int camera) const { return m_areaPanels[camera].get(); }
+  // The process-wide top-left of the window (x = kNoSavedPos until one closed).
+  static POINT& SavedPosition();
+
+ protected:
+  CSize CreatePanels() override;
+  void SetPanelsWaveMode(int mode) override;
+  void SetPanelsStop(int halt) override;
+  void On2DStateChanged() override { LayoutPanels(m_2dImages); }
+  void OnAllLineImage() override;
+  void PostCloseRequest() override;
+
+ private:
+  OwnedWindow<CAreaDataViewChildDlg> m_areaPanels[kMaxCameras];
+  OwnedWindow<CLineDataViewChildDlg> m_linePanels[kMaxCameras];
+};

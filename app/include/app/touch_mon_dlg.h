@@ -1,0 +1,72 @@
+#pragma once
+
+// The sensor-adjust window: the small control window of a connected sensor. It switches the
+// device to WinUSB streaming and camera-line capture while it is open, shows the model and the
+// first touch, and asks the hub for the waveform, parameter and X-Y windows. Its light-line
+// button runs the light-line initialisation progress; the others write the flash and save or load
+// a parameter file. The device is borrowed from the monitor window.
+#include "device/events.h"
+#include "engine/sensor_spec.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+
+class CTouchDevBase;
+
+class CTouchMonDlg : public CDialog, public CMsgThrower {
+ public:
+  static constexpr UINT kTemplateId = 140;
+  static constexpr UINT kAutoOpenTimer = 1;
+  static constexpr UINT kAutoOpenMs = 10;
+  static constexpr int kNoSavedPos = -1234;
+  static constexpr POINT kDefaultPosition = {30, 67};
+  static constexpr SIZE kNormalSize = {468, 220};
+  static constexpr SIZE kCompactSize = {468, 120};
+  static constexpr SIZE kDebugSize = {700, 380};
+  enum LayoutMode : int { kLayoutCompact = 0, kLayoutNormal = 1, kLayoutDebug = 2 };
+
+  CTouchMonDlg(CTouchDevBase* device, CWnd* parent);
+  ~CTouchMonDlg() override;
+
+  // autoOpenViews: the waveform and parameter windows open by themselves shortly after.
+  BOOL Create(CWnd* parent, BOOL autoOpenViews);
+
+  CTouchDevBase* Device() const { return m_pDev; }
+  int LayoutModeNow() const { return m_layoutMode; }
+  // The top-left corner the next window opens at (kNoSavedPos until one closed).
+  static POINT SavedPosition();
+
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override;
+  void OnTimer(UINT_PTR id) override;
+  void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+
+ private:
+  void LayoutControls();
+  void PlaceControl(int id, UINT textId, int x, int y, int w, int h);
+  void ShowControl(int id, int show);
+  void HideAndDisable(int id);
+  void ToggleLayout();
+  void CloseChildWindows();
+  void ClickButton(int id);
+  void MapHubRequests();
+  void MapDebugButtons();
+
+  void OnLightLineDetection();
+  void OnWriteToFlash();
+  void OnLoadFromFile();
+  void OnSendInput();
+  void OnSensorCalibration();
+
+  CTouchDevBase* m_pDev;
+  SensorSpec m_spec{};
+  CEdit m_touchText;
+  int m_autoOpen = 0;
+  int m_fingerMode = 0;
+  int m_tracking = 0;
+  int m_mouseOutput = 0;
+  int m_layoutMode = kLayoutNormal;
+};

@@ -1,0 +1,108 @@
+// The sensor-adjust window's layouts: the normal one, the compact one the hidden toggle switches
+// to, and the debug controls that no layout the programs use shows.
+#include "app/touch_mon_dlg.h"
+#include "device/touch_dev_base.h"
+#include "variant/build_variant.h"
+
+namespace {
+
+constexpr int kModelCaption = 1057;
+constexpr int kSeparator = 1160;
+constexpr int kGroupParameters = 1161;
+constexpr int kButtonLayout = 1065;
+constexpr int kButtonLightLine = 1154;
+constexpr int kButtonSampling = 1046;
+constexpr int kButtonCalibration = 1204;
+constexpr int kButtonParameters = 1044;
+constexpr int kNoText = 0;
+
+constexpr const char16_t* kModelCaptions[] = {
+    u"model : Kesta-V2", u"model : KestaP", u"model : QXV-CC",  u"model : Vemo",
+    u"model : VemoR7",   u"model : VemoK",  u"model : GRELLIN", u"model : VemoQuad",
+};
+
+// Shown only in the normal layout.
+constexpr int kNormalOnly[] = {kSeparator, kButtonLightLine, kButtonSampling, kGroupParameters, 1061, 1159,
+                               1068};
+
+}  // namespace
+
+void CTouchMonDlg::PlaceControl(int id, UINT textId, int x, int y, int w, int h) {
+  CWnd* control = GetDlgItem(id);
+  if (!control) return;
+  if (textId != kNoText) {
+    CString text;
+    text.LoadString(textId);
+    control->SetWindowText(text);
+  }
+  control->MoveWindow(x, y, w, h);
+  control->ShowWindow(SW_SHOW);
+}
+
+void CTouchMonDlg::ShowControl(int id, int show) {
+  if (CWnd* control = GetDlgItem(id)) control->ShowWindow(show);
+}
+
+void CTouchMonDlg::HideAndDisable(int id) {
+  if (CWnd* control = GetDlgItem(id)) {
+    control->ShowWindow(SW_HIDE);
+    control->EnableWindow(FALSE);
+  }
+}
+
+void CTouchMonDlg::LayoutControls() {
+  const POINT saved = SavedPosition();
+  const POINT origin = saved.x == kNoSavedPos && saved.y == kNoSavedPos ? kDefaultPosition : saved;
+  const SIZE size = m_layoutMode == kLayoutDebug ? kDebugSize : kNormalSize;
+  MoveWindow(origin.x, origin.y, size.cx, size.cy);
+  ShowWindow(SW_SHOW);
+
+  for (int id : {1039, 1040, 1042})
+    if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
+
+  const bool parameters = m_spec.configBoxFlag != 0 || (m_pDev && m_pDev->GetParamViewFlag());
+  if (CWnd* button = GetDlgItem(kButtonParameters)) button->EnableWindow(parameters);
+
+  const int model = m_spec.modelId;
+  SetDlgItemText(kModelCaption, model >= 1 && model <= 8 ? kModelCaptions[model - 1] : u"model : undefined");
+
+  PlaceControl(kModelCaption, kNoText, 5, 5, 450, 24);
+  PlaceControl(1034, kNoText, 5, 32, 450, 24);
+  PlaceControl(1043, 210, 5, 62, 120, 24);
+  PlaceControl(kButtonParameters, 211, 128, 62, 120, 24);
+  PlaceControl(1158, 212, 251, 62, 120, 24);
+  PlaceControl(kButtonLayout, 213, 395, 62, 50, 24);
+  PlaceControl(kSeparator, kNoText, 5, 89, 450, 11);
+  PlaceControl(kButtonLightLine, 216, 5, 116, 120, 24);
+  PlaceControl(kButtonSampling, 217, 128, 116, 120, 24);
+  if (CWnd* calibration = GetDlgItem(kButtonCalibration)) calibration->MoveWindow(251, 116, 120, 24);
+  PlaceControl(kGroupParameters, 221, 5, 143, 381, 54);
+  PlaceControl(1061, 218, 10, 161, 120, 24);
+  PlaceControl(1159, 219, 139, 161, 120, 24);
+  PlaceControl(1068, 220, 262, 161, 120, 24);
+
+  if (m_layoutMode != kLayoutDebug) {
+    for (int id : {1041, 1038, 1039, 1040, 1042, 1055, 1063, 1035, 1036, 1037, 1054, 1172, kButtonLayout})
+      ShowControl(id, SW_HIDE);
+    // The fifteen flash-page buttons.
+    for (int id = 1144; id <= 1153; ++id) ShowControl(id, SW_HIDE);
+    for (int id = 1199; id <= 1203; ++id) ShowControl(id, SW_HIDE);
+    HideAndDisable(kButtonCalibration);
+  }
+  if (m_layoutMode == kLayoutCompact)
+    for (int id : kNormalOnly) ShowControl(id, SW_HIDE);
+
+  if (!kSamplingEnabled) HideAndDisable(kButtonSampling);
+  if (kHideCalibrationButtons) HideAndDisable(kButtonCalibration);
+}
+
+void CTouchMonDlg::ToggleLayout() {
+  RECT rect;
+  GetWindowRect(&rect);
+  const bool toCompact = m_layoutMode == kLayoutNormal;
+  if (!toCompact && m_layoutMode != kLayoutCompact) return;
+  for (int id : kNormalOnly) ShowControl(id, toCompact ? SW_HIDE : SW_SHOW);
+  m_layoutMode = toCompact ? kLayoutCompact : kLayoutNormal;
+  const SIZE size = toCompact ? kCompactSize : kNormalSize;
+  MoveWindow(rect.left, rect.top, size.cx, size.cy);
+}

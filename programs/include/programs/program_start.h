@@ -1,0 +1,19 @@
+#pragma once
+
+// The road from main to the application object: a program installs its resources and the hub's
+// window classes, attaches the simulated sensor that SENSOR_SIM asks for, and runs its
+// application object (the one CLumetraApp each program defines).
+#include <memory>
+
+#include "res/resources.h"
+#include "sim/sensor.h"
+
+// Puts every window class that exists into the hub's factory table (app/hub_factory.h).
+void InstallHubWindows();
+
+// The simulated sensor SENSOR_SIM names, attached to the device bus, or null (the real bus). The
+// monitor build's model-8 sensor has a finger circling slowly in its touch area.
+std::shared_ptr<sim::Sensor> AttachSimulatedSensor();
+
+// Everything main does; the result is the process exit code.
+int RunProgram(res::Program program);

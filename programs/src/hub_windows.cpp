@@ -1,0 +1,21 @@
+#include "app/hub_factory.h"
+#include "app/hub_messages.h"
+#include "app/light_line_progress_runner.h"
+#include "app/lumetra_dlg.h"
+#include "app/sensor_wave_view_dlg.h"
+#include "app/sensor_wave_view_q.h"
+#include "app/touch_mon_dlg.h"
+#include "programs/program_start.h"
+#include "tools/lt_adjust_progress_dlg.h"
+
+// One line per slot whose window class exists; a slot without a line gets the placeholder
+// window of its template. When a window class is ready, include its header and add:
+//   SetHubWindowFactory(HUB_SLOT_<slot>, MakeHubWindowFactory<CClassName>());
+void InstallHubWindows() {
+  SetHubWindowFactory(HUB_SLOT_MONITOR, MakeHubWindowFactory<CLumetraDlg>());
+  SetHubWindowFactory(HUB_SLOT_SENSOR_ADJUST, MakeHubWindowFactory<CTouchMonDlg>());
+  SetHubWindowFactory(HUB_SLOT_WAVE_VIEW, MakeHubWindowFactory<CSensorWaveViewDlg>());
+  SetHubWindowFactory(HUB_SLOT_WAVE_VIEW_Q, MakeHubWindowFactory<CSensorWaveViewQ>());
+  // Not a hub window: the sensor-adjust window runs it modally.
+  SetLightLineProgressRunner(RunLtAdjustProgress);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// The dialog templates, one register function per template file in this folder; all are called
+// from InstallDialogTemplates.
+namespace res {
+
+void InstallHubDialog();
+void InstallMonitorDialogs();
+void InstallSensorAdjustDialog();
+void InstallLightLineProgressDialog();
+void InstallWaveViewDialogs();
+
+}  // namespace res

@@ -1,0 +1,95 @@
+// The waveform windows (133, 197), the wave-view set (198), the line panel (131) and the area panel
+// (134). The windows place and size their controls and panels themselves at layout.
+#include "dialog_item.h"
+#include "dialog_templates.h"
+#include "plat/dialog_template.h"
+#include "win/controls.h"
+#include "win/window.h"
+
+namespace res {
+namespace {
+
+// The control row both waveform windows share; the windows place it and take most texts from the
+// string table at layout. Reflection (1029) and Stop (1032) stay hidden.
+std::vector<plat::DialogControl> WaveControlRow() {
+  using plat::ControlClass;
+  constexpr DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
+  return {
+      DialogItem(1225, ControlClass::Edit, u"", WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
+                 {8, 8, 788, 28}),
+      DialogItem(1026, ControlClass::Static, u"Mode:", WS_VISIBLE | SS_LEFT, {8, 36, 48, 54}),
+      DialogItem(1027, ControlClass::Button, u"Raw", WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON,
+                 {53, 36, 123, 54}),
+      DialogItem(1028, ControlClass::Button, u"Shadow", WS_VISIBLE | BS_AUTORADIOBUTTON, {128, 36, 198, 54}),
+      DialogItem(1029, ControlClass::Button, u"Reflection", WS_DISABLED | BS_AUTORADIOBUTTON,
+                 {203, 36, 283, 54}),
+      DialogItem(1032, ControlClass::Button, u"Stop", WS_GROUP | check, {288, 36, 368, 54}),
+      DialogItem(1030, ControlClass::Button, u"2D images", WS_VISIBLE | WS_GROUP | check, {373, 36, 453, 54}),
+      DialogItem(1031, ControlClass::Button, u"LED OFF", WS_VISIBLE | check, {458, 36, 538, 54}),
+      DialogItem(1053, ControlClass::Button, u"All-line image", WS_VISIBLE | WS_TABSTOP, {543, 35, 643, 56}),
+      DialogItem(1186, ControlClass::Button, u"Level tracking simulation", WS_VISIBLE | check,
+                 {653, 36, 813, 54}),
+      DialogItem(1187, ControlClass::Button, u"Level tracking monitoring", WS_VISIBLE | check,
+                 {653, 56, 813, 74}),
+  };
+}
+
+plat::DialogTemplate WaveWindow(int id, SIZE size) {
+  plat::DialogTemplate t;
+  t.id = id;
+  t.caption = u"Sensor Waveforms";
+  t.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  t.size = size;
+  t.pixels = true;
+  t.controls = WaveControlRow();
+  return t;
+}
+
+}  // namespace
+
+void InstallWaveViewDialogs() {
+  using plat::ControlClass;
+  // The waveform window: the panels are made in code; 1033 is only offered with auto offset.
+  plat::DialogTemplate wave = WaveWindow(133, {824, 600});
+  wave.controls.push_back(DialogItem(1033, ControlClass::Button, u"with auto offset adj.",
+                                     WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, {468, 56, 628, 74}));
+  plat::registerDialogTemplate(plat::ResourceLanguage::English, std::move(wave));
+
+  // The four-camera waveform window: four wave-view sets made in code.
+  plat::registerDialogTemplate(plat::ResourceLanguage::English, WaveWindow(197, {824, 700}));
+
+  // The wave-view set: an empty child its owner places.
+  plat::DialogTemplate set;
+  set.id = 198;
+  set.style = DS_SETFONT | DS_CONTROL | WS_CHILD | WS_VISIBLE;
+  set.size = {808, 200};
+  set.pixels = true;
+  plat::registerDialogTemplate(plat::ResourceLanguage::English, std::move(set));
+
+  // The line panel: the plot and the therm row, placed and shown by the panel.
+  plat::DialogTemplate line;
+  line.id = 131;
+  line.style = DS_SETFONT | DS_CONTROL | WS_CHILD | WS_VISIBLE;
+  line.size = {808, 217};
+  line.pixels = true;
+  line.controls = {
+      DialogItem(1024, ControlClass::Static, u"", WS_VISIBLE | SS_NOTIFY, {4, 4, 804, 190}),
+      DialogItem(1205, ControlClass::Button, u"therm calc", WS_VISIBLE | WS_TABSTOP, {620, 194, 710, 215}),
+      DialogItem(1206, ControlClass::Edit, u"", WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL,
+                 {8, 195, 616, 214}),
+      DialogItem(1207, ControlClass::Button, u"Apply", WS_VISIBLE | WS_DISABLED | WS_TABSTOP,
+                 {714, 194, 804, 215}),
+  };
+  plat::registerDialogTemplate(plat::ResourceLanguage::English, std::move(line));
+
+  // The area panel: the image control the 2D rows are stretched onto.
+  plat::DialogTemplate area;
+  area.id = 134;
+  area.style = DS_SETFONT | DS_CONTROL | WS_CHILD;
+  area.size = {808, 51};
+  area.pixels = true;
+  area.controls = {DialogItem(1031, ControlClass::Static, u"", WS_VISIBLE | SS_NOTIFY, {4, 2, 804, 47})};
+  plat::registerDialogTemplate(plat::ResourceLanguage::English, std::move(area));
+}
+
+}  // namespace res

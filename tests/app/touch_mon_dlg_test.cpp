@@ -1,0 +1,245 @@
+// The sensor-adjust window on its own: what it asks the hub for and when, its layouts, the touch
+// text, and its flash and file buttons, over a simulated four-camera sensor.
+#include "app/touch_mon_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/hub_messages.h"
+#include "device/events.h"
+#include "device/sensor_models.h"
+#include "device/touch_dev_base.h"
+#include "plat/device_bus.h"
+#include "res/resources.h"
+#include "sim/attach.h"
+#include "testkit/session.h"
+#include "win/dialog.h"
+#include "win/message_box.h"
+
+namespace {
+
+struct HubRequest {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool operator==(const HubRequest&) const = default;
+};
+
+// Stands in for the hub: records what the window posts to it.
+class HubRecorder : public CDialog {
+ public:
+  HubRecorder() : CDialog(104) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= WM_HUB_OPEN_KIND && message <= WM_HUB_CLOSE_ADJUST_DEBUG2) {
+      requests.push_back({message, wParam, lParam});
+      return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+  std::vector<HubRequest> requests;
+};
+
+class Thrower : public CMsgThrower {};
+
+class EventCounter : public CMsgThrower {
+ public:
+  void OnBroadcast(int eventNumber, BroadcastEvent* record) override {
+    if (eventNumber == EBC_PARAMS_UPDATED && record->sender != nullptr) ++paramsUpdated;
+  }
+  int paramsUpdated = 0;
+};
+
+class SensorAdjustWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::deviceBus().useVirtual();
+    res::InstallResources(res::Program::Halvex);
+    SetBroadCaster(&broadcaster_);
+    hub_.Create(104, nullptr);
+    SetThrowerPostTarget(&hub_);
+    sensor_ = sim::attachSensor(sim::SensorConfig{});
+    device_ = CreateTouchDevice(8);
+    ASSERT_EQ(device_->Open(), kOpenConnected);
+  }
+  void TearDown() override {
+    window_.reset();
+    device_.reset();
+    SetThrowerPostTarget(nullptr);
+    SetBroadCaster(nullptr);
+    sim::detachSensor(*sensor_);
+  }
+  void open(BOOL autoOpen) {
+    window_ = std::make_unique<CTouchMonDlg>(device_.get(), nullptr);
+    window_->Create(nullptr, autoOpen);
+    session_.runUntilIdle();
+  }
+  HWND window() const { return window_->GetSafeHwnd(); }
+  HubRequest request(UINT message) const { return {message, reinterpret_cast<WPARAM>(device_.get()), 0}; }
+
+  testkit::Session session_;
+  CBroadCaster broadcaster_;
+  HubRecorder hub_;
+  std::shared_ptr<sim::Sensor> sensor_;
+  std::unique_ptr<CTouchDevBase> device_;
+  std::unique_ptr<CTouchMonDlg> window_;
+};
+
+// Runs first in this program: no window has closed yet, so none has left its position behind.
+TEST_F(SensorAdjustWindow, NormalLayoutAtTheDefaultPlaceThenWhereTheLastOneClosed) {
+  ASSERT_EQ(CTouchMonDlg::SavedPosition().x, CTouchMonDlg::kNoSavedPos);
+  open(FALSE);
+  RECT r;
+  GetWindowRect(window(), &r);
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 67);
+  EXPECT_EQ(r.right - r.left, 468);
+  EXPECT_EQ(r.bottom - r.top, 220);
+  EXPECT_EQ(session_.text(window(), 1057), u"model : VemoQuad");
+  EXPECT_EQ(session_.text(window(), 1154), u"Light line detection");
+  EXPECT_EQ(session_.text(window(), 1061), u"Writo to flash");
+  EXPECT_EQ(session_.text(window(), 1161), u"Parameters");
+  EXPECT_TRUE(session_.isEnabled(window(), 1044));  // the descriptor's flag word is set
+  for (int id : {1043, 1044, 1158, 1154, 1161, 1061, 1159, 1068})
+    EXPECT_TRUE(session_.isVisible(window(), id)) << id;
+  // Debug controls, the layout toggle, and in the monitor build sampling and calibration.
+  for (int id : {1065, 1038, 1042, 1055, 1063, 1172, 1054, 1035, 1144, 1153, 1199, 1203, 1046, 1204})
+    EXPECT_FALSE(session_.isVisible(window(), id)) << id;
+  EXPECT_FALSE(session_.isEnabled(window(), 1046));
+  EXPECT_FALSE(session_.isEnabled(window(), 1204));
+
+  // The hidden toggle, reachable by a posted click, shrinks the window to its first row.
+  PostMessageW(session_.control(window(), 1065), BM_CLICK, 0, 0);
+  session_.runUntilIdle();
+  GetWindowRect(window(), &r);
+  EXPECT_EQ(r.bottom - r.top, 120);
+  EXPECT_FALSE(session_.isVisible(window(), 1154));
+  EXPECT_EQ(window_->LayoutModeNow(), CTouchMonDlg::kLayoutCompact);
+
+  window_->MoveWindow(100, 120, 468, 120);
+  window_.reset();
+  EXPECT_EQ(CTouchMonDlg::SavedPosition().x, 100);
+  EXPECT_EQ(CTouchMonDlg::SavedPosition().y, 120);
+  open(FALSE);
+  GetWindowRect(window(), &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(r.bottom - r.top, 220);  // a new window starts in the normal layout
+}
+
+TEST_F(SensorAdjustWindow, UnknownModelIsShownAsUndefined) {
+  static_cast<SensorSpec*>(device_->GetRecordTable()->entry[DevRecordTable::kSensorSpec])->modelId = 9;
+  open(FALSE);
+  EXPECT_EQ(session_.text(window(), 1057), u"model : undefined");
+}
+
+TEST_F(SensorAdjustWindow, SwitchesToStreamingAndCameraLinesAndBackToIdleWhenDeleted) {
+  open(FALSE);
+  EXPECT_TRUE(device_->HasWinUsbPipe());
+  EXPECT_EQ(device_->GetCaptureMode(), kCaptureLines);
+  hub_.requests.clear();
+  window_.reset();
+  session_.runUntilIdle();
+  EXPECT_EQ(device_->GetCaptureMode(), kCaptureIdle);
+  const std::vector<HubRequest> closes = {
+      {WM_HUB_CLOSE_2D_IMAGE, 0, 0},     {WM_HUB_CLOSE_WAVE_VIEW, 0, 0}, {WM_HUB_CLOSE_PARAMETERS, 0, 0},
+      {WM_HUB_CLOSE_ADJUST_DEBUG, 0, 0}, {WM_HUB_CLOSE_XY_PLOT, 0, 0},   {WM_HUB_CLOSE_ADJUST_DEBUG2, 0, 0}};
+  EXPECT_EQ(hub_.requests, closes);
+}
+
+TEST_F(SensorAdjustWindow, AutoOpenPressesWaveformsParametersWaveforms10msLater) {
+  open(TRUE);
+  // The monitor build asks for the waveform window once as its initialisation ends.
+  EXPECT_EQ(hub_.requests, std::vector<HubRequest>{request(WM_HUB_OPEN_WAVE_VIEW)});
+  session_.advance(10);
+  const std::vector<HubRequest> expected = {request(WM_HUB_OPEN_WAVE_VIEW), request(WM_HUB_OPEN_WAVE_VIEW),
+                                            request(WM_HUB_OPEN_PARAMETERS), request(WM_HUB_OPEN_WAVE_VIEW)};
+  EXPECT_EQ(hub_.requests, expected);
+  session_.advance(100);
+  EXPECT_EQ(hub_.requests.size(), 4u);
+}
+
+TEST_F(SensorAdjustWindow, ShiftHeldWhileOpeningAsksForBothWindowsAtOnce) {
+  session_.holdKey(VK_SHIFT, true);
+  open(FALSE);
+  session_.holdKey(VK_SHIFT, false);
+  const std::vector<HubRequest> expected = {request(WM_HUB_OPEN_WAVE_VIEW), request(WM_HUB_OPEN_PARAMETERS),
+                                            request(WM_HUB_OPEN_WAVE_VIEW)};
+  EXPECT_EQ(hub_.requests, expected);
+}
+
+TEST_F(SensorAdjustWindow, XyPlotAsksForTheQuadViewInTheMonitorBuild) {
+  open(FALSE);
+  hub_.requests.clear();
+  session_.click(window(), 1158);
+  EXPECT_EQ(hub_.requests, (std::vector<HubRequest>{{WM_HUB_OPEN_KIND, HUB_KIND_QUAD_DEMO,
+                                                     reinterpret_cast<LPARAM>(device_.get())}}));
+}
+
+TEST_F(SensorAdjustWindow, TouchTextShowsTheFirstTouchOfItsOwnDevice) {
+  open(FALSE);
+  device_->GetCalcResult()->coord[0] = TouchCoord{123, 4567, 12, -3};
+  Thrower thrower;
+  BroadcastEvent record;
+  record.device = nullptr;  // another device's touch changes nothing
+  thrower.Throw(EBC_TOUCH_DATA, &record);
+  EXPECT_EQ(session_.text(window(), 1034), u"");
+  record.device = device_.get();
+  thrower.Throw(EBC_TOUCH_DATA, &record);
+  EXPECT_EQ(session_.text(window(), 1034), u"xc =    123,  yc =   4567,  wdl =   12,  wdr =   -3");
+}
+
+TEST_F(SensorAdjustWindow, ClosingDeviceClosesTheWindowThroughTheHub) {
+  open(FALSE);
+  hub_.requests.clear();
+  Thrower thrower;
+  BroadcastEvent record;
+  record.device = device_.get();
+  thrower.Throw(EBC_DEV_CLOSING, &record);
+  session_.runUntilIdle();
+  EXPECT_EQ(hub_.requests, (std::vector<HubRequest>{{WM_HUB_CLOSE_SENSOR_ADJUST, 0, 0}}));
+  EXPECT_EQ(window_->Device(), nullptr);
+}
+
+TEST_F(SensorAdjustWindow, FailedFirstFlashPageIsReportedWithoutWritingTheSecond) {
+  open(FALSE);
+  sensor_->faults().flashSilent = true;  // the status query gets no answer: the write failed
+  sensor_->traffic().clear();
+  session_.answerMessageBox(IDYES);
+  session_.click(window(), 1061);
+  ASSERT_EQ(session_.messageBoxes().size(), 2u);
+  EXPECT_EQ(session_.messageBoxes()[0].buttons, static_cast<UINT>(MB_YESNO));
+  EXPECT_EQ(session_.messageBoxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
+  EXPECT_EQ(session_.messageBoxes()[1].text, u"Failed to update the Flash memory.");
+  EXPECT_EQ(session_.messageBoxes()[1].icon, static_cast<UINT>(MB_ICONERROR));
+  int flashCommands = 0;
+  for (const auto& packet : sensor_->traffic().sentPackets())
+    if (packet[0] == 3) {
+      ++flashCommands;
+      EXPECT_EQ(packet[1], 0) << "only page 0 is written";
+    }
+  EXPECT_EQ(flashCommands, 1);
+}
+
+TEST_F(SensorAdjustWindow, FlashWrittenWhenBothPagesSucceed) {
+  open(FALSE);
+  session_.answerMessageBox(IDYES);
+  session_.click(window(), 1061);
+  ASSERT_EQ(session_.messageBoxes().size(), 2u);
+  EXPECT_EQ(session_.messageBoxes()[1].text, u"Flash memory updated successfully.");
+  EXPECT_EQ(session_.messageBoxes()[1].icon, static_cast<UINT>(MB_ICONINFORMATION));
+}
+
+TEST_F(SensorAdjustWindow, CancelledLoadStillReloadsEveryCamera) {
+  open(FALSE);
+  EventCounter counter;
+  counter.Subscribe();
+  session_.answerFileDialog(u"");
+  session_.click(window(), 1068);
+  EXPECT_EQ(session_.fileDialogs().size(), 1u);
+  EXPECT_EQ(counter.paramsUpdated, 4);
+  counter.Unsubscribe();
+}
+
+}  // namespace

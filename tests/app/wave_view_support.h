@@ -1,0 +1,88 @@
+#pragma once
+
+// A simulated sensor with a finger, its device opened and streaming on the virtual clock, and the
+// waveform windows made over it as the hub makes them.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <memory>
+
+#include "app/owned_window.h"
+#include "device/events.h"
+#include "device/sensor_models.h"
+#include "device/touch_dev_base.h"
+#include "plat/device_bus.h"
+#include "res/resources.h"
+#include "sim/attach.h"
+#include "testkit/session.h"
+#include "win/time.h"
+
+namespace wave_test {
+
+inline std::filesystem::path ArtifactFolder() {
+  std::filesystem::path folder(TEST_ARTIFACT_FOLDER);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// A window rectangle in its parent's client coordinates.
+inline RECT RectInParent(const CWnd& child) {
+  RECT r;
+  child.GetWindowRect(&r);
+  child.GetParent()->ScreenToClient(&r);
+  return r;
+}
+
+inline COLORREF PixelAt(const QImage& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+class WaveViewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    res::InstallResources(res::Program::Halvex);
+    plat::deviceBus().useVirtual();
+    SetBroadCaster(&broadcaster);
+  }
+  void TearDown() override {
+    if (device) device->Close();
+    device.reset();
+    if (sensor) sim::detachSensor(*sensor);
+    SetBroadCaster(nullptr);
+  }
+
+  // Opens the model streaming camera lines; a finger lands once the reference lines are taken.
+  void Connect(int model) {
+    sim::SensorConfig config;
+    config.model = model;
+    sensor = sim::attachSensor(config);
+    device = CreateTouchDevice(model);
+    ASSERT_EQ(device->Open(), kOpenConnected);
+    ASSERT_EQ(device->SetWinUsbMode(1), kOpenConnected);
+    device->SetCaptureMode(kCaptureLines, 1);
+    Poll(3000);
+    sim::Finger finger;
+    finger.x = 0;
+    finger.y = 9000;
+    finger.radius = 300;
+    sensor->scene().add(finger);
+  }
+
+  // The monitor window's 10 ms poll, with every window's timers and paints on the way; each read
+  // comes once its 10 ms have passed, as the poll timer's would.
+  void Poll(DWORD ms) {
+    for (DWORD done = 0; done < ms; done += 10) {
+      session.advance(10);
+      if (device) device->OnPollTimer();
+    }
+  }
+
+  testkit::Session session;
+  CBroadCaster broadcaster;
+  std::shared_ptr<sim::Sensor> sensor;
+  std::unique_ptr<CTouchDevBase> device;
+};
+
+}  // namespace wave_test

@@ -1,0 +1,166 @@
+#pragma once
+
+// The monitor program's start-up road on the virtual clock: the resources and window table the
+// program installs, the application object, the broadcaster and the hub, with simulated sensors
+// plugged in by the test and every event recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/hub_factory.h"
+#include "app/hub_messages.h"
+#include "app/light_line_progress_runner.h"
+#include "app/lumetra_app.h"
+#include "app/lumetra_dlg.h"
+#include "app/main_dlg.h"
+#include "app/touch_mon_dlg.h"
+#include "device/events.h"
+#include "device/touch_dev_base.h"
+#include "plat/clock.h"
+#include "plat/device_bus.h"
+#include "programs/program_start.h"
+#include "res/resources.h"
+#include "sim/attach.h"
+#include "testkit/session.h"
+#include "win/controls.h"
+#include "win/time.h"
+
+namespace e2e {
+
+struct RecordedEvent {
+  int number;
+  CTouchDevBase* device;
+  int camera;
+  DWORD timeMs;
+};
+
+class EventLog : public CMsgThrower {
+ public:
+  void OnBroadcast(int eventNumber, BroadcastEvent* record) override {
+    events.push_back(
+        {eventNumber, record ? record->device : nullptr, record ? record->camera : -1, timeGetTime()});
+  }
+  const RecordedEvent* first(int number) const {
+    for (const RecordedEvent& e : events)
+      if (e.number == number) return &e;
+    return nullptr;
+  }
+  int count(int number) const {
+    int n = 0;
+    for (const RecordedEvent& e : events) n += e.number == number ? 1 : 0;
+    return n;
+  }
+  std::vector<RecordedEvent> events;
+};
+
+class MonitorRoad : public ::testing::Test {
+ protected:
+  MonitorRoad() {
+    plat::deviceBus().useVirtual();
+    res::InstallResources(res::Program::Halvex);
+    InstallHubWindows();
+    SetBroadCaster(&broadcaster_);
+    events_.Subscribe();
+  }
+  ~MonitorRoad() override {
+    hub_.reset();
+    SetThrowerPostTarget(nullptr);
+    events_.Unsubscribe();
+    SetBroadCaster(nullptr);
+    for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
+    ResetHubWindowFactories();
+    SetLightLineProgressRunner({});
+  }
+
+  sim::Sensor& attach(int model) {
+    sim::SensorConfig config;
+    config.model = model;
+    sensors_.push_back(sim::attachSensor(config));
+    return *sensors_.back();
+  }
+
+  // The hub as the program's InitInstance makes it; it opens the monitor window at once.
+  void start() {
+    hub_ = std::make_unique<CMainDlg>();
+    SetThrowerPostTarget(hub_.get());
+    hub_->Create(CMainDlg::IDD, nullptr);
+  }
+  // Starts and waits until the search connected and the sensor-adjust window opened its views.
+  void startConnected() {
+    start();
+    ASSERT_TRUE(
+        wait([&] { return monitor()->Device() && adjust() && hub_->GetSlot(HUB_SLOT_WAVE_VIEW); }, 20000));
+    pass(200);
+  }
+
+  // The testkit's loops wait for idle, which a streaming device never is (each poll waits for the
+  // next frame, so the 10 ms poll timer is due again when it returns): this one checks the
+  // condition as time moves on and ends at the deadline. It checks once per moment only, since
+  // reading the log list repaints it.
+  bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
+    auto& clock = plat::clock();
+    const plat::Clock::Micros deadline = clock.now() + plat::millis(timeoutMs);
+    plat::Clock::Micros checked = clock.now();
+    if (condition()) return true;
+    for (;;) {
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (clock.now() == checked) continue;
+        checked = clock.now();
+        if (condition()) return true;
+        if (checked >= deadline) return false;
+      }
+      const plat::Clock::Micros now = clock.now();
+      if (now >= deadline) return condition();
+      clock.idleUntil(deadline);
+      if (clock.now() == now) clock.advance(std::min<plat::Clock::Micros>(plat::millis(1), deadline - now));
+    }
+  }
+  void pass(DWORD ms) {
+    wait([] { return false; }, ms);
+  }
+  // A button pressed while a sensor streams (the testkit's click waits for idle).
+  void press(HWND dialog, int id) {
+    PostMessageW(session_.control(dialog, id), BM_CLICK, 0, 0);
+    pass(1);
+  }
+
+  CLumetraDlg* monitor() const { return dynamic_cast<CLumetraDlg*>(hub_->GetSlot(HUB_SLOT_MONITOR)); }
+  CTouchMonDlg* adjust() const { return dynamic_cast<CTouchMonDlg*>(hub_->GetSlot(HUB_SLOT_SENSOR_ADJUST)); }
+  HWND monitorWindow() const { return monitor()->GetSafeHwnd(); }
+
+  std::vector<std::u16string> log() const {
+    std::vector<std::u16string> lines;
+    HWND list = session_.control(monitorWindow(), 1005);
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      std::u16string line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), u'\0');
+      SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  bool logged(std::u16string_view text) const {
+    for (const auto& line : log())
+      if (line == text) return true;
+    return false;
+  }
+  bool waitForLog(std::u16string_view text, DWORD timeoutMs) {
+    return wait([&] { return logged(text); }, timeoutMs);
+  }
+
+  testkit::Session session_;
+  CLumetraApp app_;
+  CBroadCaster broadcaster_;
+  EventLog events_;
+  std::vector<std::shared_ptr<sim::Sensor>> sensors_;
+  std::unique_ptr<CMainDlg> hub_;
+};
+
+}  // namespace e2e

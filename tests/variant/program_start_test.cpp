@@ -1,0 +1,50 @@
+#include "programs/program_start.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+
+#include "plat/clock.h"
+#include "sim/attach.h"
+#include "testkit/session.h"
+#include "variant/build_variant.h"
+
+namespace {
+
+class SimulatedSensorAtStart : public ::testing::Test {
+ protected:
+  void TearDown() override { ::unsetenv("SENSOR_SIM"); }
+  testkit::Session session;
+};
+
+TEST_F(SimulatedSensorAtStart, TheMonitorsModelEightDemoHasAFingerGoingRound) {
+  ::setenv("SENSOR_SIM", "8", 1);
+  const auto sensor = AttachSimulatedSensor();
+  ASSERT_NE(sensor, nullptr);
+  EXPECT_EQ(sensor->model().id, 8);
+  const auto now = plat::clock().now();
+  const auto first = sensor->scene().at(now);
+  if (kBuildVariant == BuildVariant::TuningWizard) {
+    EXPECT_TRUE(first.empty());
+  } else {
+    // One finger, two seconds (a quarter lap) later elsewhere on the same circle.
+    ASSERT_EQ(first.size(), 1u);
+    const auto later = sensor->scene().at(now + plat::millis(2000));
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_GT(std::hypot(later[0].x - first[0].x, later[0].y - first[0].y), 1000);
+  }
+  sim::detachSensor(*sensor);
+}
+
+TEST_F(SimulatedSensorAtStart, OtherModelsStandStillAndNoSettingMeansNoSensor) {
+  ::setenv("SENSOR_SIM", "4", 1);
+  const auto sensor = AttachSimulatedSensor();
+  ASSERT_NE(sensor, nullptr);
+  EXPECT_TRUE(sensor->scene().at(plat::clock().now()).empty());
+  sim::detachSensor(*sensor);
+  ::unsetenv("SENSOR_SIM");
+  EXPECT_EQ(AttachSimulatedSensor(), nullptr);
+}
+
+}  // namespace
