@@ -50,7 +50,8 @@ std::vector<std::uint8_t> Sensor::makeLineFrame(std::uint16_t type, Micros now) 
       int row = working_.cameras[cam].windowStart + rowIndex;
       if (working_.cameras[cam].vInvert != model_.vInvert) row = model_.rows + 1 - row;
       content.lines[cam] = renderer.imageRow(c, row, spans, noise_);
-      content.rowNumbers[cam] = static_cast<std::uint8_t>(rowIndex + 1);
+      // A row carries its sensor row number: the window's start row plus its place in the window.
+      content.rowNumbers[cam] = static_cast<std::uint8_t>(working_.cameras[cam].windowStart + rowIndex);
     } else {
       content.lines[cam] = renderer.live(c, spans, noise_);
     }

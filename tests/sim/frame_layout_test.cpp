@@ -45,7 +45,7 @@ TEST_F(FrameLayout, EachCamerasLineLiesWhereTheModelsLayoutPutsIt) {
   }
 }
 
-TEST_F(FrameLayout, TwoDimensionalRowsAreNumberedOverEachCamerasWindowWithTheStatusBlock) {
+TEST_F(FrameLayout, TwoDimensionalRowsCarryTheirSensorRowNumbersWithTheStatusBlock) {
   for (int model : {1, 7, 8}) {
     SCOPED_TRACE(model);
     const auto& m = layoutOf(model);
@@ -64,15 +64,14 @@ TEST_F(FrameLayout, TwoDimensionalRowsAreNumberedOverEachCamerasWindowWithTheSta
       const auto frame = read(sensor);
       ASSERT_EQ(frame.size(), m.statusBytes);
       const auto d = decode(m, frame);
-      const int expected = i % rows + 1;
       for (int c = 0; c < 4; ++c) {
         const auto cam = static_cast<std::size_t>(c);
-        EXPECT_EQ(d.row[cam], c < m.cameras ? expected : 0) << "camera " << c;
+        EXPECT_EQ(d.row[cam], c < m.cameras ? start[cam] + i % rows : 0) << "camera " << c;
         if (c >= m.cameras) continue;
         const int level = d.lines[cam][static_cast<std::size_t>(m.pixels / 2)];
         if (level > brightest[cam]) {
           brightest[cam] = level;
-          brightestRow[cam] = start[cam] + d.row[cam] - 1;
+          brightestRow[cam] = d.row[cam];
         }
       }
       ASSERT_TRUE(d.block);
@@ -96,7 +95,7 @@ TEST_F(FrameLayout, WithoutTheStatusBlockTwoDimensionalFramesHaveTheLineLength) 
   ASSERT_TRUE(send(sensor, {2, 4}));
   const auto frame = read(sensor);
   EXPECT_EQ(frame.size(), layoutOf(4).lineBytes);
-  EXPECT_EQ(decode(layoutOf(4), frame).row[0], 1);
+  EXPECT_EQ(decode(layoutOf(4), frame).row[0], 110);
 }
 
 TEST_F(FrameLayout, AReferenceFrameCarriesTheLinesWithoutShadows) {
@@ -140,7 +139,7 @@ TEST_F(FrameLayout, VerticalInvertFlipsTheImageRows) {
   ASSERT_TRUE(send(sensor, {2, 4}));
   const auto& m = layoutOf(4);
   // The light line at row 122 shows at row 254 + 1 - 122 = 133 of camera 0's flipped image
-  // (window row 6 from 128) and at row 122 of camera 1's (window row 5 from 118).
+  // and at row 122 of camera 1's.
   std::array<int, 2> brightestAt{};
   std::array<int, 2> brightest{};
   for (int i = 0; i < 10; ++i) {
@@ -152,8 +151,8 @@ TEST_F(FrameLayout, VerticalInvertFlipsTheImageRows) {
       }
     }
   }
-  EXPECT_EQ(brightestAt[0], 6);
-  EXPECT_EQ(brightestAt[1], 5);
+  EXPECT_EQ(brightestAt[0], 133);
+  EXPECT_EQ(brightestAt[1], 122);
 }
 
 TEST_F(FrameLayout, FrameFaultsChangeLengthOrType) {
