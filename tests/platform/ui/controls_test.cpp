@@ -11,6 +11,7 @@
 #include "plat/message_queue.h"
 #include "plat/raster.h"
 #include "plat/raster_resources.h"
+#include "plat/window_tree.h"
 #include "testkit/session.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
@@ -172,6 +173,13 @@ TEST_F(Controls, ListAndComboBoxesKeepItemsAndTellTheUsersChoice) {
   EXPECT_EQ(text.str(), u"first\nsecond half");
   list.SetCurSel(1);
   EXPECT_TRUE(dlg.log.empty());  // a program's selection is not announced
+  // Reading a list leaves it valid: a window that reads its list on every tick must not repaint
+  // for ever.
+  plat::paintPendingWindows();
+  list.GetCount();
+  list.GetText(1, text);
+  list.GetCurSel();
+  EXPECT_FALSE(plat::findWindow(list.m_hWnd)->paintPending);
   session.select(d, kList, 0);
   EXPECT_EQ(list.GetCurSel(), 0);
   // Past what the box shows, a click low on its scroll bar pages down.

@@ -89,15 +89,20 @@ bool itemMessage(HWND hwnd, ListState& s, const Codes& c, bool sorted, UINT mess
     result = s.selected == index ? index : LB_ERR;
   } else if (message == c.getSel) {
     result = s.selected;
+    return true;
   } else if (message == c.getText) {
     result = copyItem(s, wParam, lParam);
+    return true;
   } else if (message == c.getTextLen) {
     result = wParam < s.items.size() ? static_cast<LRESULT>(s.items[wParam].size()) : LB_ERR;
+    return true;
   } else if (message == c.count) {
     result = static_cast<LRESULT>(s.items.size());
+    return true;
   } else {
     return false;
   }
+  // Only what changed the list is repainted; reading it leaves the window valid.
   invalidate(hwnd, nullptr, true);
   return true;
 }
