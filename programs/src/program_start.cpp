@@ -11,7 +11,12 @@
 namespace {
 
 // The monitor's demonstration on a machine without a sensor: one finger circles slowly in the
-// middle of the four-camera model's touch area, so the waveforms and the touch output move.
+// middle of the four-camera model's touch area, so the waveforms and the touch output move. It
+// comes down only once the connect (the read-back of every parameter takes some 4 s), the switch
+// to streaming (3 s) and the calculation's warm-up are over, so the reference lines are taken
+// with nothing on the screen, as an operator would.
+constexpr std::uint64_t kDemoFingerDelayUs = plat::millis(12000);
+
 void addDemoFinger(sim::Sensor& sensor) {
   sim::CirclingFinger motion;
   motion.centreX = 0;
@@ -21,7 +26,7 @@ void addDemoFinger(sim::Sensor& sensor) {
   motion.periodSeconds = 8;
   motion.sidesPerLap = 36;
   motion.laps = 450;  // an hour
-  sim::addCirclingFinger(sensor.scene(), motion, plat::clock().now());
+  sim::addCirclingFinger(sensor.scene(), motion, plat::clock().now() + kDemoFingerDelayUs);
 }
 
 }  // namespace
