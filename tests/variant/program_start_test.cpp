@@ -23,7 +23,11 @@ TEST_F(SimulatedSensorAtStart, TheMonitorsModelEightDemoHasAFingerGoingRound) {
   const auto sensor = AttachSimulatedSensor();
   ASSERT_NE(sensor, nullptr);
   EXPECT_EQ(sensor->model().id, 8);
-  const auto now = plat::clock().now();
+  // The screen is empty while the program connects and starts streaming, so the reference lines
+  // are taken without a finger; well after that the monitor build's finger goes round.
+  const auto start = plat::clock().now();
+  EXPECT_TRUE(sensor->scene().at(start).empty());
+  const auto now = start + plat::millis(20000);
   const auto first = sensor->scene().at(now);
   if (kBuildVariant == BuildVariant::TuningWizard) {
     EXPECT_TRUE(first.empty());
