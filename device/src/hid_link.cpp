@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 
+#include "device/interface_walk.h"
 #include "win/files.h"
 #include "win/handle.h"
 #include "win/setupapi.h"
@@ -19,11 +18,6 @@ const GUID& hidGuid() {
     return g;
   }();
   return guid;
-}
-
-HANDLE openInterface(LPCWSTR path) {
-  return CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_EXISTING, 0, nullptr);
 }
 
 bool matches(HANDLE handle, WORD vendorId, WORD productId, WORD usagePage, WORD usage) {
@@ -78,36 +72,20 @@ int CHidLink::EnumHidDevices(WORD vendorId, WORD productId, WORD usagePage, WORD
                              CStringArray& serials) {
   paths.RemoveAll();
   serials.RemoveAll();
-  const GUID& guid = hidGuid();
-  HDEVINFO set = SetupDiGetClassDevsW(&guid, nullptr, nullptr, DIGCF_DEVICEINTERFACE | DIGCF_PRESENT);
-  if (set == INVALID_HANDLE_VALUE) return 0;
-  SP_DEVICE_INTERFACE_DATA data{};
-  data.cbSize = sizeof(data);
-  for (DWORD index = 0; SetupDiEnumDeviceInterfaces(set, nullptr, &guid, index, &data); ++index) {
-    DWORD required = 0;
-    SetupDiGetDeviceInterfaceDetailW(set, &data, nullptr, 0, &required, nullptr);
-    if (required < kDeviceInterfaceDetailFixedSize32) continue;
-    std::unique_ptr<BYTE[]> storage(new (std::nothrow) BYTE[required]);
-    if (!storage) break;
-    auto* detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(storage.get());
-    detail->cbSize = kDeviceInterfaceDetailFixedSize32;
-    if (!SetupDiGetDeviceInterfaceDetailW(set, &data, detail, required, nullptr, nullptr)) continue;
-    HANDLE handle = openInterface(detail->DevicePath);
-    if (handle == INVALID_HANDLE_VALUE) continue;
+  ForEachOpenInterface(hidGuid(), [&](LPCWSTR path, HANDLE handle) {
     if (matches(handle, vendorId, productId, usagePage, usage)) {
-      paths.Add(CString(detail->DevicePath));
+      paths.Add(CString(path));
       serials.Add(listedSerial(handle));
     }
-    CloseHandle(handle);
-  }
-  SetupDiDestroyDeviceInfoList(set);
+    return true;
+  });
   return static_cast<int>(paths.GetSize());
 }
 
 int CHidLink::Open(WORD vendorId, WORD productId, WORD usagePage, WORD usage, CString& serial) {
   CStringArray paths, serials;
   if (EnumHidDevices(vendorId, productId, usagePage, usage, paths, serials) == 0) return kNotOpened;
-  m_handle = openInterface(paths[0]);
+  m_handle = OpenInterfacePath(paths[0]);
   if (m_handle == INVALID_HANDLE_VALUE) return kNotOpened;
   m_attributes.Size = sizeof(m_attributes);
   if (!HidD_GetAttributes(m_handle, &m_attributes) || !HidD_GetPreparsedData(m_handle, &m_preparsed) ||

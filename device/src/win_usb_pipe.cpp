@@ -1,9 +1,8 @@
 #include "device/win_usb_pipe.h"
 
 #include <cstring>
-#include <memory>
-#include <new>
 
+#include "device/interface_walk.h"
 #include "win/errors.h"
 #include "win/files.h"
 #include "win/handle.h"
@@ -35,26 +34,10 @@ CWinUsbPipe::~CWinUsbPipe() {
 
 int CWinUsbPipe::EnumWinUsbDevicePaths(const GUID& guid, CStringArray& paths) {
   paths.RemoveAll();
-  HDEVINFO set = SetupDiGetClassDevsW(&guid, nullptr, nullptr, DIGCF_DEVICEINTERFACE | DIGCF_PRESENT);
-  if (set == INVALID_HANDLE_VALUE) return 0;
-  SP_DEVICE_INTERFACE_DATA data{};
-  data.cbSize = sizeof(data);
-  for (DWORD index = 0; SetupDiEnumDeviceInterfaces(set, nullptr, &guid, index, &data); ++index) {
-    DWORD required = 0;
-    SetupDiGetDeviceInterfaceDetailW(set, &data, nullptr, 0, &required, nullptr);
-    if (required < kDeviceInterfaceDetailFixedSize32) continue;
-    std::unique_ptr<BYTE[]> storage(new (std::nothrow) BYTE[required]);
-    if (!storage) break;
-    auto* detail = reinterpret_cast<PSP_DEVICE_INTERFACE_DETAIL_DATA_W>(storage.get());
-    detail->cbSize = kDeviceInterfaceDetailFixedSize32;
-    if (!SetupDiGetDeviceInterfaceDetailW(set, &data, detail, required, nullptr, nullptr)) continue;
-    HANDLE handle = CreateFileW(detail->DevicePath, GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) continue;
-    paths.Add(CString(detail->DevicePath));
-    CloseHandle(handle);
-  }
-  SetupDiDestroyDeviceInfoList(set);
+  ForEachOpenInterface(guid, [&](LPCWSTR path, HANDLE) {
+    paths.Add(CString(path));
+    return true;
+  });
   return static_cast<int>(paths.GetSize());
 }
 
