@@ -1,0 +1,116 @@
+#pragma once
+
+// Turns the touch positions measured on a grid of screen marks into the three parts of a
+// CalibrationData: camera-angle corrections, the precise (distortion) table and the basic
+// (alignment) table. One object per calculation: construct, SetMode, one entry point, delete.
+//
+// Return codes of the entry points: 0 success; 1 input out of range; 10/11 measured minimum x/y
+// not below the maximum; 12 nodes out of order; 13 nodes too far from their uniform place;
+// 21..23 a fitted camera-angle error beyond one radian. For 12 and 13 the error list names the
+// nodes ({column in the low half, row in the high half}) and the message lists them.
+#include "device/buffer_2d.h"
+#include "engine/calibration_data.h"
+#include "tuning/point_dev.h"
+#include "win/cstring.h"
+#include "win/types.h"
+
+class CCalCalculator {
+ public:
+  explicit CCalCalculator(short centreOffset);
+  ~CCalCalculator();
+  CCalCalculator(const CCalCalculator&) = delete;
+  CCalCalculator& operator=(const CCalCalculator&) = delete;
+
+  // 0 full grid, angle fit FitAngle3; 1 and 2 full grid, FitAngleTwoStage without / with the
+  // inner top-row points in its first stage; 3 only the top row and the two bottom corners.
+  void SetMode(int mode);
+
+  // measured: (ny + 1) rows of (nx + 1) points used. On success all three parts of cal are
+  // written and dL, dR hold the two-parameter fit of the two-stage modes (0 otherwise); the
+  // caller adds them to the lens angle offsets. errList has room for (nx + 1) x (ny + 1).
+  int CalcPreciseCalibration(BYTE nx, BYTE ny, BYTE bnx, BYTE bny, int angleEnable, UINT W,
+                             const CalMargins& m1, const CalMargins& m2, const POINTDEV (*measured)[10],
+                             CalibrationData* cal, double* dL, double* dR, int* errCount, UINT* errList,
+                             CString* message);
+  // The angle and precise parts of cal are inputs; on success only its basic part is written.
+  int CalcBasicCalibration(BYTE bnx, BYTE bny, UINT W, const CalMargins& margins,
+                           const POINTDEV (*measured)[5], CalibrationData* cal, int* errCount, UINT* errList,
+                           CString* message);
+
+  // The steps behind the entry points. Grids are C2DBuffers of POINTs, (ny + 1) x (nx + 1).
+  static void MakeScreenGrid(int nx, int ny, const CalMargins& m, C2DBuffer& grid);
+  static void MakeCornerGrid(int nx, int ny, const C2DBuffer& M, C2DBuffer& U, POINT& tl, POINT& br,
+                             POINT& bl, POINT& tr);
+  void MakePreciseNodes(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U);
+  void SetPreciseTable(int nx, int ny, const C2DBuffer& U);
+  void MakeBasicNodes(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, const C2DBuffer& I);
+
+  static int CheckGridOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br, int* count, UINT* list);
+  static int CheckGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl, POINT br, int* count,
+                       UINT* list);
+  static int CheckEdgeOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br, int* count, UINT* list);
+  static int CheckEdgeGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl, POINT br,
+                           int* count, UINT* list);
+
+  // Corners in the order TL, BR, BL, TR; e: n extra points on the top edge, left to right.
+  // Results: -1 singular; otherwise bit 1 |dL| > 1, bit 2 |dR| > 1, bit 4 |dD| > 1 (radians).
+  int FitAngle2(const POINT p[4], int n, const POINT* e, double& dL, double& dR) const;
+  int FitAngle3(const POINT p[4], int n, const POINT* e);
+  int FitAngleTwoStage(bool extras, const POINT p[4], int n, const POINT* e, double& dL, double& dR);
+
+  void CorrectAngleExact(double W, double dL, double dR, POINT& p) const;
+  void CorrectAngleLinear(POINT& p) const;
+  void MapByPreciseTable(POINT& p) const;
+
+  int CalcPreciseTables(int nx, int ny, int bnx, int bny, int angleEnable, UINT W, const CalMargins& m1,
+                        const CalMargins& m2, C2DBuffer& M, double& dL, double& dR, int* count, UINT* list,
+                        CString& message);
+  int CalcPreciseTablesEdge(int nx, int ny, int bnx, int bny, int angleEnable, UINT W, const CalMargins& m1,
+                            const CalMargins& m2, C2DBuffer& M, double& dL, double& dR, int* count,
+                            UINT* list, CString& message);
+  int CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuffer& M, int* count, UINT* list,
+                     CString& message);
+
+  static void FormatGridErrors(const C2DBuffer& M, int code, int count, const UINT* list, CString& message);
+  static void GetErrorText(int code, CString& message);
+  static void StoreNodeS16(const POINT& node, CalDevPoint& out);
+  static void StoreNodeU16(const POINT& node, CalHiPoint& out);
+  // Radians to the record's fixed point (units of 2^-14), truncated toward zero.
+  static std::int16_t StoreDelta(double radians);
+
+  // The angle state as the record holds it (deltas in units of 2^-14 radians).
+  void LoadAngleParams(const CalAngleParam& angle, UINT W);
+  double DeltaL() const { return dDeltaL; }
+  double DeltaR() const { return dDeltaR; }
+  double DeltaD() const { return dDeltaD; }
+
+ private:
+  int CalcTables(bool edge, int nx, int ny, int bnx, int bny, int angleEnable, UINT W, const CalMargins& m1,
+                 const CalMargins& m2, C2DBuffer& M, double& dL, double& dR, int* count, UINT* list,
+                 CString& message);
+  void WriteBasicPart(CalBasicParam& basic) const;
+  // Shared tail of both precise layouts: the basic table as the ideal screen grid and the area.
+  void MakeScreenBasic(int nx, int ny, int bnx, int bny, const CalMargins& m1, const CalMargins& m2,
+                       const C2DBuffer& M);
+  // Least-squares rows of one point: columns dL, dR, dD and the right-hand side.
+  void AngleRows(const POINT& p, double x[4], double y[4]) const;
+  int SolveAngle(const POINT p[4], int n, const POINT* e, int columns, double solution[3]) const;
+  // 21, 22 or 23 when a fitted delta (or the two-stage dL, dR) lies beyond one radian, else 0.
+  int AngleRangeCode(double dL, double dR) const;
+
+  int bAngleEnb = 0;
+  double dDeltaL = 0.0;
+  double dDeltaR = 0.0;
+  double dDeltaD = 0.0;
+  UINT baseL = 0;
+  BYTE nx1 = 0;
+  BYTE ny1 = 0;
+  POINT devTbl[10][10]{};
+  BYTE nx2 = 0;
+  BYTE ny2 = 0;
+  POINT devMin{};
+  POINT devMax{};
+  POINT hiTbl[5][5]{};
+  short centre;
+  int mode = 0;
+};
