@@ -1,5 +1,6 @@
 #include "app/hub_factory.h"
 #include "app/hub_messages.h"
+#include "app/img_view_2d_dlg.h"
 #include "app/light_line_progress_runner.h"
 #include "app/lumetra_dlg.h"
 #include "app/sensor_wave_view_dlg.h"
@@ -14,6 +15,7 @@
 void InstallHubWindows() {
   SetHubWindowFactory(HUB_SLOT_MONITOR, MakeHubWindowFactory<CLumetraDlg>());
   SetHubWindowFactory(HUB_SLOT_SENSOR_ADJUST, MakeHubWindowFactory<CTouchMonDlg>());
+  SetHubWindowFactory(HUB_SLOT_2D_IMAGE, MakeHubWindowFactory<C2DImgViewDlg>());
   SetHubWindowFactory(HUB_SLOT_WAVE_VIEW, MakeHubWindowFactory<CSensorWaveViewDlg>());
   SetHubWindowFactory(HUB_SLOT_WAVE_VIEW_Q, MakeHubWindowFactory<CSensorWaveViewQ>());
   // Not a hub window: the sensor-adjust window runs it modally.
