@@ -135,7 +135,9 @@ void C2DImgViewDlg::CreateImages() {
       FreeImages();
       return;
     }
-    m_painters[c] = std::make_unique<C2DViewCtl>(m_device, c, GetDlgItem(kImageIds[c]));
+    if (!m_imageControls[c].m_hWnd)
+      m_imageControls[c].Attach(kImageIds[c], this, [this, c] { PaintCamera(c); });
+    m_painters[c] = std::make_unique<C2DViewCtl>(m_device, c, &m_imageControls[c]);
     m_painters[c]->CreateBuffer();
   }
   for (int c = 0; c < cameras; ++c) m_imagePointers[c] = &m_images[c];
@@ -174,19 +176,20 @@ void C2DImgViewDlg::StoreRow(int camera, int rowNumber, const BYTE* data) {
 
 void C2DImgViewDlg::OnTimer(UINT_PTR id) {
   if (id != kRepaintTimer || !m_dirty) return;
-  for (int c = 0; c < kMaxCameras; ++c) {
-    if (!m_painters[c]) continue;
-    m_painters[c]->Paint();
-    if (m_gridShown[c]) DrawGrid(c);
-  }
+  for (int c = 0; c < kMaxCameras; ++c) PaintCamera(c);
   m_dirty = 0;
 }
 
+void C2DImgViewDlg::PaintCamera(int camera) {
+  if (!m_painters[camera]) return;
+  m_painters[camera]->Paint();
+  if (m_gridShown[camera]) DrawGrid(camera);
+}
+
 void C2DImgViewDlg::DrawGrid(int camera) {
-  CWnd* image = GetDlgItem(kImageIds[camera]);
   const int n = m_spec.pixelsPerLine;
-  if (!image || n == 0) return;
-  CClientDC dc(image);
+  if (!m_imageControls[camera].m_hWnd || n == 0) return;
+  CClientDC dc(&m_imageControls[camera]);
   CPen* previous = dc.SelectObject(&m_gridPen);
   for (int p = 100; p < n; p += 100) {
     const int x = p * m_displayWidth / n;

@@ -43,17 +43,9 @@ class WavePanels : public wave_test::WaveViewFixture {
   }
   int Pixels() { return device->GetSpec()->pixelsPerLine; }
 
-  void Throw(int event, int camera, int row, std::vector<BYTE>& data) {
-    BroadcastEvent record;
-    record.device = device.get();
-    record.camera = camera;
-    record.line = row;
-    record.data = data.data();
-    device->Throw(event, &record);
-  }
   void Row(int camera, int row, BYTE value) {
     std::vector<BYTE> line(Pixels(), value);
-    Throw(EBC_DEV_GOT_SINGLE_LINE, camera, row, line);
+    ThrowLine(EBC_DEV_GOT_SINGLE_LINE, camera, row, line);
   }
   void Enter2D() {
     device->SetCaptureMode(kCapture2DWindow, 1);
@@ -159,7 +151,7 @@ TEST_F(WavePanels, ThermApplySendsP1AndZero) {
   for (int p = 0; p < last; ++p) line[p] = 200;
   line[first + 3] = 100;
   session.click(panel->m_hWnd, CLineDataViewChildDlg::IDC_THERM_CALC);
-  Throw(EBC_DEV_GOT_2D1D_LINES, 0, 0, line);
+  ThrowLine(EBC_DEV_GOT_2D1D_LINES, 0, 0, line);
   session.advance(60);
   const std::u16string shown = session.text(panel->m_hWnd, CLineDataViewChildDlg::IDC_THERM_RESULT);
   CString expected;
@@ -194,7 +186,7 @@ TEST_F(WavePanels, HalfSizeSetsShowNoTextsOrOverlays) {
     return n;
   };
   std::vector<BYTE> flat(Pixels(), 255);
-  Throw(EBC_DEV_GOT_2D1D_LINES, 0, 0, flat);
+  ThrowLine(EBC_DEV_GOT_2D1D_LINES, 0, 0, flat);
   session.advance(60);
   EXPECT_EQ(texts(), 0);
   session.mouseClick(session.centreOf(line->GetDlgItem(CLineDataViewChildDlg::IDC_PLOT)->m_hWnd));

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/owned_window.h"
 #include "device/events.h"
@@ -77,6 +78,16 @@ class WaveViewFixture : public ::testing::Test {
       session.advance(10);
       if (device) device->OnPollTimer();
     }
+  }
+
+  // Throws a device event carrying a line of the test's own, as the poll would.
+  void ThrowLine(int event, int camera, int row, std::vector<BYTE>& data) {
+    BroadcastEvent record;
+    record.device = device.get();
+    record.camera = camera;
+    record.line = row;
+    record.data = data.data();
+    device->Throw(event, &record);
   }
 
   testkit::Session session;

@@ -6,6 +6,7 @@
 // Rows are stored by their 1-based row number; row number 1 is the bottom line of the picture.
 #include <memory>
 
+#include "app/owner_painted_control.h"
 #include "app/view_2d_ctl.h"
 #include "device/buffer_2d.h"
 #include "device/dev_records.h"
@@ -70,6 +71,7 @@ class C2DImgViewDlg : public CDialog, public CMsgThrower {
   void FreeImages();
   void StoreRow(int camera, int rowNumber, const BYTE* data);
   void DrawGrid(int camera);
+  void PaintCamera(int camera);
   void ResetView();
   void Capture();
   void SegmentOutput();
@@ -78,6 +80,9 @@ class C2DImgViewDlg : public CDialog, public CMsgThrower {
   SensorSpec m_spec{};
   C2DBuffer m_images[kMaxCameras];
   C2DBuffer* m_imagePointers[kMaxCameras] = {};
+  // The image statics repaint from their painters, so a repaint of the window (a dialog closing
+  // over it) does not wipe the images until the next row arrives, nor leave a capture without them.
+  COwnerPaintedControl m_imageControls[kMaxCameras];
   std::unique_ptr<C2DViewCtl> m_painters[kMaxCameras];
   BYTE m_ready = 0;
   BYTE m_dirty = 0;
