@@ -9,5 +9,10 @@ void InstallMonitorDialogs();
 void InstallSensorAdjustDialog();
 void InstallLightLineProgressDialog();
 void InstallWaveViewDialogs();
+void InstallParamMainDialog();
+void InstallParamCommonDialog();
+void InstallParamCaptureDialog();
+void InstallParamScopeDialog();
+void InstallParamThreshDialog();
 
 }  // namespace res

@@ -18,6 +18,11 @@ void InstallDialogTemplates() {
   InstallSensorAdjustDialog();
   InstallLightLineProgressDialog();
   InstallWaveViewDialogs();
+  InstallParamMainDialog();
+  InstallParamCommonDialog();
+  InstallParamCaptureDialog();
+  InstallParamScopeDialog();
+  InstallParamThreshDialog();
 }
 
 void InstallStringTables() {
