@@ -79,6 +79,9 @@ BOOL CParamMainDlg::OnInitDialog() {
   m_offsetCorrectionTab = m_device && m_device->GetParamInfo(EPRM_OFFSET_CORRECT_TYPE, row) && row.IsUsable();
   InitTabs();
   CreatePages();
+  // The pages lie over the tab control's display area: the control goes below them so that
+  // clicks and keys reach the pages.
+  m_tab.SetWindowPos(&wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   LRESULT result = 0;
   OnTcnSelchangeTab(nullptr, &result);
   ModifyStyleEx(0, WS_EX_LAYERED);
