@@ -14,5 +14,7 @@ void InstallParamCommonDialog();
 void InstallParamCaptureDialog();
 void InstallParamScopeDialog();
 void InstallParamThreshDialog();
+void InstallParamThermDialog();
+void InstallParamOffsetCorrectionDialog();
 
 }  // namespace res

@@ -23,6 +23,8 @@ void InstallDialogTemplates() {
   InstallParamCaptureDialog();
   InstallParamScopeDialog();
   InstallParamThreshDialog();
+  InstallParamThermDialog();
+  InstallParamOffsetCorrectionDialog();
 }
 
 void InstallStringTables() {

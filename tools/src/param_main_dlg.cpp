@@ -7,6 +7,8 @@
 #include "tools/cap_param_child_dlg.h"
 #include "tools/param_common_child_dlg.h"
 #include "tools/param_fov_child_dlg.h"
+#include "tools/param_offset_correction_child_dlg.h"
+#include "tools/param_thermf_child_dlg.h"
 #include "tools/param_thresh_child_dlg.h"
 #include "win/window.h"
 
@@ -137,6 +139,10 @@ void CParamMainDlg::CreatePages() {
           return new CParamFOVChildDlg(m_device, camera, this);
         case kKindThresh:
           return new CParamThreshChildDlg(m_device, camera, this);
+        case kKindTherm:
+          return new CParamThermfChildDlg(m_device, this);
+        case kKindOffsetCorrection:
+          return new CParamOffsetCorrectionChildDlg(m_device, camera, this);
         default:
           return nullptr;
       }
