@@ -14,6 +14,7 @@ void InstallParamCommonDialog();
 void InstallParamCaptureDialog();
 void InstallParamScopeDialog();
 void InstallParamThreshDialog();
+void InstallParamLensDialog();
 void InstallParamThermDialog();
 void InstallParamOffsetCorrectionDialog();
 

@@ -23,6 +23,7 @@ void InstallDialogTemplates() {
   InstallParamCaptureDialog();
   InstallParamScopeDialog();
   InstallParamThreshDialog();
+  InstallParamLensDialog();
   InstallParamThermDialog();
   InstallParamOffsetCorrectionDialog();
 }

@@ -5,6 +5,7 @@
 #include "app/hub_messages.h"
 #include "device/touch_dev_base.h"
 #include "tools/cap_param_child_dlg.h"
+#include "tools/param_calib_child_dlg.h"
 #include "tools/param_common_child_dlg.h"
 #include "tools/param_fov_child_dlg.h"
 #include "tools/param_offset_correction_child_dlg.h"
@@ -55,7 +56,6 @@ CParamMainDlg::CParamMainDlg(CTouchDevBase* device, CWnd* parent) : CDialog(IDD,
   MapNotify(kTab, TCN_SELCHANGE,
             [this](NMHDR* header, LRESULT* result) { OnTcnSelchangeTab(header, result); });
   MapCommand(kTranslucent, BN_CLICKED, [this] { OnBnClickedTranslucent(); });
-  MapCommand(kReadLensData, BN_CLICKED, [this] { OnBnClickedReadLensData(); });
 }
 
 CParamMainDlg::~CParamMainDlg() {
@@ -139,6 +139,8 @@ void CParamMainDlg::CreatePages() {
           return new CParamFOVChildDlg(m_device, camera, this);
         case kKindThresh:
           return new CParamThreshChildDlg(m_device, camera, this);
+        case kKindLens:
+          return new CParamCalibChildDlg(m_device, camera, this);
         case kKindTherm:
           return new CParamThermfChildDlg(m_device, this);
         case kKindOffsetCorrection:
@@ -220,8 +222,6 @@ void CParamMainDlg::OnBnClickedTranslucent() {
     SetLayeredWindowAttributes(0, 255, LWA_ALPHA);
   }
 }
-
-void CParamMainDlg::OnBnClickedReadLensData() {}
 
 void CParamMainDlg::OnCancel() {
   PostToMain(WM_HUB_CLOSE_PARAMETERS, 0, 0);
