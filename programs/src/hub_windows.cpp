@@ -7,6 +7,7 @@
 #include "app/touch_mon_dlg.h"
 #include "programs/program_start.h"
 #include "tools/lt_adjust_progress_dlg.h"
+#include "tools/param_main_dlg.h"
 
 // One line per slot whose window class exists; a slot without a line gets the placeholder
 // window of its template. When a window class is ready, include its header and add:
@@ -15,6 +16,7 @@ void InstallHubWindows() {
   SetHubWindowFactory(HUB_SLOT_MONITOR, MakeHubWindowFactory<CLumetraDlg>());
   SetHubWindowFactory(HUB_SLOT_SENSOR_ADJUST, MakeHubWindowFactory<CTouchMonDlg>());
   SetHubWindowFactory(HUB_SLOT_WAVE_VIEW, MakeHubWindowFactory<CSensorWaveViewDlg>());
+  SetHubWindowFactory(HUB_SLOT_PARAMETERS, MakeHubWindowFactory<CParamMainDlg>());
   SetHubWindowFactory(HUB_SLOT_WAVE_VIEW_Q, MakeHubWindowFactory<CSensorWaveViewQ>());
   // Not a hub window: the sensor-adjust window runs it modally.
   SetLightLineProgressRunner(RunLtAdjustProgress);

@@ -9,5 +9,13 @@ void InstallMonitorDialogs();
 void InstallSensorAdjustDialog();
 void InstallLightLineProgressDialog();
 void InstallWaveViewDialogs();
+void InstallParamMainDialog();
+void InstallParamCommonDialog();
+void InstallParamCaptureDialog();
+void InstallParamScopeDialog();
+void InstallParamThreshDialog();
+void InstallParamLensDialog();
+void InstallParamThermDialog();
+void InstallParamOffsetCorrectionDialog();
 
 }  // namespace res

@@ -18,6 +18,14 @@ void InstallDialogTemplates() {
   InstallSensorAdjustDialog();
   InstallLightLineProgressDialog();
   InstallWaveViewDialogs();
+  InstallParamMainDialog();
+  InstallParamCommonDialog();
+  InstallParamCaptureDialog();
+  InstallParamScopeDialog();
+  InstallParamThreshDialog();
+  InstallParamLensDialog();
+  InstallParamThermDialog();
+  InstallParamOffsetCorrectionDialog();
 }
 
 void InstallStringTables() {
