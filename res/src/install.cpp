@@ -18,6 +18,7 @@ void InstallDialogTemplates() {
   InstallSensorAdjustDialog();
   InstallLightLineProgressDialog();
   InstallWaveViewDialogs();
+  InstallQuadViewDialogs();
 }
 
 void InstallStringTables() {
