@@ -311,6 +311,20 @@ TEST_F(QuadView, FingersOnTheRightHalfDoNotEndIt) {
   EXPECT_FALSE(ended);
 }
 
+TEST_F(QuadView, APlotTooSmallForAGridStepStillDraws) {
+  session.setDesktopSize(800, 600);
+  ConnectQuad();
+  Run({[&] {
+    // 60 x 50 leaves a 40 x 30 drawing area: no grid step, only the fill.
+    OwnedWindow<CQuadPlotChildDlg> tiny(new CQuadPlotChildDlg(device.get(), View()));
+    ASSERT_TRUE(tiny->Create(0, 0, 60, 50, View()));
+    Poll(400);
+    const QImage image = session.capture(session.control(tiny->m_hWnd, 1187));
+    ASSERT_EQ(image.width(), 40);
+    EXPECT_EQ(Count(image, CQuadPlotChildDlg::kPlotFill), 40 * 30);
+  }});
+}
+
 TEST_F(QuadView, ClosesWhenItsDeviceCloses) {
   session.setDesktopSize(800, 600);
   ConnectQuad();
