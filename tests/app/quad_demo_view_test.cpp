@@ -269,6 +269,20 @@ TEST_F(QuadView, TwoDImagesShowOnlyTheGrid) {
        }});
 }
 
+TEST_F(QuadView, ShadowModeReachesEveryPanelAndLocksTheTwoDBox) {
+  session.setDesktopSize(1366, 768);
+  ConnectQuad();
+  Run({[&] {
+    session.click(View()->m_hWnd, CQuadDemoViewDlg::IDC_MODE_SHADOW);
+    for (int camera = 0; camera < 4; ++camera)
+      EXPECT_EQ(View()->GetPanel(camera)->GetLinePanel()->GetWaveMode(), 1) << camera;
+    EXPECT_FALSE(session.isEnabled(View()->m_hWnd, CQuadDemoViewDlg::IDC_2D));
+    session.click(View()->m_hWnd, CQuadDemoViewDlg::IDC_MODE_RAW);
+    EXPECT_EQ(View()->GetPanel(3)->GetLinePanel()->GetWaveMode(), 0);
+    EXPECT_TRUE(session.isEnabled(View()->m_hWnd, CQuadDemoViewDlg::IDC_2D));
+  }});
+}
+
 TEST_F(QuadView, TwoFingersHeldStillOnTheLeftForFourSecondsEndTheProgram) {
   session.setDesktopSize(1366, 768);
   ConnectQuad();
