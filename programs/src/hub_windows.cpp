@@ -2,6 +2,7 @@
 #include "app/hub_messages.h"
 #include "app/light_line_progress_runner.h"
 #include "app/lumetra_dlg.h"
+#include "app/quad_demo_view_dlg.h"
 #include "app/sensor_wave_view_dlg.h"
 #include "app/sensor_wave_view_q.h"
 #include "app/touch_mon_dlg.h"
@@ -18,6 +19,7 @@ void InstallHubWindows() {
   SetHubWindowFactory(HUB_SLOT_WAVE_VIEW, MakeHubWindowFactory<CSensorWaveViewDlg>());
   SetHubWindowFactory(HUB_SLOT_PARAMETERS, MakeHubWindowFactory<CParamMainDlg>());
   SetHubWindowFactory(HUB_SLOT_WAVE_VIEW_Q, MakeHubWindowFactory<CSensorWaveViewQ>());
+  SetHubWindowFactory(HUB_SLOT_QUAD_DEMO, MakeHubWindowFactory<CQuadDemoViewDlg>());
   // Not a hub window: the sensor-adjust window runs it modally.
   SetLightLineProgressRunner(RunLtAdjustProgress);
 }

@@ -17,5 +17,6 @@ void InstallParamThreshDialog();
 void InstallParamLensDialog();
 void InstallParamThermDialog();
 void InstallParamOffsetCorrectionDialog();
+void InstallQuadViewDialogs();
 
 }  // namespace res

@@ -26,6 +26,7 @@ void InstallDialogTemplates() {
   InstallParamLensDialog();
   InstallParamThermDialog();
   InstallParamOffsetCorrectionDialog();
+  InstallQuadViewDialogs();
 }
 
 void InstallStringTables() {
