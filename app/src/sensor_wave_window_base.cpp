@@ -1,7 +1,7 @@
 #include "app/sensor_wave_window_base.h"
 
+#include "app/capture_2d_switch.h"
 #include "app/file_version_info.h"
-#include "app/hub_messages.h"
 #include "app/wave_mode.h"
 #include "device/touch_dev_base.h"
 #include "win/controls.h"
@@ -155,15 +155,8 @@ void CSensorWaveWindowBase::OnModeChanged() {
 void CSensorWaveWindowBase::On2DImages() {
   ReadControls();
   if (!m_device) return;
-  if (m_2dImages) {
-    m_device->SetCaptureMode(kCapture2DWindow, 1);
-    EnableModeRadios(FALSE);
-  } else {
-    PostToMain(WM_HUB_CLOSE_2D_IMAGE, 0, 0);
-    PostToMain(WM_HUB_CLOSE_ADJUST_DEBUG2, 0, 0);
-    m_device->SetCaptureMode(kCaptureLines, 1);
-    EnableModeRadios(!m_ledOff);
-  }
+  SwitchCapture2D(*m_device, m_2dImages);
+  EnableModeRadios(m_2dImages ? FALSE : !m_ledOff);
   On2DStateChanged();
 }
 

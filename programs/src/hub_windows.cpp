@@ -3,11 +3,13 @@
 #include "app/img_view_2d_dlg.h"
 #include "app/light_line_progress_runner.h"
 #include "app/lumetra_dlg.h"
+#include "app/quad_demo_view_dlg.h"
 #include "app/sensor_wave_view_dlg.h"
 #include "app/sensor_wave_view_q.h"
 #include "app/touch_mon_dlg.h"
 #include "programs/program_start.h"
 #include "tools/lt_adjust_progress_dlg.h"
+#include "tools/param_main_dlg.h"
 
 // One line per slot whose window class exists; a slot without a line gets the placeholder
 // window of its template. When a window class is ready, include its header and add:
@@ -17,7 +19,9 @@ void InstallHubWindows() {
   SetHubWindowFactory(HUB_SLOT_SENSOR_ADJUST, MakeHubWindowFactory<CTouchMonDlg>());
   SetHubWindowFactory(HUB_SLOT_2D_IMAGE, MakeHubWindowFactory<C2DImgViewDlg>());
   SetHubWindowFactory(HUB_SLOT_WAVE_VIEW, MakeHubWindowFactory<CSensorWaveViewDlg>());
+  SetHubWindowFactory(HUB_SLOT_PARAMETERS, MakeHubWindowFactory<CParamMainDlg>());
   SetHubWindowFactory(HUB_SLOT_WAVE_VIEW_Q, MakeHubWindowFactory<CSensorWaveViewQ>());
+  SetHubWindowFactory(HUB_SLOT_QUAD_DEMO, MakeHubWindowFactory<CQuadDemoViewDlg>());
   // Not a hub window: the sensor-adjust window runs it modally.
   SetLightLineProgressRunner(RunLtAdjustProgress);
 }

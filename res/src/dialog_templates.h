@@ -9,6 +9,15 @@ void InstallMonitorDialogs();
 void InstallSensorAdjustDialog();
 void InstallLightLineProgressDialog();
 void InstallWaveViewDialogs();
+void InstallParamMainDialog();
+void InstallParamCommonDialog();
+void InstallParamCaptureDialog();
+void InstallParamScopeDialog();
+void InstallParamThreshDialog();
+void InstallParamLensDialog();
+void InstallParamThermDialog();
+void InstallParamOffsetCorrectionDialog();
+void InstallQuadViewDialogs();
 void Install2DImageDialog();
 
 }  // namespace res

@@ -18,6 +18,15 @@ void InstallDialogTemplates() {
   InstallSensorAdjustDialog();
   InstallLightLineProgressDialog();
   InstallWaveViewDialogs();
+  InstallParamMainDialog();
+  InstallParamCommonDialog();
+  InstallParamCaptureDialog();
+  InstallParamScopeDialog();
+  InstallParamThreshDialog();
+  InstallParamLensDialog();
+  InstallParamThermDialog();
+  InstallParamOffsetCorrectionDialog();
+  InstallQuadViewDialogs();
   Install2DImageDialog();
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+// The shadow rays of the touch plots: where a camera's ray at an angle leaves the box between the
+// camera and its far corner. Shared by the X-Y plot and the quad data view's plot.
+#include <cstdint>
+
+#include "win/types.h"
+
+// A Q22 engine angle in radians.
+float FixedAngleToRadians(std::int32_t angle);
+
+// 1 and the ray's end on the box edge; 0 when the ray leaves the box between the camera P and the
+// far corner C elsewhere (it points away from the box).
+int ClipRayToRect(POINT camera, POINT corner, float angle, POINT* end);

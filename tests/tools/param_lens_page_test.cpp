@@ -1,0 +1,107 @@
+// The lens page inside the parameter window over simulated sensors: its grid, the values it
+// shows, and the pending state a lens-file read puts it in.
+#include <QColor>
+#include <QImage>
+#include <string>
+
+#include "param_window_support.h"
+#include "tools/param_calib_child_dlg.h"
+#include "tools/param_main_dlg.h"
+
+namespace {
+
+using param_test::ChildRect;
+
+class LensPage : public param_test::SensorFixture {
+ protected:
+  void TearDown() override {
+    window_.reset();
+    param_test::SensorFixture::TearDown();
+  }
+  void open(int model) {
+    openDevice(model);
+    window_ = std::make_unique<CParamMainDlg>(device_.get(), &hub_);
+    ASSERT_TRUE(window_->Create(&hub_));
+    session_.selectTab(window_->GetSafeHwnd(), CParamMainDlg::kTab, kLensTab);
+    session_.runUntilIdle();
+  }
+  CParamCalibChildDlg* lens(int camera) const {
+    return static_cast<CParamCalibChildDlg*>(window_->GetPage(CParamMainDlg::kKindLens, camera));
+  }
+  static std::u16string general(float value) {
+    CString text;
+    text.Format(u"%g", static_cast<double>(value));
+    return text.GetString();
+  }
+  // The background of the cp edit, right of its text.
+  QColor cpBackground(CParamCalibChildDlg* page) {
+    const QImage image =
+        session_.capture(session_.control(page->GetSafeHwnd(), CParamCalibChildDlg::kFirstValueEdit));
+    return QColor(image.pixel(image.width() - 4, image.height() / 2));
+  }
+
+  static constexpr int kLensTab = 4;
+  std::unique_ptr<CParamMainDlg> window_;
+};
+
+TEST_F(LensPage, FourCamerasMakeATwoByTwoGridWithTheFileButtonBelow) {
+  open(8);
+  const POINT o = window_->GetPageOrigin();
+  EXPECT_EQ(window_->GetPageAreaSize(kLensTab), CSize(320, 502));
+  const POINT expected[4] = {{o.x + 160, o.y}, {o.x, o.y}, {o.x + 160, o.y + 252}, {o.x, o.y + 252}};
+  for (int camera = 0; camera < 4; ++camera) {
+    const RECT r = ChildRect(lens(camera)->GetSafeHwnd());
+    EXPECT_EQ(r.left, expected[camera].x) << camera;
+    EXPECT_EQ(r.top, expected[camera].y) << camera;
+  }
+  HWND dialog = window_->GetSafeHwnd();
+  EXPECT_TRUE(session_.isVisible(dialog, CParamMainDlg::kReadLensData));
+  RECT client{};
+  ::GetClientRect(dialog, &client);
+  const RECT button = ChildRect(session_.control(dialog, CParamMainDlg::kReadLensData));
+  EXPECT_EQ(button.left, client.right - 166);
+  EXPECT_EQ(button.top, client.bottom - 24);
+}
+
+TEST_F(LensPage, ShowsTheDeviceValuesAndHidesTheXOffset) {
+  open(1);
+  float values[10];
+  device_->GetLensParams(0, values);
+  HWND p = lens(0)->GetSafeHwnd();
+  EXPECT_EQ(session_.text(p, 1007), u"R");
+  EXPECT_EQ(session_.text(p, 1058), general(values[0]));
+  EXPECT_EQ(session_.text(p, 1064), general(values[3]));
+  EXPECT_EQ(session_.text(p, 1076), general(values[9]));
+  EXPECT_FALSE(session_.isVisible(p, 1062));
+  EXPECT_FALSE(session_.isVisible(p, 1063));
+  EXPECT_EQ(ChildRect(session_.control(p, 1066)).top, 103);
+}
+
+TEST_F(LensPage, PendingValuesShowHighlightedUntilRevertedOrApplied) {
+  open(1);
+  CParamCalibChildDlg* page = lens(1);
+  float original[10];
+  device_->GetLensParams(1, original);
+  const QColor normal = cpBackground(page);
+  const float file[10] = {800.5f, -1.25f, 0, 0.5f, 1, 2, 3, 4, 5, 6};
+  page->ShowPendingLens(file);
+  EXPECT_EQ(session_.text(page->GetSafeHwnd(), 1058), u"800.5");
+  EXPECT_EQ(cpBackground(page), QColor(200, 205, 255));
+  page->RevertPendingLens();
+  EXPECT_FALSE(page->IsPending());
+  EXPECT_EQ(session_.text(page->GetSafeHwnd(), 1058), general(original[0]));
+  EXPECT_EQ(cpBackground(page), normal);
+  EXPECT_TRUE(sent().empty());
+
+  page->ShowPendingLens(file);
+  page->ApplyPendingLens();
+  EXPECT_FALSE(page->IsPending());
+  float now[10];
+  device_->GetLensParams(1, now);
+  EXPECT_EQ(now[0], 800.5f);
+  EXPECT_EQ(now[9], 6.0f);
+  EXPECT_FALSE(sent().empty());
+  EXPECT_EQ(session_.text(page->GetSafeHwnd(), 1058), u"800.5");
+}
+
+}  // namespace

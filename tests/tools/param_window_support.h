@@ -1,0 +1,91 @@
+#pragma once
+
+// A simulated sensor of a chosen model, opened, with a stand-in hub that records what the
+// parameter window and its pages post to it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/hub_messages.h"
+#include "device/events.h"
+#include "device/sensor_models.h"
+#include "device/touch_dev_base.h"
+#include "plat/device_bus.h"
+#include "res/resources.h"
+#include "sim/attach.h"
+#include "testkit/session.h"
+#include "win/dialog.h"
+#include "win/window.h"
+
+namespace param_test {
+
+class HubRecorder : public CDialog {
+ public:
+  HubRecorder() : CDialog(104) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= WM_HUB_OPEN_KIND && message <= WM_HUB_CLOSE_ADJUST_DEBUG2) {
+      requests.push_back(message);
+      return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+  std::vector<UINT> requests;
+};
+
+class Thrower : public CMsgThrower {};
+
+// The rectangle of a child in its parent's client coordinates.
+inline RECT ChildRect(HWND child) {
+  RECT rect{};
+  ::GetWindowRect(child, &rect);
+  POINT topLeft{rect.left, rect.top};
+  ::ScreenToClient(::GetParent(child), &topLeft);
+  return {topLeft.x, topLeft.y, topLeft.x + rect.right - rect.left, topLeft.y + rect.bottom - rect.top};
+}
+
+class SensorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::deviceBus().useVirtual();
+    res::InstallResources(res::Program::Halvex);
+    SetBroadCaster(&broadcaster_);
+    hub_.Create(104, nullptr);
+    SetThrowerPostTarget(&hub_);
+  }
+  void TearDown() override {
+    closeDevice();
+    SetThrowerPostTarget(nullptr);
+    SetBroadCaster(nullptr);
+  }
+  void openDevice(int model) {
+    sim::SensorConfig config;
+    config.model = model;
+    sensor_ = sim::attachSensor(config);
+    device_ = CreateTouchDevice(model);
+    ASSERT_EQ(device_->Open(), kOpenConnected);
+    sensor_->traffic().clear();
+  }
+  void closeDevice() {
+    device_.reset();
+    if (sensor_) sim::detachSensor(*sensor_);
+    sensor_.reset();
+  }
+  // The packets the sensor took since the last clear.
+  std::vector<std::array<std::uint8_t, 8>> sent() const { return sensor_->traffic().sentPackets(); }
+  void throwEvent(int eventNumber, CTouchDevBase* device, int camera) {
+    Thrower thrower;
+    BroadcastEvent record;
+    record.device = device;
+    record.camera = camera;
+    thrower.Throw(eventNumber, &record);
+  }
+
+  testkit::Session session_;
+  CBroadCaster broadcaster_;
+  HubRecorder hub_;
+  std::shared_ptr<sim::Sensor> sensor_;
+  std::unique_ptr<CTouchDevBase> device_;
+};
+
+}  // namespace param_test

@@ -1,0 +1,82 @@
+#include "tools/cap_param_child_dlg.h"
+
+#include <algorithm>
+
+#include "device/touch_dev_base.h"
+
+namespace {
+
+constexpr int kLabelWidth = 180;
+constexpr int kLedOffBox = 1020;
+constexpr int kEditRows = 4;
+
+// The page is as high as its shown rows need, check rows counted like edit rows.
+int PageHeight(const CTouchDevBase* device) {
+  int shown = 0;
+  for (int id = EPRM_GAIN; id <= EPRM_VINVERT; ++id) {
+    ParamLimit row{};
+    if (device && device->GetParamInfo(id, row) &&
+        (row.access == EPRM_ACCESS_READONLY || row.access == EPRM_ACCESS_EDIT))
+      ++shown;
+  }
+  return std::max(180, 72 + 28 * shown);
+}
+
+}  // namespace
+
+CCapParamChildDlg::CCapParamChildDlg(CTouchDevBase* device, int camera, CWnd* parent)
+    : CParamPage(IDD, device, camera, parent, 290, PageHeight(device)) {
+  m_rows = {
+      {EPRM_GAIN, 1008, 1009, 1012, 130},        {EPRM_OFFSET, 1010, 1011, 1013, 131},
+      {EPRM_INTEG_WIDTH, 1014, 1015, 1016, 132}, {EPRM_VSMOOTHER, 1017, 1018, 1019, 133},
+      {EPRM_HINVERT, 1021, 0, 0, 0, true},       {EPRM_VINVERT, 1022, 0, 0, 0, true},
+  };
+  MapCommand(kApply, BN_CLICKED, [this] { OnBnClickedApply(); });
+}
+
+void CCapParamChildDlg::LayoutControls() {
+  if (!m_device) {
+    CTouchDevBase::RefusalBeep();
+    return;
+  }
+  LayoutTitle();
+  int y = 32;
+  for (int index = 0; index < kEditRows; ++index) y = LayoutRow(m_rows[index], y, kLabelWidth);
+  GetDlgItem(kLedOffBox)->ShowWindow(SW_HIDE);
+  for (int index = kEditRows; index < static_cast<int>(m_rows.size()); ++index)
+    y = LayoutCheckRow(m_rows[index], y);
+  LayoutApply(kApply, 60);
+  Reload();
+}
+
+int CCapParamChildDlg::LayoutCheckRow(Row& row, int y) {
+  CWnd* box = GetDlgItem(row.edit);
+  row.shown = IsShownParam(row.id, &row.limit);
+  if (!row.shown) {
+    box->ShowWindow(SW_HIDE);
+    return y;
+  }
+  box->MoveWindow(8, y, 160, 20);
+  box->EnableWindow(row.limit.access == EPRM_ACCESS_EDIT);
+  return y + 24;
+}
+
+void CCapParamChildDlg::LoadFromDevice() {
+  if (!m_device) return;
+  const auto* capture = static_cast<const CameraCaptureParams*>(
+      m_device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + m_camera]);
+  const int values[] = {capture->gain,      capture->offset,  capture->integ_width,
+                        capture->vsmoother, capture->hinvert, capture->vinvert};
+  for (std::size_t index = 0; index < m_rows.size(); ++index) {
+    if (IsShownParam(m_rows[index].id)) m_rows[index].value = values[index];
+  }
+}
+
+void CCapParamChildDlg::OnBnClickedApply() {
+  ApplyRows({0, 1, 2, 3}, {0, 1, 2, 3, 4, 5});
+}
+
+void CCapParamChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+  if ((eventNumber == EBC_PARAMS_UPDATED || eventNumber == EBC_CAM_PARAMS_CHANGED) && IsForThisPage(record))
+    Reload();
+}

@@ -1,0 +1,49 @@
+#include "tools/param_common_child_dlg.h"
+
+#include "device/touch_dev_base.h"
+
+namespace {
+
+constexpr int kLabelWidth = 180;
+enum RowIndex { kInterval = 0, kMlvl = 1, kLedIntensity = 2 };
+
+}  // namespace
+
+CParamCommonChildDlg::CParamCommonChildDlg(CTouchDevBase* device, CWnd* parent)
+    : CParamPage(IDD, device, kCameraCommon, parent, 290, 180) {
+  m_rows = {
+      {EPRM_INTERVAL, 1047, 1048, 1049, 135},
+      {EPRM_MLVL, 1044, 1045, 1046, 134},
+      {EPRM_LED_INTENSITY, 1050, 1051, 1052, 145},
+  };
+  MapCommand(kApply, BN_CLICKED, [this] { OnBnClickedApply(); });
+}
+
+void CParamCommonChildDlg::LayoutControls() {
+  if (!m_device) {
+    CTouchDevBase::RefusalBeep();
+    return;
+  }
+  int y = 16;
+  for (Row& row : m_rows) y = LayoutRow(row, y, kLabelWidth);
+  LayoutApply(kApply, 160);
+  Reload();
+}
+
+void CParamCommonChildDlg::LoadFromDevice() {
+  if (!m_device) return;
+  DevRecordTable* table = m_device->GetRecordTable();
+  const auto* params = static_cast<const CalcParams*>(table->entry[DevRecordTable::kCalcParams]);
+  const auto* capture = static_cast<const DeviceCaptureParams*>(table->entry[DevRecordTable::kDeviceCapture]);
+  m_rows[kMlvl].value = params->mlvl;
+  m_rows[kInterval].value = capture->interval;
+  m_rows[kLedIntensity].value = capture->led_intensity;
+}
+
+void CParamCommonChildDlg::OnBnClickedApply() {
+  ApplyRows({kMlvl, kInterval, kLedIntensity}, {kMlvl, kInterval, kLedIntensity});
+}
+
+void CParamCommonChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+  if (eventNumber == EBC_PARAMS_UPDATED && IsFromDevice(m_device, record)) Reload();
+}
