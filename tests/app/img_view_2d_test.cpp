@@ -330,6 +330,22 @@ TEST_F(ImgView2D, CaptureWritesTheWindowAsBmpAndTheImagesAsCsv) {
     }
   }
 
+  // As on screen, the window's picture holds its children: the R image's bottom line (row 1) shows
+  // the stored row, not the dialog's background.
+  {
+    CRect image;
+    window->GetDlgItem(C2DImgViewDlg::IDC_R_IMAGE)->GetWindowRect(&image);
+    const int y = image.bottom - 1 - frame.top;
+    int shown = 0;
+    for (int x = image.left - frame.left; x < image.right - frame.left; ++x) {
+      const std::size_t at = 54 + (static_cast<std::size_t>(h - 1 - y) * w + x) * 4;
+      const COLORREF stored =
+          RGB(static_cast<BYTE>(bmp[at + 2]), static_cast<BYTE>(bmp[at + 1]), static_cast<BYTE>(bmp[at]));
+      if (stored != GetSysColor(COLOR_BTNFACE) && stored != RGB(0, 0, 0)) ++shown;
+    }
+    EXPECT_GT(shown, (image.right - image.left) / 2);
+  }
+
   // The CSV: the name cut at its first dot and two underscores, then the date and the time.
   const auto csv = session.sandbox() / "img__260307_090504.csv";
   ASSERT_TRUE(std::filesystem::exists(csv));

@@ -2,6 +2,7 @@
 
 #include <QRegion>
 
+#include "plat/compose.h"
 #include "plat/raster.h"
 #include "plat/raster_dc.h"
 #include "plat/window_tree.h"
@@ -45,7 +46,16 @@ HDC GetDC(HWND hwnd) {
 }
 
 HDC GetWindowDC(HWND hwnd) {
-  if (!plat::isWindow(hwnd)) return nullptr;
+  const plat::Window* w = plat::findWindow(hwnd);
+  if (!w) return nullptr;
+  if (!w->parent) {
+    // A top-level window's DC reads what the screen shows of it: frame, caption and children
+    // composed over its own pixels (an image capture copies from it). The picture is a snapshot,
+    // so what is drawn through this DC is not kept; nothing draws through a window DC here.
+    auto snapshot = std::make_shared<plat::Raster>();
+    snapshot->image() = plat::composeWindow(hwnd, true).convertToFormat(QImage::Format_RGB32);
+    return plat::createRasterDC(snapshot, QPoint(0, 0), QRegion(snapshot->bounds()));
+  }
   auto raster = plat::windowRaster(hwnd);
   return plat::createRasterDC(raster, QPoint(0, 0), QRegion(raster->bounds()));
 }
