@@ -9,5 +9,6 @@ void InstallMonitorDialogs();
 void InstallSensorAdjustDialog();
 void InstallLightLineProgressDialog();
 void InstallWaveViewDialogs();
+void InstallMessageDialog();
 
 }  // namespace res

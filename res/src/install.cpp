@@ -18,6 +18,7 @@ void InstallDialogTemplates() {
   InstallSensorAdjustDialog();
   InstallLightLineProgressDialog();
   InstallWaveViewDialogs();
+  InstallMessageDialog();
 }
 
 void InstallStringTables() {
