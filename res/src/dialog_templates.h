@@ -10,5 +10,6 @@ void InstallSensorAdjustDialog();
 void InstallLightLineProgressDialog();
 void InstallWaveViewDialogs();
 void InstallMessageDialog();
+void InstallCalibrationMarkDialogs();
 
 }  // namespace res

@@ -1,4 +1,5 @@
 #include "app_icon.h"
+#include "cal_mark_bitmaps.h"
 #include "dialog_templates.h"
 #include "res/resources.h"
 #include "string_tables.h"
@@ -10,6 +11,7 @@ void InstallResources(Program program) {
   InstallVersionBlock(program);
   InstallDialogTemplates();
   InstallAppIcon();
+  InstallCalMarkBitmaps();
 }
 
 void InstallDialogTemplates() {
@@ -19,6 +21,7 @@ void InstallDialogTemplates() {
   InstallLightLineProgressDialog();
   InstallWaveViewDialogs();
   InstallMessageDialog();
+  InstallCalibrationMarkDialogs();
 }
 
 void InstallStringTables() {
