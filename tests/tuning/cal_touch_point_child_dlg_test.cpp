@@ -6,15 +6,14 @@
 
 #include <QImage>
 
-#include "plat/dialog_template.h"
-#include "res/resources.h"
+#include "cal_screen_support.h"
 #include "testkit/session.h"
 #include "win/window.h"
 #include "win/window_dc.h"
 
 namespace {
 
-constexpr int kScreenTemplate = 9152;
+using cal_test::kScreenTemplate;
 const QRgb kWhite = qRgb(255, 255, 255);
 
 // What tells the marks apart: the pink bracket corner of a target frame sits `reach` pixels
@@ -41,14 +40,7 @@ Look Identify(const QImage& mark) {
 class CalTouchPointChildDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    res::InstallResources(res::Program::Tovanel);
-    plat::DialogTemplate t;
-    t.id = kScreenTemplate;
-    t.caption = u"screen";
-    t.style = WS_POPUP | WS_VISIBLE;
-    t.pixels = true;
-    t.size = {400, 300};
-    plat::registerDialogTemplate(plat::ResourceLanguage::English, t);
+    cal_test::InstallScreen({400, 300}, false);
     ASSERT_TRUE(screen.Create(kScreenTemplate, nullptr));
     ASSERT_TRUE(mark.Create(&screen));
   }
