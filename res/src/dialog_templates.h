@@ -19,5 +19,7 @@ void InstallParamThermDialog();
 void InstallParamOffsetCorrectionDialog();
 void InstallQuadViewDialogs();
 void Install2DImageDialog();
+void InstallMessageDialog();
+void InstallCalibrationMarkDialogs();
 
 }  // namespace res

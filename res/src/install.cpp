@@ -1,4 +1,5 @@
 #include "app_icon.h"
+#include "cal_mark_bitmaps.h"
 #include "dialog_templates.h"
 #include "res/resources.h"
 #include "string_tables.h"
@@ -10,6 +11,7 @@ void InstallResources(Program program) {
   InstallVersionBlock(program);
   InstallDialogTemplates();
   InstallAppIcon();
+  InstallCalMarkBitmaps();
 }
 
 void InstallDialogTemplates() {
@@ -28,6 +30,8 @@ void InstallDialogTemplates() {
   InstallParamOffsetCorrectionDialog();
   InstallQuadViewDialogs();
   Install2DImageDialog();
+  InstallMessageDialog();
+  InstallCalibrationMarkDialogs();
 }
 
 void InstallStringTables() {

@@ -1,0 +1,51 @@
+// The calibration screen's companions: the mark window (152) and the instruction panel (162).
+// Both place their controls themselves, state by state, so the template rectangles only give
+// each control a home; every control starts hidden.
+#include "dialog_item.h"
+#include "dialog_templates.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+
+namespace res {
+
+namespace {
+
+using plat::ControlClass;
+
+plat::DialogTemplate MarkWindow() {
+  plat::DialogTemplate t;
+  t.id = 152;
+  t.style = WS_CHILD;
+  t.pixels = true;
+  t.size = {41, 41};
+  t.controls = {DialogItem(1031, ControlClass::Static, u"", WS_VISIBLE | SS_LEFT, {0, 0, 41, 41})};
+  return t;
+}
+
+plat::DialogTemplate InstructionPanel() {
+  plat::DialogTemplate t;
+  t.id = 162;
+  t.style = WS_CHILD;
+  t.pixels = true;
+  t.size = {340, 206};
+  const auto label = [](int id) {
+    return DialogItem(id, ControlClass::Static, u"", SS_LEFT | SS_NOTIFY, {9, 34, 335, 56});
+  };
+  for (int id = 1007; id <= 1016; ++id) t.controls.push_back(label(id));
+  t.controls.push_back(DialogItem(1137, ControlClass::Static, u"", SS_LEFT, {5, 139, 335, 144}));
+  for (int id = 1138; id <= 1142; ++id)
+    t.controls.push_back(DialogItem(id, ControlClass::Static, u"", SS_LEFT, {0, 0, 3, 3}));
+  for (int id = 1143; id <= 1145; ++id)
+    t.controls.push_back(
+        DialogItem(id, ControlClass::Button, u"", WS_TABSTOP | BS_OWNERDRAW, {60, 69, 290, 105}));
+  return t;
+}
+
+}  // namespace
+
+void InstallCalibrationMarkDialogs() {
+  plat::registerDialogTemplate(plat::ResourceLanguage::English, MarkWindow());
+  plat::registerDialogTemplate(plat::ResourceLanguage::English, InstructionPanel());
+}
+
+}  // namespace res

@@ -1,0 +1,315 @@
+// The instruction panel on a stand-in calibration screen: its layout in each state, the readout
+// and countdown on the virtual clock, its placement near a mark, and the commands its keys and
+// buttons post to the screen.
+#include "tuning/cal_inst_child_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cal_screen_support.h"
+#include "testkit/session.h"
+#include "win/controls.h"
+#include "win/window.h"
+
+namespace {
+
+using cal_test::kScreenPicture;
+using cal_test::kScreenTemplate;
+
+class Screen : public CDialog {
+ public:
+  Screen() {
+    MapMessage(WM_CAL_PANEL_COMMAND, [this](WPARAM w, LPARAM l) {
+      commands.push_back(static_cast<int>(w));
+      EXPECT_EQ(l, 0);
+      return LRESULT{0};
+    });
+  }
+  std::vector<int> commands;
+};
+
+QRgb Rgb(COLORREF c) {
+  return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+class CalInstChildDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cal_test::InstallScreen({800, 600}, true);
+    ASSERT_TRUE(screen.Create(kScreenTemplate, nullptr));
+    panel =
+        std::make_unique<CCalInstChildDlg>(&screen, screen.GetDlgItem(kScreenPicture), WM_CAL_PANEL_COMMAND);
+    ASSERT_TRUE(panel->Create(&screen));
+    p = panel->m_hWnd;
+  }
+  std::set<int> Shown() {
+    std::set<int> ids;
+    for (int id = 1007; id <= 1016; ++id)
+      if (session.isVisible(p, id)) ids.insert(id);
+    for (int id = 1137; id <= 1145; ++id)
+      if (session.isVisible(p, id)) ids.insert(id);
+    return ids;
+  }
+  CRect Place(HWND h) {
+    CRect r;
+    GetWindowRect(h, &r);
+    screen.ScreenToClient(&r);
+    return r;
+  }
+  QImage Shot() { return session.capture(p); }
+
+  testkit::Session session;
+  Screen screen;
+  std::unique_ptr<CCalInstChildDlg> panel;
+  HWND p = nullptr;
+};
+
+TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
+  EXPECT_FALSE(IsWindowVisible(p));
+  const std::set<int> frame = {1138, 1139, 1140, 1141};
+  const auto with = [&](std::set<int> ids) {
+    ids.insert(frame.begin(), frame.end());
+    return ids;
+  };
+  struct Case {
+    int state;
+    SIZE size;
+    std::set<int> shown;
+    int textId;
+    std::u16string text;
+    COLORREF back;
+    COLORREF accent;
+  };
+  const COLORREF lilac = RGB(224, 230, 255), purple = RGB(112, 0, 194);
+  const std::vector<Case> cases = {
+      {1,
+       {340, 206},
+       with({1007, 1008, 1009, 1010, 1137, 1012, 1013}),
+       1007,
+       u"Basic Calibration (Alignment)",
+       lilac,
+       purple},
+      {2,
+       {340, 206},
+       with({1007, 1008, 1009, 1010, 1137, 1012, 1013}),
+       1007,
+       u"Precise calibration (Distortion correction)",
+       lilac,
+       purple},
+      {4,
+       {340, 206},
+       with({1007, 1008, 1137, 1012, 1013}),
+       1008,
+       u"The touch input accepted. \nRelease the touch.",
+       lilac,
+       purple},
+      {5, {280, 97}, with({1008, 1137, 1012, 1013}), 1013, u"Y key : Abort", RGB(255, 235, 255), purple},
+      {6, {350, 151}, with({1007, 1008, 1137, 1012, 1013, 1014}), 1012, u"Y key : Apply  ", lilac, purple},
+      {7,
+       {350, 234},
+       with({1007, 1008, 1143, 1144, 1145}),
+       1145,
+       u"Cancel the calibration. : Esc key",
+       lilac,
+       purple},
+      {8,
+       {370, 220},
+       with({1007, 1008, 1009, 1137, 1012, 1013}),
+       1009,
+       u"Touch the + marks precisely.",
+       RGB(255, 214, 255),
+       RGB(255, 100, 150)},
+      {9,
+       {320, 170},
+       with({1007, 1137, 1012, 1013}),
+       1012,
+       u"R key : Recalibration.",
+       RGB(255, 214, 255),
+       RGB(255, 100, 150)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    panel->SetState(c.state);
+    EXPECT_EQ(panel->State(), c.state);
+    EXPECT_TRUE(IsWindowVisible(p));
+    CRect client;
+    GetClientRect(p, &client);
+    EXPECT_EQ(client.Size(), CSize(c.size));
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(session.text(p, c.textId), c.text);
+    const QImage shot = Shot();
+    const int w = c.size.cx, h = c.size.cy;
+    EXPECT_EQ(shot.pixel(w / 2, 1), qRgb(230, 220, 250));      // top strip
+    EXPECT_EQ(shot.pixel(w - 2, h / 2), qRgb(200, 190, 200));  // right strip
+    EXPECT_EQ(shot.pixel(4, h - 5), Rgb(c.back));
+    if (c.shown.count(1007)) {
+      EXPECT_EQ(shot.pixel(w - 8, 7), Rgb(c.accent));
+    }
+  }
+  // The release state grows the first line to take the two-line text.
+  panel->SetState(3);
+  CRect first;
+  GetWindowRect(session.control(p, 1008), &first);
+  EXPECT_EQ(first.Height(), 66);
+}
+
+TEST_F(CalInstChildDlgTest, SettingTheSameStateKeepsTextsAndZeroAlwaysHides) {
+  panel->SetState(1);
+  SetDlgItemTextW(p, 1008, u"kept");
+  panel->SetState(1);
+  EXPECT_EQ(session.text(p, 1008), u"kept");
+  panel->SetState(0);
+  EXPECT_FALSE(IsWindowVisible(p));
+  EXPECT_TRUE(Shown().empty());
+  ShowWindow(p, SW_SHOW);
+  panel->SetState(0);
+  EXPECT_FALSE(IsWindowVisible(p));
+  panel->SetState(1);
+  EXPECT_EQ(session.text(p, 1008), u"Touch the + mark and press the Enter key.");
+  panel->SetState(12);
+  EXPECT_FALSE(IsWindowVisible(p));
+}
+
+TEST_F(CalInstChildDlgTest, ReadoutShowsTheTouchAndVanishesAfterOneAndAHalfSeconds) {
+  panel->SetState(1);
+  const auto indicator = [&] {
+    CRect r;
+    GetWindowRect(session.control(p, 1142), &r);
+    CWnd::FromHandle(p)->ScreenToClient(&r);
+    return Shot().pixel(r.CenterPoint().x, r.CenterPoint().y);
+  };
+  const POINTDEV touch{-123, 40000};
+  panel->ShowReadout(&touch, 1);
+  EXPECT_EQ(session.text(p, 1015), u"x =  -123  y = 40000     ");
+  EXPECT_TRUE(session.isVisible(p, 1015));
+  EXPECT_TRUE(session.isVisible(p, 1142));
+  EXPECT_EQ(indicator(), qRgb(153, 102, 255));
+  panel->ShowReadout(&touch, 0);
+  EXPECT_EQ(indicator(), qRgb(249, 180, 202));
+
+  panel->ShowCountdown(2500);
+  EXPECT_EQ(session.text(p, 1011), u"Auto sampled in 2.5 sec.");
+  EXPECT_TRUE(session.isVisible(p, 1011));
+  session.advance(1450);
+  EXPECT_TRUE(session.isVisible(p, 1015));
+  session.advance(200);
+  EXPECT_FALSE(session.isVisible(p, 1015));
+  EXPECT_FALSE(session.isVisible(p, 1142));
+  EXPECT_FALSE(session.isVisible(p, 1011));
+
+  panel->ShowCountdown(300);
+  EXPECT_TRUE(session.isVisible(p, 1011));
+  panel->ShowCountdown(0);
+  EXPECT_FALSE(session.isVisible(p, 1011));
+  panel->ShowReadout(&touch, 1);
+  panel->ShowReadout(nullptr, 1);
+  EXPECT_FALSE(session.isVisible(p, 1015));
+
+  // Outside the sampling states neither appears.
+  panel->SetState(3);
+  panel->ShowReadout(&touch, 1);
+  panel->ShowCountdown(1000);
+  EXPECT_FALSE(session.isVisible(p, 1015));
+  EXPECT_FALSE(session.isVisible(p, 1011));
+}
+
+TEST_F(CalInstChildDlgTest, DetailTextOnlyInTheErrorStates) {
+  const CString detail(u"No. 3 is 120 away.");
+  panel->SetState(1);
+  panel->SetDetailText(&detail);
+  EXPECT_FALSE(session.isVisible(p, 1016));
+  panel->SetState(8);
+  panel->SetDetailText(&detail);
+  EXPECT_TRUE(session.isVisible(p, 1016));
+  EXPECT_EQ(session.text(p, 1016), u"No. 3 is 120 away.");
+  panel->SetDetailText(nullptr);
+  EXPECT_EQ(session.text(p, 1016), u"No. 3 is 120 away.");
+}
+
+TEST_F(CalInstChildDlgTest, SitsAboveLeftOfTheMarkOrRightAndBelowNearTheEdges) {
+  panel->PlaceNear(500, 400);  // state 0: stays
+  EXPECT_EQ(Place(p).TopLeft(), CPoint(0, 0));
+  panel->SetState(1);
+  const struct {
+    POINT mark;
+    POINT topLeft;
+  } cases[] = {
+      {{500, 400}, {130, 164}}, {{100, 100}, {130, 130}}, {{500, 100}, {130, 130}}, {{370, 236}, {0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mark.x);
+    panel->PlaceNearPoint(c.mark);
+    EXPECT_EQ(Place(p), CRect(CPoint(c.topLeft), CSize(340, 206)));
+  }
+  panel->CenterInScreen();
+  EXPECT_EQ(Place(p).TopLeft(), CPoint(230, 197));
+  panel->SetState(7);
+  panel->CenterInScreen();
+  EXPECT_EQ(Place(p).TopLeft(), CPoint(225, 183));
+}
+
+TEST_F(CalInstChildDlgTest, KeysPostCommandsAndLeaveTheirStates) {
+  struct Case {
+    int state;
+    std::vector<int> held;
+    std::vector<int> commands;
+    int after;
+  };
+  const std::vector<Case> cases = {
+      {1, {VK_ESCAPE}, {1}, 0},
+      {2, {VK_DELETE}, {2}, 2},
+      {3, {VK_ESCAPE, VK_DELETE}, {1}, 0},
+      {4, {'Y'}, {}, 4},
+      {5, {'Y'}, {1}, 0},
+      {5, {'Y', 'N'}, {}, 5},
+      {5, {VK_ESCAPE}, {}, 5},
+      {7, {'Y', 'R'}, {3}, 0},
+      {7, {'R', VK_ESCAPE}, {5}, 0},
+      {6, {VK_ESCAPE}, {6}, 0},
+      {7, {}, {}, 7},
+      {8, {'R', VK_ESCAPE}, {4}, 0},
+      {9, {VK_ESCAPE}, {1}, 0},
+      {0, {VK_ESCAPE, 'Y', 'R'}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    panel->SetState(0);
+    panel->SetState(c.state);
+    screen.commands.clear();
+    for (int vk : c.held) session.holdKey(vk, true);
+    panel->PollKeys();
+    for (int vk : c.held) session.holdKey(vk, false);
+    session.runUntilIdle();
+    EXPECT_EQ(screen.commands, c.commands);
+    EXPECT_EQ(panel->State(), c.after);
+  }
+}
+
+TEST_F(CalInstChildDlgTest, QuestionButtonsAreColourButtonsThatPostTheirCommands) {
+  const struct {
+    int id;
+    int command;
+  } buttons[] = {{1143, 3}, {1144, 5}, {1145, 6}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.id);
+    panel->SetState(7);
+    CRect r;
+    GetWindowRect(session.control(p, b.id), &r);
+    CWnd::FromHandle(p)->ScreenToClient(&r);
+    const QImage shot = Shot().copy(r.left, r.top, r.Width(), r.Height());
+    EXPECT_EQ(shot.pixel(6, 6), qRgb(255, 255, 255));
+    bool purpleText = false;
+    for (int y = 5; y < shot.height() - 5; ++y)
+      for (int x = 5; x < shot.width() - 5; ++x) purpleText |= shot.pixel(x, y) == qRgb(112, 0, 194);
+    EXPECT_TRUE(purpleText);
+    screen.commands.clear();
+    session.click(p, b.id);
+    EXPECT_EQ(screen.commands, std::vector<int>{b.command});
+    EXPECT_EQ(panel->State(), 0);
+  }
+}
+
+}  // namespace
