@@ -12,22 +12,8 @@ namespace {
 
 using param_test::ChildRect;
 
-class LensPage : public param_test::SensorFixture {
+class LensPage : public param_test::LensTabFixture {
  protected:
-  void TearDown() override {
-    window_.reset();
-    param_test::SensorFixture::TearDown();
-  }
-  void open(int model) {
-    openDevice(model);
-    window_ = std::make_unique<CParamMainDlg>(device_.get(), &hub_);
-    ASSERT_TRUE(window_->Create(&hub_));
-    session_.selectTab(window_->GetSafeHwnd(), CParamMainDlg::kTab, kLensTab);
-    session_.runUntilIdle();
-  }
-  CParamCalibChildDlg* lens(int camera) const {
-    return static_cast<CParamCalibChildDlg*>(window_->GetPage(CParamMainDlg::kKindLens, camera));
-  }
   static std::u16string general(float value) {
     CString text;
     text.Format(u"%g", static_cast<double>(value));
@@ -39,9 +25,6 @@ class LensPage : public param_test::SensorFixture {
         session_.capture(session_.control(page->GetSafeHwnd(), CParamCalibChildDlg::kFirstValueEdit));
     return QColor(image.pixel(image.width() - 4, image.height() / 2));
   }
-
-  static constexpr int kLensTab = 4;
-  std::unique_ptr<CParamMainDlg> window_;
 };
 
 TEST_F(LensPage, FourCamerasMakeATwoByTwoGridWithTheFileButtonBelow) {

@@ -15,6 +15,8 @@
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
+#include "tools/param_calib_child_dlg.h"
+#include "tools/param_main_dlg.h"
 #include "win/dialog.h"
 #include "win/window.h"
 
@@ -86,6 +88,29 @@ class SensorFixture : public ::testing::Test {
   HubRecorder hub_;
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CTouchDevBase> device_;
+};
+
+// The parameter window over a sensor, showing its lens tab.
+class LensTabFixture : public SensorFixture {
+ protected:
+  static constexpr int kLensTab = 4;
+
+  void TearDown() override {
+    window_.reset();
+    SensorFixture::TearDown();
+  }
+  void open(int model) {
+    openDevice(model);
+    window_ = std::make_unique<CParamMainDlg>(device_.get(), &hub_);
+    ASSERT_TRUE(window_->Create(&hub_));
+    session_.selectTab(window_->GetSafeHwnd(), CParamMainDlg::kTab, kLensTab);
+    session_.runUntilIdle();
+  }
+  CParamCalibChildDlg* lens(int camera) const {
+    return static_cast<CParamCalibChildDlg*>(window_->GetPage(CParamMainDlg::kKindLens, camera));
+  }
+
+  std::unique_ptr<CParamMainDlg> window_;
 };
 
 }  // namespace param_test

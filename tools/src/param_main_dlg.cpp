@@ -5,6 +5,7 @@
 #include "app/hub_messages.h"
 #include "device/touch_dev_base.h"
 #include "tools/cap_param_child_dlg.h"
+#include "tools/lens_data_loader.h"
 #include "tools/param_calib_child_dlg.h"
 #include "tools/param_common_child_dlg.h"
 #include "tools/param_fov_child_dlg.h"
@@ -56,6 +57,7 @@ CParamMainDlg::CParamMainDlg(CTouchDevBase* device, CWnd* parent) : CDialog(IDD,
   MapNotify(kTab, TCN_SELCHANGE,
             [this](NMHDR* header, LRESULT* result) { OnTcnSelchangeTab(header, result); });
   MapCommand(kTranslucent, BN_CLICKED, [this] { OnBnClickedTranslucent(); });
+  MapCommand(kReadLensData, BN_CLICKED, [this] { OnBnClickedReadLensData(); });
 }
 
 CParamMainDlg::~CParamMainDlg() {
@@ -245,4 +247,12 @@ void CParamMainDlg::DestroyPages() {
       m_pages[kind][camera].reset();
   }
   m_pages[kKindTherm][0].reset();
+}
+
+void CParamMainDlg::OnBnClickedReadLensData() {
+  CParamCalibChildDlg* pages[CLensDataLoader::kMaxCameras] = {};
+  for (int camera = 0; camera < CLensDataLoader::kMaxCameras; ++camera)
+    pages[camera] = static_cast<CParamCalibChildDlg*>(GetPage(kKindLens, camera));
+  CLensDataLoader loader(m_spec.cameraCount, pages);
+  loader.LoadAndApply();
 }

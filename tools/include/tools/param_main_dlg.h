@@ -51,6 +51,7 @@ class CParamMainDlg : public CDialog, public CMsgThrower {
 
   void OnTcnSelchangeTab(NMHDR* header, LRESULT* result);
   void OnBnClickedTranslucent();
+  void OnBnClickedReadLensData();
 
   int GetTabCount() const { return m_tabCount; }
   int GetTabKind(int index) const { return m_tabKinds[index]; }

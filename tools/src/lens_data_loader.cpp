@@ -1,0 +1,106 @@
+#include "tools/lens_data_loader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "device/exe_folder.h"
+#include "tools/param_calib_child_dlg.h"
+#include "win/crt_strings.h"
+#include "win/file_dialog.h"
+#include "win/message_box.h"
+#include "win/profile.h"
+
+namespace {
+
+constexpr LPCWSTR kSection = u"Parameters";
+constexpr LPCWSTR kAbsent = u"invalid";
+constexpr LPCWSTR kDefaultFile = u"LensData.prm";
+constexpr LPCWSTR kFilter = u"Lens Parameter Files (*.prm)|*.prm|All Files (*.*)|*.*||";
+constexpr LPCWSTR kPrefixes[CLensDataLoader::kMaxCameras] = {u"r", u"l", u"c", u"d"};
+constexpr UINT kMsgApply = 124;
+constexpr UINT kMsgKeyNotFound = 128;
+constexpr UINT kMsgKeyUnreadable = 129;
+constexpr int kTextSize = 80;
+constexpr int kXOffsetSlot = 2;
+
+// The keys in the order they are read, with the slot of the lens record each fills.
+constexpr struct {
+  LPCWSTR name;
+  int slot;
+} kKeys[] = {{u"cp", 0},   {u"p_h", 1},  {u"phy0", 3}, {u"a[0]", 4}, {u"a[1]", 5},
+             {u"a[2]", 6}, {u"a[3]", 7}, {u"a[4]", 8}, {u"a[5]", 9}};
+
+bool IsBlank(WCHAR c) {
+  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The value as a float, when the whole text is one number a float can hold. Anything else would
+// reach the sensor as a lens model that has nothing to do with the file: text without a number
+// would become 0, a cut-off number a different one, and a value beyond the float range infinity.
+bool ParseLensValue(LPCWSTR text, float& value) {
+  WCHAR* end = nullptr;
+  const double number = wcstod(text, &end);
+  if (end == text) return false;
+  while (*end != 0 && IsBlank(*end)) ++end;
+  if (*end != 0) return false;
+  if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) return false;
+  value = static_cast<float>(number);
+  return true;
+}
+
+}  // namespace
+
+CLensDataLoader::CLensDataLoader(int cameraCount, CParamCalibChildDlg* const pages[kMaxCameras])
+    : m_cameraCount(std::clamp(cameraCount, 2, kMaxCameras)) {
+  std::copy(pages, pages + m_cameraCount, m_pages);
+}
+
+int CLensDataLoader::ReadCameraLens(LPCWSTR path, int camera, float values[kValueCount], CString& error) {
+  if (camera < 0 || camera >= kMaxCameras) return 0;
+  for (const auto& key : kKeys) {
+    const CString name = CString(kPrefixes[camera]) + key.name;
+    WCHAR text[kTextSize] = {};
+    GetPrivateProfileStringW(kSection, name, kAbsent, text, kTextSize, path);
+    if (CString(text) == kAbsent) {
+      error.Format(kMsgKeyNotFound, name.GetString());
+      return 0;
+    }
+    if (!ParseLensValue(text, values[key.slot])) {
+      error.Format(kMsgKeyUnreadable, name.GetString());
+      return 0;
+    }
+  }
+  values[kXOffsetSlot] = 0;
+  return 1;
+}
+
+void CLensDataLoader::LoadAndApply() {
+  // The dialog opens in the program folder with the usual file's name proposed.
+  CString folder;
+  GetExeFolder(folder);
+  CFileDialog dialog(TRUE, nullptr, kDefaultFile,
+                     OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_LONGNAMES, kFilter);
+  dialog.m_ofn.lpstrInitialDir = folder;
+  if (dialog.DoModal() != IDOK) return;
+  const CString path = dialog.GetPathName();
+
+  for (int camera = 0; camera < m_cameraCount; ++camera) {
+    CString error;
+    if (!ReadCameraLens(path, camera, m_lens[camera], error)) {
+      AfxMessageBox(error, MB_OK);
+      return;
+    }
+  }
+  for (int camera = 0; camera < m_cameraCount; ++camera)
+    if (m_pages[camera]) m_pages[camera]->ShowPendingLens(m_lens[camera]);
+
+  const bool apply = AfxMessageBox(kMsgApply, MB_YESNO) == IDYES;
+  for (int camera = 0; camera < m_cameraCount; ++camera) {
+    if (!m_pages[camera]) continue;
+    if (apply)
+      m_pages[camera]->ApplyPendingLens();
+    else
+      m_pages[camera]->RevertPendingLens();
+  }
+}
