@@ -37,7 +37,8 @@ bool IsBlank(WCHAR c) {
 
 // The value as a float, when the whole text is one number a float can hold. Anything else would
 // reach the sensor as a lens model that has nothing to do with the file: text without a number
-// would become 0, a cut-off number a different one, and a value beyond the float range infinity.
+// would become 0, a number with more text after it (a decimal comma) a different number, and a
+// value beyond the float range infinity.
 bool ParseLensValue(LPCWSTR text, float& value) {
   WCHAR* end = nullptr;
   const double number = wcstod(text, &end);
