@@ -31,20 +31,12 @@ constexpr struct {
 } kKeys[] = {{u"cp", 0},   {u"p_h", 1},  {u"phy0", 3}, {u"a[0]", 4}, {u"a[1]", 5},
              {u"a[2]", 6}, {u"a[3]", 7}, {u"a[4]", 8}, {u"a[5]", 9}};
 
-bool IsBlank(WCHAR c) {
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
-// The value as a float, when the whole text is one number a float can hold. Anything else would
-// reach the sensor as a lens model that has nothing to do with the file: text without a number
-// would become 0, a number with more text after it (a decimal comma) a different number, and a
-// value beyond the float range infinity.
+// The value as a float. Text that does not begin with a number reads as 0 and the conversion
+// stops at the first character that is not part of the number, as the file format has it. A value
+// that is not finite, or too large for a float, would reach the sensor as an infinite or undefined
+// lens coefficient, so it is refused.
 bool ParseLensValue(LPCWSTR text, float& value) {
-  WCHAR* end = nullptr;
-  const double number = wcstod(text, &end);
-  if (end == text) return false;
-  while (*end != 0 && IsBlank(*end)) ++end;
-  if (*end != 0) return false;
+  const double number = wcstod(text, nullptr);
   if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) return false;
   value = static_cast<float>(number);
   return true;
