@@ -103,6 +103,14 @@ TEST_F(FactorySettings, SerialIsWrittenRightAlignedInBcdAndPageThreeFlashedWitho
   EXPECT_EQ(session_.text(again, CFactorySettingsDlg::kSerialEdit), u"000000000123");
 }
 
+TEST_F(FactorySettings, SerialShowsAllZerosWhenTheSensorDoesNotAnswer) {
+  ASSERT_EQ(device_->WriteSerialNumber("5", 1, 0), 1);
+  EXPECT_EQ(session_.text(open(), CFactorySettingsDlg::kSerialEdit), u"000000000005");
+  window_.reset();
+  sensor_->faults().unanswered.insert('k');
+  EXPECT_EQ(session_.text(open(), CFactorySettingsDlg::kSerialEdit), u"000000000000");
+}
+
 TEST_F(FactorySettings, SerialRefusalsSendNothing) {
   const HWND dialog = open();
   size_t boxes = 0;
