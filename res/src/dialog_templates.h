@@ -21,5 +21,6 @@ void InstallQuadViewDialogs();
 void Install2DImageDialog();
 void InstallMessageDialog();
 void InstallCalibrationMarkDialogs();
+void InstallFactorySettingsDialog();
 
 }  // namespace res

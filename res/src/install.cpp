@@ -32,6 +32,7 @@ void InstallDialogTemplates() {
   Install2DImageDialog();
   InstallMessageDialog();
   InstallCalibrationMarkDialogs();
+  InstallFactorySettingsDialog();
 }
 
 void InstallStringTables() {
