@@ -58,32 +58,15 @@ void CQuadPlotChildDlg::SetupGdi() {
 }
 
 void CQuadPlotChildDlg::CreateBackBuffers() {
-  if (!m_frame.m_hWnd) return;
-  CDC* frameDC = m_frame.GetDC();
-  if (!frameDC) return;
-  const bool made = m_backDC.CreateCompatibleDC(frameDC) && m_overlayDC.CreateCompatibleDC(frameDC) &&
-                    m_backBitmap.CreateCompatibleBitmap(frameDC, m_plotWidth, m_plotHeight) &&
-                    m_overlayBitmap.CreateCompatibleBitmap(frameDC, m_plotWidth, m_plotHeight);
-  m_frame.ReleaseDC(frameDC);
-  if (!made) {
-    FreeBackBuffers();
-    return;
-  }
-  m_backOldBitmap = m_backDC.SelectObject(&m_backBitmap);
-  m_overlayOldBitmap = m_overlayDC.SelectObject(&m_overlayBitmap);
+  if (!CreateCanvasPair(m_frame, m_backDC, m_overlayDC, m_plotWidth, m_plotHeight)) return;
   m_backDC.SetBkMode(TRANSPARENT);
   m_overlayDC.SetBkMode(TRANSPARENT);
   m_buffersMade = 1;
 }
 
 void CQuadPlotChildDlg::FreeBackBuffers() {
-  if (m_backOldBitmap) m_backDC.SelectObject(m_backOldBitmap);
-  if (m_overlayOldBitmap) m_overlayDC.SelectObject(m_overlayOldBitmap);
-  m_backOldBitmap = m_overlayOldBitmap = nullptr;
-  m_backDC.DeleteDC();
-  m_overlayDC.DeleteDC();
-  m_backBitmap.DeleteObject();
-  m_overlayBitmap.DeleteObject();
+  m_backDC.FreeCanvas();
+  m_overlayDC.FreeCanvas();
   m_buffersMade = 0;
 }
 

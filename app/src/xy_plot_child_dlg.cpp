@@ -61,30 +61,12 @@ BOOL CXYPlotChildDlg::OnInitDialog() {
 }
 
 void CXYPlotChildDlg::CreateBitmaps() {
-  if (!m_canvas.m_hWnd) return;
-  CDC* canvasDC = m_canvas.GetDC();
-  if (!canvasDC) return;
-  const bool made = m_pointsDC.CreateCompatibleDC(canvasDC) && m_backgroundDC.CreateCompatibleDC(canvasDC) &&
-                    m_pointsBitmap.CreateCompatibleBitmap(canvasDC, kBitmapSize, kBitmapSize) &&
-                    m_backgroundBitmap.CreateCompatibleBitmap(canvasDC, kBitmapSize, kBitmapSize);
-  m_canvas.ReleaseDC(canvasDC);
-  if (!made) {
-    FreeBitmaps();
-    return;
-  }
-  m_pointsOldBitmap = m_pointsDC.SelectObject(&m_pointsBitmap);
-  m_backgroundOldBitmap = m_backgroundDC.SelectObject(&m_backgroundBitmap);
-  m_bitmapsMade = 1;
+  m_bitmapsMade = CreateCanvasPair(m_canvas, m_pointsDC, m_backgroundDC, kBitmapSize, kBitmapSize) ? 1 : 0;
 }
 
 void CXYPlotChildDlg::FreeBitmaps() {
-  if (m_pointsOldBitmap) m_pointsDC.SelectObject(m_pointsOldBitmap);
-  if (m_backgroundOldBitmap) m_backgroundDC.SelectObject(m_backgroundOldBitmap);
-  m_pointsOldBitmap = m_backgroundOldBitmap = nullptr;
-  m_pointsDC.DeleteDC();
-  m_backgroundDC.DeleteDC();
-  m_pointsBitmap.DeleteObject();
-  m_backgroundBitmap.DeleteObject();
+  m_pointsDC.FreeCanvas();
+  m_backgroundDC.FreeCanvas();
   m_bitmapsMade = 0;
 }
 

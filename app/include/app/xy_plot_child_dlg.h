@@ -2,6 +2,7 @@
 
 // The X-Y plot's canvas: a plan of the touch area with the computed touches as circles and, for
 // the four-camera sensor, every camera's shadow rays, at one of four scales.
+#include "app/memory_canvas.h"
 #include "app/owner_painted_control.h"
 #include "device/events.h"
 #include "engine/calc_records.h"
@@ -94,12 +95,8 @@ class CXYPlotChildDlg : public CDialog, public CMsgThrower {
   CPen m_barPen;
   CPen m_gridPen;
   CBrush m_areaBrush;
-  CDC m_pointsDC;
-  CBitmap m_pointsBitmap;
-  CBitmap* m_pointsOldBitmap = nullptr;
-  CDC m_backgroundDC;
-  CBitmap m_backgroundBitmap;
-  CBitmap* m_backgroundOldBitmap = nullptr;
+  CMemoryCanvas m_pointsDC;
+  CMemoryCanvas m_backgroundDC;
   int m_bitmapsMade = 0;
   XYPlotScale m_scale = kXYPlotScales[0];
   TouchCoord m_touches[kTouchSlots]{};
