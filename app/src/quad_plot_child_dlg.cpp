@@ -58,32 +58,15 @@ void CQuadPlotChildDlg::SetupGdi() {
 }
 
 void CQuadPlotChildDlg::CreateBackBuffers() {
-  if (!m_frame.m_hWnd) return;
-  CDC* frameDC = m_frame.GetDC();
-  if (!frameDC) return;
-  const bool made = m_backDC.CreateCompatibleDC(frameDC) && m_overlayDC.CreateCompatibleDC(frameDC) &&
-                    m_backBitmap.CreateCompatibleBitmap(frameDC, m_plotWidth, m_plotHeight) &&
-                    m_overlayBitmap.CreateCompatibleBitmap(frameDC, m_plotWidth, m_plotHeight);
-  m_frame.ReleaseDC(frameDC);
-  if (!made) {
-    FreeBackBuffers();
-    return;
-  }
-  m_backOldBitmap = m_backDC.SelectObject(&m_backBitmap);
-  m_overlayOldBitmap = m_overlayDC.SelectObject(&m_overlayBitmap);
+  if (!CreateCanvasPair(m_frame, m_backDC, m_overlayDC, m_plotWidth, m_plotHeight)) return;
   m_backDC.SetBkMode(TRANSPARENT);
   m_overlayDC.SetBkMode(TRANSPARENT);
   m_buffersMade = 1;
 }
 
 void CQuadPlotChildDlg::FreeBackBuffers() {
-  if (m_backOldBitmap) m_backDC.SelectObject(m_backOldBitmap);
-  if (m_overlayOldBitmap) m_overlayDC.SelectObject(m_overlayOldBitmap);
-  m_backOldBitmap = m_overlayOldBitmap = nullptr;
-  m_backDC.DeleteDC();
-  m_overlayDC.DeleteDC();
-  m_backBitmap.DeleteObject();
-  m_overlayBitmap.DeleteObject();
+  m_backDC.FreeCanvas();
+  m_overlayDC.FreeCanvas();
   m_buffersMade = 0;
 }
 
@@ -217,38 +200,10 @@ void CQuadPlotChildDlg::DrawShadowRays(CDC& dc) {
   const auto* cameras = static_cast<const CameraGeom*>(records->entry[DevRecordTable::kCameraGeom]);
   const auto* work = static_cast<const CalcWork*>(records->entry[DevRecordTable::kCalcWork]);
   CPen* oldPen = dc.SelectObject(&m_rayPen);
-  const int count = std::min<int>(m_spec.cameraCount, kCameraSlots);
-  for (int cam = 0; cam < count; ++cam) {
-    const CameraGeom& camera = cameras[cam];
-    POINT corner;
-    switch (camera.type) {
-      case kCameraR:
-        corner = {m_boxLeft, m_boxBottom};
-        break;
-      case kCameraL:
-        corner = {m_boxRight, m_boxBottom};
-        break;
-      case kCameraRLow:
-        corner = {m_boxLeft, m_boxTop};
-        break;
-      case kCameraLLow:
-        corner = {m_boxRight, m_boxTop};
-        break;
-      default:
-        continue;
-    }
-    const POINT at{camera.x, camera.y};
-    const POINT from = ToPlot(at.x, at.y);
-    const int shadows = std::min<int>(work->quadCount[cam], kShadowSlots);
-    for (int s = 0; s < shadows; ++s) {
-      for (const std::int32_t angle : {work->quadAngles[cam][s].angin, work->quadAngles[cam][s].angout}) {
-        POINT end;
-        if (!ClipRayToRect(at, corner, FixedAngleToRadians(angle), &end)) continue;
-        const POINT to = ToPlot(end.x, end.y);
-        dc.MoveTo(from);
-        dc.LineTo(to);
-      }
-    }
-  }
+  ForEachShadowRay(cameras, *work, m_spec.cameraCount, {m_boxLeft, m_boxTop, m_boxRight, m_boxBottom},
+                   [&](POINT camera, POINT end) {
+                     dc.MoveTo(ToPlot(camera.x, camera.y));
+                     dc.LineTo(ToPlot(end.x, end.y));
+                   });
   dc.SelectObject(oldPen);
 }

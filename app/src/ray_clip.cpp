@@ -1,6 +1,9 @@
 #include "app/ray_clip.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "engine/camera_geometry.h"
 
 namespace {
 
@@ -45,4 +48,37 @@ int ClipRayToRect(POINT camera, POINT corner, float angle, POINT* end) {
     return 1;
   }
   return 0;
+}
+
+void ForEachShadowRay(const CameraGeom* cameras, const CalcWork& work, int cameraCount, const RayBox& box,
+                      const std::function<void(POINT camera, POINT end)>& draw) {
+  const int count = std::min(cameraCount, kCameraSlots);
+  for (int cam = 0; cam < count; ++cam) {
+    const CameraGeom& camera = cameras[cam];
+    POINT corner;
+    switch (camera.type) {
+      case kCameraR:
+        corner = {box.left, box.bottom};
+        break;
+      case kCameraL:
+        corner = {box.right, box.bottom};
+        break;
+      case kCameraRLow:
+        corner = {box.left, box.top};
+        break;
+      case kCameraLLow:
+        corner = {box.right, box.top};
+        break;
+      default:
+        continue;
+    }
+    const POINT at{camera.x, camera.y};
+    const int shadows = std::min<int>(work.quadCount[cam], kShadowSlots);
+    for (int s = 0; s < shadows; ++s) {
+      for (const std::int32_t angle : {work.quadAngles[cam][s].angin, work.quadAngles[cam][s].angout}) {
+        POINT end;
+        if (ClipRayToRect(at, corner, FixedAngleToRadians(angle), &end)) draw(at, end);
+      }
+    }
+  }
 }

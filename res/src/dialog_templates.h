@@ -18,6 +18,7 @@ void InstallParamLensDialog();
 void InstallParamThermDialog();
 void InstallParamOffsetCorrectionDialog();
 void InstallQuadViewDialogs();
+void InstallXYPlotDialog();
 void Install2DImageDialog();
 void InstallMessageDialog();
 void InstallCalibrationMarkDialogs();

@@ -29,6 +29,7 @@ void InstallDialogTemplates() {
   InstallParamThermDialog();
   InstallParamOffsetCorrectionDialog();
   InstallQuadViewDialogs();
+  InstallXYPlotDialog();
   Install2DImageDialog();
   InstallMessageDialog();
   InstallCalibrationMarkDialogs();

@@ -44,18 +44,7 @@ class QuadView : public wave_test::WaveViewFixture {
   }
 
   // Model 8 streaming camera lines with no finger on it.
-  void ConnectQuad() {
-    Connect(8);
-    sensor->scene().clear();
-    Poll(500);
-  }
-  int AddFinger(double x, double y) {
-    sim::Finger finger;
-    finger.x = x;
-    finger.y = y;
-    finger.radius = 300;
-    return sensor->scene().add(finger);
-  }
+  void ConnectQuad() { ConnectEmpty(8); }
 
   // Runs the hub with the view opened by kind; each step runs once the previous one's messages
   // are handled. Returns whether the hub ended on its own before the script did.

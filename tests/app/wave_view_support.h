@@ -64,11 +64,20 @@ class WaveViewFixture : public ::testing::Test {
     ASSERT_EQ(device->SetWinUsbMode(1), kOpenConnected);
     device->SetCaptureMode(kCaptureLines, 1);
     Poll(3000);
+    AddFinger(0, 9000);
+  }
+  // The same with no finger on the sensor and its lines settled.
+  void ConnectEmpty(int model) {
+    Connect(model);
+    sensor->scene().clear();
+    Poll(500);
+  }
+  int AddFinger(double x, double y) {
     sim::Finger finger;
-    finger.x = 0;
-    finger.y = 9000;
+    finger.x = x;
+    finger.y = y;
     finger.radius = 300;
-    sensor->scene().add(finger);
+    return sensor->scene().add(finger);
   }
 
   // The monitor window's 10 ms poll, with every window's timers and paints on the way; each read

@@ -3,6 +3,7 @@
 // The quad data view's plot: the sensor's touch area with the computed touches and every camera's
 // shadow rays, redrawn every 150 ms. Holding two fingers still on its left half for 4 s ends the
 // program through the hub.
+#include "app/memory_canvas.h"
 #include "app/owner_painted_control.h"
 #include "device/events.h"
 #include "device/stop_watch.h"
@@ -86,12 +87,8 @@ class CQuadPlotChildDlg : public CDialog, public CMsgThrower {
   CPen m_rayPen;
   CPen m_touchPen;
   CBrush m_touchBrush;
-  CDC m_backDC;
-  CBitmap m_backBitmap;
-  CBitmap* m_backOldBitmap = nullptr;
-  CDC m_overlayDC;
-  CBitmap m_overlayBitmap;
-  CBitmap* m_overlayOldBitmap = nullptr;
+  CMemoryCanvas m_backDC;
+  CMemoryCanvas m_overlayDC;
   int m_buffersMade = 0;
 
   int m_tracking = 0;
