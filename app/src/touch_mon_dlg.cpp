@@ -16,6 +16,7 @@ constexpr int kButtonParameters = 1044;
 constexpr int kButtonXyPlot = 1158;
 constexpr int kButtonLayout = 1065;
 constexpr int kButtonLightLine = 1154;
+constexpr int kButtonSampling = 1046;
 constexpr int kButtonCalibration = 1204;
 constexpr int kButtonWriteFlash = 1061;
 constexpr int kButtonSaveFile = 1159;
@@ -54,6 +55,7 @@ CTouchMonDlg::CTouchMonDlg(CTouchDevBase* device, CWnd* parent)
   MapDebugButtons();
   MapCommand(kButtonLayout, BN_CLICKED, [this] { ToggleLayout(); });
   MapCommand(kButtonLightLine, BN_CLICKED, [this] { OnLightLineDetection(); });
+  MapCommand(kButtonSampling, BN_CLICKED, [this] { OnSampling(); });
   MapCommand(kButtonWriteFlash, BN_CLICKED, [this] { OnWriteToFlash(); });
   MapCommand(kButtonSaveFile, BN_CLICKED, [this] {
     if (!m_pDev) return;
@@ -202,6 +204,7 @@ void CTouchMonDlg::CloseChildWindows() {
     GetWindowRect(&rect);
     gSavedPosition = {rect.left, rect.top};
   }
+  m_sampling.reset();
 }
 
 void CTouchMonDlg::OnSensorCalibration() {
@@ -209,6 +212,31 @@ void CTouchMonDlg::OnSensorCalibration() {
   for (int kind : {HUB_KIND_WAVE_VIEW, HUB_KIND_WAVE_VIEW_Q, HUB_KIND_PARAMETERS, HUB_KIND_XY_PLOT})
     PostToMain(WM_HUB_CLOSE_KIND, static_cast<WPARAM>(kind), 0);
   PostToMain(WM_HUB_OPEN_KIND, HUB_KIND_CALIBRATION_PANEL, reinterpret_cast<LPARAM>(m_pDev));
+}
+
+void CTouchMonDlg::OnSampling() {
+  if (!kSamplingEnabled) return;
+  if (m_sampling) {
+    m_sampling->BringWindowToTop();
+    return;
+  }
+  m_sampling.reset(new CDataSamplingDlg(m_pDev, this, WM_SENSORADJ_SAMPLING_CLOSED));
+  m_sampling->Create(this);
+  EnableWindow(FALSE);
+}
+
+void CTouchMonDlg::OnSamplingClosed() {
+  m_sampling.reset();
+  EnableWindow(TRUE);
+  SetActiveWindow();
+}
+
+LRESULT CTouchMonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SENSORADJ_SAMPLING_CLOSED) {
+    OnSamplingClosed();
+    return 0;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CTouchMonDlg::OnSendInput() {

@@ -7,6 +7,7 @@ namespace res {
 void InstallHubDialog();
 void InstallMonitorDialogs();
 void InstallSensorAdjustDialog();
+void InstallDataSamplingDialog();
 void InstallLightLineProgressDialog();
 void InstallWaveViewDialogs();
 void InstallParamMainDialog();

@@ -18,6 +18,7 @@ void InstallDialogTemplates() {
   InstallHubDialog();
   InstallMonitorDialogs();
   InstallSensorAdjustDialog();
+  InstallDataSamplingDialog();
   InstallLightLineProgressDialog();
   InstallWaveViewDialogs();
   InstallParamMainDialog();

@@ -5,6 +5,8 @@
 // first touch, and asks the hub for the waveform, parameter and X-Y windows. Its light-line
 // button runs the light-line initialisation progress; the others write the flash and save or load
 // a parameter file. The device is borrowed from the monitor window.
+#include "app/data_sampling_dlg.h"
+#include "app/owned_window.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
 #include "win/controls.h"
@@ -22,6 +24,8 @@ class CTouchMonDlg : public CDialog, public CMsgThrower {
   static constexpr SIZE kNormalSize = {468, 220};
   static constexpr SIZE kCompactSize = {468, 120};
   static constexpr SIZE kDebugSize = {700, 380};
+  // Posted by the data-sampling window when it closes; this window then deletes it.
+  static constexpr UINT WM_SENSORADJ_SAMPLING_CLOSED = WM_APP + 1002;
   enum LayoutMode : int { kLayoutCompact = 0, kLayoutNormal = 1, kLayoutDebug = 2 };
 
   CTouchMonDlg(CTouchDevBase* device, CWnd* parent);
@@ -32,6 +36,7 @@ class CTouchMonDlg : public CDialog, public CMsgThrower {
 
   CTouchDevBase* Device() const { return m_pDev; }
   int LayoutModeNow() const { return m_layoutMode; }
+  CDataSamplingDlg* SamplingWindow() const { return m_sampling.get(); }
   // The top-left corner the next window opens at (kNoSavedPos until one closed).
   static POINT SavedPosition();
 
@@ -40,6 +45,7 @@ class CTouchMonDlg : public CDialog, public CMsgThrower {
   void OnCancel() override;
   void OnTimer(UINT_PTR id) override;
   void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
@@ -60,10 +66,13 @@ class CTouchMonDlg : public CDialog, public CMsgThrower {
   void OnLoadFromFile();
   void OnSendInput();
   void OnSensorCalibration();
+  void OnSampling();
+  void OnSamplingClosed();
 
   CTouchDevBase* m_pDev;
   SensorSpec m_spec{};
   CEdit m_touchText;
+  OwnedWindow<CDataSamplingDlg> m_sampling;
   int m_autoOpen = 0;
   int m_fingerMode = 0;
   int m_tracking = 0;
