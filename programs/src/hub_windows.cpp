@@ -9,6 +9,7 @@
 #include "app/touch_mon_dlg.h"
 #include "app/xy_plot_dlg.h"
 #include "programs/program_start.h"
+#include "tools/dbg_calc_dlg.h"
 #include "tools/factory_settings_dlg.h"
 #include "tools/lt_adjust_progress_dlg.h"
 #include "tools/param_main_dlg.h"
@@ -25,6 +26,7 @@ void InstallHubWindows() {
   SetHubWindowFactory(HUB_SLOT_WAVE_VIEW_Q, MakeHubWindowFactory<CSensorWaveViewQ>());
   SetHubWindowFactory(HUB_SLOT_QUAD_DEMO, MakeHubWindowFactory<CQuadDemoViewDlg>());
   SetHubWindowFactory(HUB_SLOT_FACTORY, MakeHubWindowFactory<CFactorySettingsDlg>());
+  SetHubWindowFactory(HUB_SLOT_CALC_DEBUG, MakeHubWindowFactory<CDbgCalcDlg>());
   SetHubWindowFactory(HUB_SLOT_XY_PLOT, MakeHubWindowFactory<CXYPlotDlg>());
   // Not a hub window: the sensor-adjust window runs it modally.
   SetLightLineProgressRunner(RunLtAdjustProgress);

@@ -106,6 +106,9 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   // ---- Accessors ----
   DevRecordTable* GetRecordTable() { return &m_records; }
   CalcResult* GetCalcResult() { return &m_calcResult; }
+  // The engine's live records; a debug window may change the parameters between frames.
+  CalcParams* GetCalcParams() { return m_pCalcParams; }
+  CalcWork* GetCalcWork() { return m_pCalcWork; }
   int GetCalcType() const { return m_calcControl.GetCalcType(); }
   void SetCalcTypeId(int type) { m_calcControl.SetCalcType(type); }
   int GetCaptureMode() const { return m_captureMode; }
