@@ -36,6 +36,7 @@ void InstallDialogTemplates() {
   InstallCalibrationMarkDialogs();
   InstallFactorySettingsDialog();
   InstallCalcDebugDialog();
+  InstallAllLineViewDialog();
 }
 
 void InstallStringTables() {
