@@ -1,3 +1,4 @@
+#include "app/dbg_adjust2_dlg.h"
 #include "app/hub_factory.h"
 #include "app/hub_messages.h"
 #include "app/img_view_2d_dlg.h"
@@ -28,6 +29,7 @@ void InstallHubWindows() {
   SetHubWindowFactory(HUB_SLOT_FACTORY, MakeHubWindowFactory<CFactorySettingsDlg>());
   SetHubWindowFactory(HUB_SLOT_CALC_DEBUG, MakeHubWindowFactory<CDbgCalcDlg>());
   SetHubWindowFactory(HUB_SLOT_XY_PLOT, MakeHubWindowFactory<CXYPlotDlg>());
+  SetHubWindowFactory(HUB_SLOT_ADJUST_DEBUG2, MakeHubWindowFactory<CDbgAdjust2Dlg>());
   // Not a hub window: the sensor-adjust window runs it modally.
   SetLightLineProgressRunner(RunLtAdjustProgress);
 }

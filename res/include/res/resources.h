@@ -13,6 +13,10 @@ void InstallResources(Program program);
 // Every dialog template of both programs.
 void InstallDialogTemplates();
 
+// The row-profile adjust window's two templates (174, 175), which neither program carries, so
+// that neither shows that window; its tests install them.
+void InstallRowProfileDialogs();
+
 // The English, Japanese and Chinese string tables. Which one the programs read is the
 // registry's choice (the user's locale, or what a test sets); missing texts come from English.
 void InstallStringTables();

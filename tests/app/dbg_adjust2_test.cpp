@@ -1,0 +1,163 @@
+// The row-profile adjust window over a simulated sensor, opened and closed through the hub.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "app/dbg_adjust2_dlg.h"
+#include "app/hub_factory.h"
+#include "app/hub_messages.h"
+#include "app/main_dlg.h"
+#include "engine/calc_records.h"
+#include "res/resources.h"
+#include "wave_view_support.h"
+
+namespace {
+
+class RowProfile : public wave_test::WaveViewFixture {
+ protected:
+  void SetUp() override {
+    WaveViewFixture::SetUp();
+    res::InstallRowProfileDialogs();
+    SetHubWindowFactory(HUB_SLOT_ADJUST_DEBUG2, MakeHubWindowFactory<CDbgAdjust2Dlg>());
+    SetThrowerPostTarget(&hub);
+    CDbgAdjust2Dlg::SetRememberedTopLeft({CDbgAdjust2Dlg::kNoPosition, CDbgAdjust2Dlg::kNoPosition});
+  }
+  void TearDown() override {
+    SetThrowerPostTarget(nullptr);
+    ResetHubWindowFactories();
+    WaveViewFixture::TearDown();
+  }
+
+  void Run(std::vector<std::function<void()>> steps) {
+    session.later(
+        [this] { hub.PostMessage(WM_HUB_OPEN_ADJUST_DEBUG2, reinterpret_cast<WPARAM>(device.get()), 0); });
+    for (auto& step : steps)
+      session.later([this, step = std::move(step)] {
+        if (hub.m_hWnd) step();
+      });
+    session.later([this] {
+      if (hub.m_hWnd) hub.PostMessage(WM_HUB_END);
+    });
+    hub.DoModal();
+  }
+  CDbgAdjust2Dlg* Window() const {
+    return dynamic_cast<CDbgAdjust2Dlg*>(hub.GetSlot(HUB_SLOT_ADJUST_DEBUG2));
+  }
+  void Click(int id) {
+    Window()->CheckRadioButton(CDbgAdjust2Dlg::IDC_MODE_SUM, CDbgAdjust2Dlg::IDC_MODE_SEGMENT, id);
+    Window()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+  }
+  int Selection() {
+    return static_cast<int>(Window()->SendDlgItemMessage(CDbgAdjust2Dlg::IDC_INDEX, CB_GETCURSEL, 0, 0));
+  }
+  std::vector<BYTE> Line(BYTE level) { return std::vector<BYTE>(device->GetSpec()->pixelsPerLine, level); }
+  const CamCalcParams& Detection(int camera) {
+    return static_cast<const CalcParams*>(device->GetRecordTable()->entry[DevRecordTable::kCalcParams])
+        ->cam[camera];
+  }
+
+  CMainDlg hub;
+};
+
+TEST_F(RowProfile, SumsRowsOnePerComputeIgnoresRowsAboveTheImageAndClosesWithTheDevice) {
+  Connect(1);
+  const int rows = device->GetSpec()->imageRows;
+  const DWORD windowPixels = Detection(0).last - Detection(0).first;
+  std::vector<BYTE> bright = Line(80), dim = Line(16), over = Line(255);
+  Run({[&] {
+         ASSERT_NE(Window(), nullptr);
+         CDbgAdjust2ChildDlg* r = Window()->GetChild(0);
+         ASSERT_NE(r, nullptr);
+         // The first row is taken; the next one of the camera arrives while it is still waiting.
+         ThrowLine(EBC_DEV_GOT_SINGLE_LINE, 0, 40, dim);
+         ThrowLine(EBC_DEV_GOT_SINGLE_LINE, 0, 41, bright);
+         EXPECT_TRUE(r->IsBusy());
+       },
+       [&] {
+         CDbgAdjust2ChildDlg* r = Window()->GetChild(0);
+         EXPECT_FALSE(r->IsBusy());
+         EXPECT_EQ(r->GetValue(40), windowPixels * 2);
+         EXPECT_EQ(r->GetValue(41), 0u);
+         ThrowLine(EBC_DEV_GOT_SINGLE_LINE, 0, rows + 1, over);
+       },
+       [&] {
+         CDbgAdjust2ChildDlg* r = Window()->GetChild(0);
+         EXPECT_EQ(r->GetGuideRow(), 40);
+         EXPECT_FALSE(r->IsBusy());
+         // The top row of the image has its place.
+         ThrowLine(EBC_DEV_GOT_SINGLE_LINE, 0, rows, bright);
+       },
+       [&] {
+         CDbgAdjust2ChildDlg* r = Window()->GetChild(0);
+         EXPECT_EQ(r->GetValue(rows), windowPixels * 10);
+         EXPECT_EQ(r->GetMaxSum(), windowPixels * 10);
+         EXPECT_EQ(r->GetGuideRow(), rows);
+         // Camera L's child saw none of camera R's rows.
+         EXPECT_EQ(Window()->GetChild(1)->GetValue(40), 0u);
+         session.advance(100);
+         // Row number r is plotted at y = rows - r, its sum shifted right by 7; the lower guide
+         // lies half the 2D window below the brightest row.
+         const QImage canvas = session.capture(session.control(r->m_hWnd, CDbgAdjust2ChildDlg::IDC_CANVAS));
+         EXPECT_EQ(wave_test::PixelAt(canvas, static_cast<int>((windowPixels * 10) >> 7), 0),
+                   CDbgAdjust2ChildDlg::kProfileColor);
+         const int h = static_cast<const DeviceCaptureParams*>(
+                           device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture])
+                           ->windowRows /
+                       2;
+         int guide = 0;
+         for (int x = 0; x < canvas.width(); ++x)
+           guide += wave_test::PixelAt(canvas, x, h) == CDbgAdjust2ChildDlg::kGuideColor;
+         EXPECT_GT(guide, 20);
+         BroadcastEvent record;
+         record.device = device.get();
+         device->Throw(EBC_DEV_CLOSING, &record);
+       },
+       [&] { EXPECT_EQ(Window(), nullptr); }});
+  EXPECT_NE(CDbgAdjust2Dlg::GetRememberedTopLeft().x, CDbgAdjust2Dlg::kNoPosition);
+}
+
+TEST_F(RowProfile, ModeSwitchesCarryTheIndexAndPixelAndSegmentValuesFollow) {
+  Connect(1);
+  const int segmentWidth = device->GetSpec()->segmentWidth;  // 32
+  std::vector<BYTE> line = Line(0);
+  line[37] = 200;
+  for (int p = 3 * segmentWidth; p < 4 * segmentWidth; ++p)
+    line[static_cast<size_t>(p)] = static_cast<BYTE>(p);
+  Run({[&] {
+         ASSERT_NE(Window(), nullptr);
+         EXPECT_EQ(Selection(), 0);
+         Click(CDbgAdjust2Dlg::IDC_MODE_PIXEL);
+         Window()->SendDlgItemMessage(CDbgAdjust2Dlg::IDC_INDEX, CB_SETCURSEL, 37, 0);
+         Window()->SendMessage(WM_COMMAND, MAKEWPARAM(CDbgAdjust2Dlg::IDC_INDEX, CBN_SELCHANGE), 0);
+         EXPECT_EQ(Window()->GetChild(0)->GetMode(), 1);
+         EXPECT_EQ(Window()->GetChild(1)->GetIndex(), 37);
+         ThrowLine(EBC_DEV_GOT_SINGLE_LINE, 0, 5, line);
+       },
+       [&] {
+         EXPECT_EQ(Window()->GetChild(0)->GetValue(5), 200u);
+         Click(CDbgAdjust2Dlg::IDC_MODE_SEGMENT);
+         EXPECT_EQ(Selection(), 37 / segmentWidth);
+         Click(CDbgAdjust2Dlg::IDC_MODE_PIXEL);
+         EXPECT_EQ(Selection(), segmentWidth);
+         Click(CDbgAdjust2Dlg::IDC_MODE_SEGMENT);
+         Window()->SendDlgItemMessage(CDbgAdjust2Dlg::IDC_INDEX, CB_SETCURSEL, 3, 0);
+         Window()->SendMessage(WM_COMMAND, MAKEWPARAM(CDbgAdjust2Dlg::IDC_INDEX, CBN_SELCHANGE), 0);
+         EXPECT_EQ(Window()->GetChild(0)->GetMode(), 2);
+         ThrowLine(EBC_DEV_GOT_SINGLE_LINE, 0, 6, line);
+       },
+       [&] {
+         // Segment 3 (pixels 96..127, each its own number) counts only from the window's start.
+         const int from = std::max<int>(3 * segmentWidth, Detection(0).first);
+         const int to = 4 * segmentWidth - 1;
+         EXPECT_EQ(Window()->GetChild(0)->GetValue(6), static_cast<DWORD>((from + to) / 2));
+         Click(CDbgAdjust2Dlg::IDC_MODE_SUM);
+         EXPECT_EQ(Selection(), 0);
+         EXPECT_EQ(Window()->GetChild(0)->GetMode(), 0);
+         Window()->SendMessage(WM_COMMAND, IDCANCEL, 0);
+       },
+       [&] { EXPECT_EQ(Window(), nullptr); }});
+}
+
+}  // namespace
