@@ -24,5 +24,6 @@ void Install2DImageDialog();
 void InstallMessageDialog();
 void InstallCalibrationMarkDialogs();
 void InstallFactorySettingsDialog();
+void InstallSerialNumberInputDialog();
 
 }  // namespace res

@@ -35,6 +35,7 @@ void InstallDialogTemplates() {
   InstallMessageDialog();
   InstallCalibrationMarkDialogs();
   InstallFactorySettingsDialog();
+  InstallSerialNumberInputDialog();
 }
 
 void InstallStringTables() {
