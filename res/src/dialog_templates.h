@@ -25,5 +25,6 @@ void InstallMessageDialog();
 void InstallCalibrationMarkDialogs();
 void InstallFactorySettingsDialog();
 void InstallSerialNumberInputDialog();
+void InstallCcmHistogramDialogs();
 
 }  // namespace res

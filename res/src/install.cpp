@@ -36,6 +36,7 @@ void InstallDialogTemplates() {
   InstallCalibrationMarkDialogs();
   InstallFactorySettingsDialog();
   InstallSerialNumberInputDialog();
+  InstallCcmHistogramDialogs();
 }
 
 void InstallStringTables() {
