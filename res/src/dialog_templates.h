@@ -26,5 +26,7 @@ void InstallCalibrationMarkDialogs();
 void InstallFactorySettingsDialog();
 void InstallCalcDebugDialog();
 void InstallAllLineViewDialog();
+void InstallSerialNumberInputDialog();
+void InstallCcmHistogramDialogs();
 
 }  // namespace res

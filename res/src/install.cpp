@@ -37,6 +37,8 @@ void InstallDialogTemplates() {
   InstallFactorySettingsDialog();
   InstallCalcDebugDialog();
   InstallAllLineViewDialog();
+  InstallSerialNumberInputDialog();
+  InstallCcmHistogramDialogs();
 }
 
 void InstallStringTables() {

@@ -137,7 +137,7 @@ TEST_F(AllLineView, PalettesFollowTheLevelColours) {
   EXPECT_EQ(view_->GetHighlightMask(), 1u << 3);
   session_.advance(250);
   for (int v = 0; v < 256; ++v) {
-    const COLORREF level = kCcmLevelColors[v >> 4];
+    const COLORREF level = kCcmLevelColours[v >> 4];
     const COLORREF want =
         (v >> 4) == 3 ? RGB(255, 0, 255)
                       : RGB(GetRValue(level) * 2 / 3, GetGValue(level) * 2 / 3, GetBValue(level) * 2 / 3);

@@ -11,10 +11,6 @@
 #include "win/window.h"
 #include "win/window_dc.h"
 
-const std::array<COLORREF, 17> kCcmLevelColors = {0x400000, 0x7F0000, 0xBF0000, 0xFF0000, 0xFF3300, 0xFF6600,
-                                                  0xFF9900, 0xFFCC00, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x00CCFF,
-                                                  0x0099FF, 0x0066FF, 0x0033FF, 0x0000FF, 0xCC99FF};
-
 namespace {
 
 constexpr UINT_PTR kBlitTimer = 1;
@@ -189,10 +185,10 @@ void CAllLineViewChildDlg::BuildPalette() {
     if (!colored) {
       entry = Quad(v, v, v);
     } else {
-      const COLORREF c = kCcmLevelColors[level];
+      const COLORREF c = kCcmLevelColours[level];
       int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
       if (ramp) {
-        const COLORREF n = kCcmLevelColors[level + 1];
+        const COLORREF n = kCcmLevelColours[level + 1];
         const int q = (v >> 2) & 3;
         r += q * (GetRValue(n) - r) / 4;
         g += q * (GetGValue(n) - g) / 4;

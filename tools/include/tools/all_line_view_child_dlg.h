@@ -7,20 +7,14 @@
 #include <array>
 
 #include "device/stop_watch.h"
+#include "tools/ccm_view_common.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
 
-// The 17 level colours: levels 0..15 from dark blue to red, then pink (the histogram header and the
-// top of the 64-colour ramp).
-extern const std::array<COLORREF, 17> kCcmLevelColors;
-
-constexpr UINT WM_CCM_HIGHLIGHT_LEVEL = WM_APP + 501;  // wParam level 0..15, lParam 1 on / 0 off
 constexpr UINT WM_CCM_REZOOM = WM_APP + 1001;
 
 // The view size and scale for an image shown in availableWidth pixels; always 1.
 int CalcFitScale(int imageWidth, int imageHeight, int availableWidth, SIZE& viewSize, double& scale);
-
-class CcmViewCommon {};
 
 class CAllLineViewChildDlg : public CDialog, public CcmViewCommon {
  public:
