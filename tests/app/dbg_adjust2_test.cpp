@@ -31,16 +31,7 @@ class RowProfile : public wave_test::WaveViewFixture {
   }
 
   void Run(std::vector<std::function<void()>> steps) {
-    session.later(
-        [this] { hub.PostMessage(WM_HUB_OPEN_ADJUST_DEBUG2, reinterpret_cast<WPARAM>(device.get()), 0); });
-    for (auto& step : steps)
-      session.later([this, step = std::move(step)] {
-        if (hub.m_hWnd) step();
-      });
-    session.later([this] {
-      if (hub.m_hWnd) hub.PostMessage(WM_HUB_END);
-    });
-    hub.DoModal();
+    RunHubWith(hub, WM_HUB_OPEN_ADJUST_DEBUG2, std::move(steps));
   }
   CDbgAdjust2Dlg* Window() const {
     return dynamic_cast<CDbgAdjust2Dlg*>(hub.GetSlot(HUB_SLOT_ADJUST_DEBUG2));

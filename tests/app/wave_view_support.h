@@ -6,9 +6,12 @@
 
 #include <QImage>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/hub_messages.h"
+#include "app/main_dlg.h"
 #include "app/owned_window.h"
 #include "device/events.h"
 #include "device/sensor_models.h"
@@ -87,6 +90,22 @@ class WaveViewFixture : public ::testing::Test {
       session.advance(10);
       if (device) device->OnPollTimer();
     }
+  }
+
+  // Runs the hub modally with the window that openMessage asks for on the device; each step runs
+  // once the previous one's messages are handled, and the hub ends after the last.
+  void RunHubWith(CMainDlg& hub, UINT openMessage, std::vector<std::function<void()>> steps) {
+    session.later([&hub, openMessage, this] {
+      hub.PostMessage(openMessage, reinterpret_cast<WPARAM>(device.get()), 0);
+    });
+    for (auto& step : steps)
+      session.later([&hub, step = std::move(step)] {
+        if (hub.m_hWnd) step();
+      });
+    session.later([&hub] {
+      if (hub.m_hWnd) hub.PostMessage(WM_HUB_END);
+    });
+    hub.DoModal();
   }
 
   // Throws a device event carrying a line of the test's own, as the poll would.

@@ -31,16 +31,7 @@ class XYPlot : public wave_test::WaveViewFixture {
   // Runs the hub with the plot opened; each step runs once the previous one's messages are
   // handled, and the hub ends after the last.
   void Run(std::vector<std::function<void()>> steps) {
-    session.later(
-        [this] { hub.PostMessage(WM_HUB_OPEN_XY_PLOT, reinterpret_cast<WPARAM>(device.get()), 0); });
-    for (auto& step : steps)
-      session.later([this, step = std::move(step)] {
-        if (hub.m_hWnd) step();
-      });
-    session.later([this] {
-      if (hub.m_hWnd) hub.PostMessage(WM_HUB_END);
-    });
-    hub.DoModal();
+    RunHubWith(hub, WM_HUB_OPEN_XY_PLOT, std::move(steps));
   }
   CXYPlotDlg* Plot() const { return dynamic_cast<CXYPlotDlg*>(hub.GetSlot(HUB_SLOT_XY_PLOT)); }
   QImage Canvas() { return session.capture(session.control(Plot()->GetCanvas()->m_hWnd, 1187)); }
