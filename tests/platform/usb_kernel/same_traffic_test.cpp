@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "device/events.h"
-#include "device/hid_link.h"
 #include "device/sensor_models.h"
 #include "kernel_fixture.h"
 #include "sim/attach.h"
@@ -38,35 +37,45 @@ class LineRecorder : public CMsgThrower {
 };
 
 struct SequenceResult {
+  int switchResult = -1;
   std::vector<sim::TrafficRecord> traffic;
   std::vector<SeenLine> lines;
   std::vector<int> params;
+  std::vector<usb_kernel::KernelCall> kernelCalls;  // through the mocked kernel only
 };
 
-// Open, read a parameter back, switch to streaming, capture camera lines for three seconds of
-// polling every 10 ms, close. The sensor comes from attach(), on whichever bus the test chose.
-SequenceResult runSequence(int model,
-                           const std::function<std::shared_ptr<sim::Sensor>(sim::SensorConfig)>& attach) {
+struct Scenario {
+  int model = 8;
+  void (*fault)(sim::Faults&) = nullptr;  // set before the streaming switch
+  DWORD pollMs = 3000;
+};
+
+using Attach = std::function<std::shared_ptr<sim::Sensor>(sim::SensorConfig)>;
+
+// Open (with the parameter read-back), read parameters, switch to streaming, then poll every
+// 10 ms for camera lines, close. The sensor comes from attach(), on whichever bus the test chose.
+SequenceResult runSequence(const Scenario& scenario, const Attach& attach) {
   CBroadCaster broadcaster;
   SetBroadCaster(&broadcaster);
   LineRecorder recorder;
   recorder.Subscribe();
   sim::SensorConfig config;
-  config.model = model;
+  config.model = scenario.model;
   config.serial = u"RB0042";
   auto sensor = attach(config);
   sensor->scene().add({3000, 9000, 300});
   SequenceResult run;
-  auto device = CreateTouchDevice(model);
+  auto device = CreateTouchDevice(scenario.model);
   EXPECT_EQ(device->Open(), kOpenConnected);
   for (const int id : {1, 8, 13}) {
     int value = -1;
     device->GetParam(id, value, 0);
     run.params.push_back(value);
   }
-  EXPECT_EQ(device->SetWinUsbMode(1), kOpenConnected);
+  if (scenario.fault) scenario.fault(sensor->faults());
+  run.switchResult = device->SetWinUsbMode(1);
   device->SetCaptureMode(3, 0);
-  for (const DWORD end = timeGetTime() + 3000; static_cast<int>(end - timeGetTime()) > 0;) {
+  for (const DWORD end = timeGetTime() + scenario.pollMs; static_cast<int>(end - timeGetTime()) > 0;) {
     const DWORD next = timeGetTime() + 10;
     device->OnPollTimer();
     if (static_cast<int>(next - timeGetTime()) > 0) Sleep(next - timeGetTime());
@@ -80,35 +89,90 @@ SequenceResult runSequence(int model,
   return run;
 }
 
-class SameTraffic : public MockedKernelTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(SameTraffic, OpenReadBackStreamingSwitchAndFramesAsOnTheVirtualBus) {
-  const int model = GetParam();
-  const SequenceResult real =
-      runSequence(model, [this](sim::SensorConfig config) { return plug(std::move(config)); });
-  kernel().reset();
-
-  plat::clock().setMode(plat::ClockMode::Virtual);
-  plat::deviceBus().useVirtual();
-  std::shared_ptr<sim::Sensor> attached;
-  const SequenceResult virtualBus = runSequence(
-      model, [&](sim::SensorConfig config) { return attached = sim::attachSensor(std::move(config)); });
-  sim::detachSensor(*attached);
-
-  ASSERT_FALSE(virtualBus.lines.empty());
-  EXPECT_EQ(real.params, virtualBus.params);
-  ASSERT_EQ(real.traffic.size(), virtualBus.traffic.size());
-  for (std::size_t i = 0; i < real.traffic.size(); ++i) {
-    const sim::TrafficRecord& a = real.traffic[i];
-    const sim::TrafficRecord& b = virtualBus.traffic[i];
-    ASSERT_TRUE(a.kind == b.kind && a.timeUs == b.timeUs && a.ok == b.ok && a.packet == b.packet &&
-                a.length == b.length && a.frameType == b.frameType)
-        << "transfer " << i << ": kind " << static_cast<int>(a.kind) << " / " << static_cast<int>(b.kind)
-        << ", time " << a.timeUs << " / " << b.timeUs << ", ok " << a.ok << " / " << b.ok;
+class SameTraffic : public MockedKernelTest {
+ protected:
+  // The scenario through the mocked kernel, then through the virtual bus; both from virtual time 0.
+  std::pair<SequenceResult, SequenceResult> runBothWays(const Scenario& scenario) {
+    SequenceResult real =
+        runSequence(scenario, [this](sim::SensorConfig config) { return plug(std::move(config)); });
+    real.kernelCalls = kernel().calls();
+    kernel().reset();
+    plat::clock().setMode(plat::ClockMode::Virtual);
+    plat::deviceBus().useVirtual();
+    std::shared_ptr<sim::Sensor> attached;
+    SequenceResult virtualBus = runSequence(
+        scenario, [&](sim::SensorConfig config) { return attached = sim::attachSensor(std::move(config)); });
+    sim::detachSensor(*attached);
+    kernel().reset();
+    plat::clock().setMode(plat::ClockMode::Virtual);
+    plat::deviceBus().useReal();
+    return {std::move(real), std::move(virtualBus)};
   }
-  EXPECT_EQ(real.lines, virtualBus.lines);
+
+  static void expectSame(const SequenceResult& real, const SequenceResult& virtualBus) {
+    EXPECT_EQ(real.switchResult, virtualBus.switchResult);
+    EXPECT_EQ(real.params, virtualBus.params);
+    ASSERT_EQ(real.traffic.size(), virtualBus.traffic.size());
+    for (std::size_t i = 0; i < real.traffic.size(); ++i) {
+      const sim::TrafficRecord& a = real.traffic[i];
+      const sim::TrafficRecord& b = virtualBus.traffic[i];
+      ASSERT_TRUE(a.kind == b.kind && a.timeUs == b.timeUs && a.ok == b.ok && a.packet == b.packet &&
+                  a.length == b.length && a.frameType == b.frameType)
+          << "transfer " << i << ": kind " << static_cast<int>(a.kind) << " / " << static_cast<int>(b.kind)
+          << ", time " << a.timeUs << " / " << b.timeUs << ", ok " << a.ok << " / " << b.ok;
+    }
+    EXPECT_EQ(real.lines, virtualBus.lines);
+  }
+};
+
+TEST_F(SameTraffic, OpenReadBackStreamingSwitchAndFramesOfEveryModelAsOnTheVirtualBus) {
+  for (int model = 1; model <= 8; ++model) {
+    SCOPED_TRACE(model);
+    const auto [real, virtualBus] = runBothWays({model});
+    EXPECT_EQ(real.switchResult, kOpenConnected);
+    EXPECT_GT(real.lines.size(), 200u);  // three seconds of 10 ms polls, one line per camera each
+    expectSame(real, virtualBus);
+    // Feature reports went to the HID interface's hidraw node as report 0 of 9 bytes, frames
+    // came from bulk IN endpoint 0x81 of the vendor interface 0 that libusb claimed.
+    int features = 0, frames = 0;
+    for (const usb_kernel::KernelCall& call : real.kernelCalls) {
+      SCOPED_TRACE(call.node + " " + call.request);
+      if (call.request == "set-feature" || call.request == "get-feature") {
+        ++features;
+        EXPECT_TRUE(call.node.starts_with("/dev/hidraw"));
+        EXPECT_EQ(call.value, 0u);
+        EXPECT_EQ(call.length, 9u);
+      } else if (call.request == "bulk-in") {
+        ++frames;
+        EXPECT_TRUE(call.node.starts_with("/dev/bus/usb/"));
+        EXPECT_EQ(call.value, 0x81u);
+        EXPECT_EQ(call.error, 0);
+      } else if (call.request == "claim") {
+        EXPECT_EQ(call.value, 0u);
+      }
+      EXPECT_NE(call.request, "submit");  // no URB for an endpoint the device does not have
+    }
+    EXPECT_GT(features, 0);
+    EXPECT_GT(frames, 200);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, SameTraffic, ::testing::Values(8, 4, 1));
+TEST_F(SameTraffic, AStreamingSwitchThatGoesWrongGoesWrongTheSameWay) {
+  using Fault = void (*)(sim::Faults&);
+  const std::pair<const char*, Fault> faults[] = {
+      {"serial string differs", [](sim::Faults& f) { f.serialMismatch = true; }},
+      {"device release differs", [](sim::Faults& f) { f.identityMismatch = true; }},
+      {"pipe 0 is bulk OUT", [](sim::Faults& f) { f.pipeNotBulkIn = true; }},
+      {"no WinUSB interface", [](sim::Faults& f) { f.winUsbMissingAfterReenumeration = true; }},
+      {"no HID interface", [](sim::Faults& f) { f.hidMissingAfterReenumeration = true; }},
+      {"malformed string descriptor", [](sim::Faults& f) { f.malformedStringDescriptor = true; }},
+      {"frames cut short", [](sim::Faults& f) { f.frameFault = sim::FrameFault::Short; }},
+  };
+  for (const auto& [name, fault] : faults) {
+    SCOPED_TRACE(name);
+    const auto [real, virtualBus] = runBothWays({4, fault, 300});
+    expectSame(real, virtualBus);
+  }
+}
 
 }  // namespace

@@ -13,9 +13,10 @@
 namespace usb_kernel {
 namespace {
 
-// What libusb needs to send one bulk read as one URB of any length.
-constexpr std::uint32_t kCapabilities =
-    USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM;
+// With scatter-gather libusb sends one bulk read as one URB of any length, so one URB is one
+// frame; reaping after a disconnect is what the node does.
+constexpr std::uint32_t kCapabilities = USBDEVFS_CAP_ZERO_PACKET | USBDEVFS_CAP_BULK_SCATTER_GATHER |
+                                        USBDEVFS_CAP_NO_PACKET_SIZE_LIM | USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
 constexpr std::uint8_t kStandardDeviceIn = 0x80;
 constexpr std::uint8_t kGetDescriptor = 6;
 constexpr std::size_t kSetupLength = 8;
