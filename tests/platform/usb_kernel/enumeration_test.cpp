@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bus_helpers.h"
+#include "../devices/fake_usb_device.h"
 #include "kernel_fixture.h"
 #include "win/errors.h"
 #include "win/handle.h"
@@ -18,6 +18,10 @@
 namespace {
 
 using namespace usb_kernel_test;
+using devices_test::hidGuid;
+using devices_test::kStreamGuid;
+using devices_test::listInterfaces;
+using devices_test::openInterface;
 
 class Enumeration : public MockedKernelTest {};
 

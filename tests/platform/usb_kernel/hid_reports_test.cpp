@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "bus_helpers.h"
+#include "../devices/fake_usb_device.h"
 #include "kernel_fixture.h"
 #include "win/errors.h"
 #include "win/handle.h"
@@ -14,6 +14,9 @@
 namespace {
 
 using namespace usb_kernel_test;
+using devices_test::hidGuid;
+using devices_test::listInterfaces;
+using devices_test::openInterface;
 using usb_kernel::KernelCall;
 
 class HidReports : public MockedKernelTest {};

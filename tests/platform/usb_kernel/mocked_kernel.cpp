@@ -44,6 +44,10 @@ void MockedKernel::reset() {
   std::lock_guard lock(mutex_);
   for (const auto& plugged : plugged_) remove(*plugged);
   plugged_.clear();
+  // The last test's nodes go with their devices, so that no sensor outlives its test (a sensor
+  // tells the virtual clock its next event).
+  nodes_.clear();
+  usbfsNodes_.clear();
   frameWaitMs = 1000;
   clearCalls();
 }
@@ -157,9 +161,8 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
       e.layout.vendorEndpoints.push_back(*pipe);
   if (e.layout.hidInterface) {
     e.hidraw = nextHidraw_++;
-    e.usagePage = device.hidUsagePage();
-    e.usage = device.hidUsage();
-    e.reportDescriptor = hidReportDescriptor(e.usagePage, e.usage, device.hidFeatureReportLength());
+    e.reportDescriptor =
+        hidReportDescriptor(device.hidUsagePage(), device.hidUsage(), device.hidFeatureReportLength());
     e.layout.hidReportDescriptorLength = static_cast<std::uint16_t>(e.reportDescriptor.size());
   }
   GError* error = nullptr;

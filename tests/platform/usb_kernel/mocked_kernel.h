@@ -13,7 +13,6 @@
 // went on the virtual clock is re-enumerated with a new address and new nodes, and the nodes of
 // the old enumeration stay dead.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,7 +44,7 @@ class MockedKernel {
   static std::string unavailableReason();
   static MockedKernel& instance();
 
-  // A test starts with no devices and no calls; the real backend settles through this kernel.
+  // A test starts with no devices, nodes or calls; the real backend settles through this kernel.
   void reset();
   void plug(std::shared_ptr<plat::VirtualUsbDevice> device);
   // The device's nodes vanish; open ones fail every transfer with ENODEV.
@@ -85,7 +84,7 @@ class MockedKernel {
   UMockdevTestbed* testbed_ = nullptr;
   std::recursive_mutex mutex_;  // the test bed and the device list
   std::vector<std::shared_ptr<PluggedDevice>> plugged_;
-  // Nodes live as long as the kernel, so that a file still open on a gone device gets ENODEV.
+  // Nodes live until the next reset, so that a file still open on a gone device gets ENODEV.
   std::vector<std::unique_ptr<IoctlNode>> nodes_;
   std::vector<std::unique_ptr<UsbfsNode>> usbfsNodes_;
   int nextAddress_ = 2;

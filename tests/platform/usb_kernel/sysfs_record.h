@@ -19,8 +19,6 @@ struct Enumeration {
   plat::UsbDeviceIdentity identity;
   ConfigLayout layout;
   std::vector<std::uint8_t> reportDescriptor;
-  std::uint16_t usagePage = 0;
-  std::uint16_t usage = 0;
 
   std::string sysPath() const;  // of the USB device
   std::string interfacePath(int number) const;
