@@ -62,7 +62,8 @@ TEST_F(Enumeration, AnIdleSensorOfEveryModelShowsItsHidInterfaceOnly) {
 
     HANDLE handle = openInterface(paths[0]);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    HIDD_ATTRIBUTES attributes{sizeof attributes};
+    HIDD_ATTRIBUTES attributes{};
+    attributes.Size = sizeof attributes;
     ASSERT_TRUE(HidD_GetAttributes(handle, &attributes));
     EXPECT_EQ(attributes.VendorID, id.vendorId);
     EXPECT_EQ(attributes.ProductID, id.productId);

@@ -50,6 +50,16 @@ class KernelFaults : public MockedKernelTest {
   std::vector<BYTE> frame = std::vector<BYTE>(1 << 16);
 };
 
+// libusb's monitor thread takes the kernel's events in its own time; the message loop polls for
+// them when idle.
+int pollUntilChanged(int& changes, int before) {
+  for (int i = 0; i < 400 && changes == before; ++i) {
+    plat::deviceBus().pollEvents();
+    if (changes == before) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return changes - before;
+}
+
 TEST_F(KernelFaults, UnplugRemovesTheInterfacesFailsOpenHandlesAndIsAnnounced) {
   auto sensor = plug(8);
   auto device = openStreaming(8);
@@ -62,13 +72,7 @@ TEST_F(KernelFaults, UnplugRemovesTheInterfacesFailsOpenHandlesAndIsAnnounced) {
   ASSERT_TRUE(WinUsb_Initialize(file, &usb));
 
   kernel().unplug(*sensor);
-  // libusb's monitor thread takes the kernel's removal event in its own time; the message loop
-  // polls for it when idle.
-  for (int i = 0; i < 400 && changes == 0; ++i) {
-    plat::deviceBus().pollEvents();
-    if (changes == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_GE(changes, 1);
+  EXPECT_GE(pollUntilChanged(changes, 0), 1);
   EXPECT_TRUE(listInterfaces(hidGuid()).empty());
   EXPECT_TRUE(listInterfaces(kStreamGuid).empty());
   BYTE report[9] = {0, 1, '@'};
@@ -91,6 +95,12 @@ TEST_F(KernelFaults, UnplugRemovesTheInterfacesFailsOpenHandlesAndIsAnnounced) {
   WinUsb_Free(usb);
   CloseHandle(file);
   CloseHandle(hid);
+
+  // Plugged in again: announced, and found again as a new device.
+  const int before = changes;
+  auto again = plug(8);
+  EXPECT_GE(pollUntilChanged(changes, before), 1);
+  EXPECT_EQ(listInterfaces(hidGuid()).size(), 1u);
 }
 
 class LostRecorder : public CMsgThrower {
