@@ -25,7 +25,8 @@ constexpr std::size_t kSetupLength = 8;
 
 void UsbfsNode::answer(UMockdevIoctlClient* client) {
   const unsigned long request = umockdev_ioctl_client_get_request(client);
-  // A node of a device that went away answers nothing but reaps of what was already done.
+  // A node whose device went away fails everything with ENODEV but what a closing handle still
+  // does: reap and discard what it submitted, release its interface.
   if (request != USBDEVFS_REAPURBNDELAY && request != USBDEVFS_REAPURB && request != USBDEVFS_DISCARDURB &&
       request != USBDEVFS_RELEASEINTERFACE && request != USBDEVFS_IOCTL && !node_.alive(false)) {
     umockdev_ioctl_client_complete(client, -1, ENODEV);
@@ -39,8 +40,6 @@ void UsbfsNode::answer(UMockdevIoctlClient* client) {
       return;
     }
     case USBDEVFS_CLAIMINTERFACE:
-      claim(client, "claim", true);
-      return;
     case USBDEVFS_DISCONNECT_CLAIM:
       claim(client, "claim", true);
       return;
