@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../devices/fake_usb_device.h"
 #include "kernel_fixture.h"
 #include "win/errors.h"
 #include "win/handle.h"
@@ -18,10 +17,6 @@
 namespace {
 
 using namespace usb_kernel_test;
-using devices_test::hidGuid;
-using devices_test::kStreamGuid;
-using devices_test::listInterfaces;
-using devices_test::openInterface;
 
 class Enumeration : public MockedKernelTest {};
 

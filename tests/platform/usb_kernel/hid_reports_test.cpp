@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 
-#include "../devices/fake_usb_device.h"
 #include "kernel_fixture.h"
 #include "win/errors.h"
 #include "win/handle.h"
@@ -14,9 +13,6 @@
 namespace {
 
 using namespace usb_kernel_test;
-using devices_test::hidGuid;
-using devices_test::listInterfaces;
-using devices_test::openInterface;
 using usb_kernel::KernelCall;
 
 class HidReports : public MockedKernelTest {};

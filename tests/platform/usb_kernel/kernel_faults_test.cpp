@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "../devices/fake_usb_device.h"
 #include "device/events.h"
 #include "device/sensor_models.h"
 #include "kernel_fixture.h"
@@ -22,10 +21,6 @@
 namespace {
 
 using namespace usb_kernel_test;
-using devices_test::hidGuid;
-using devices_test::kStreamGuid;
-using devices_test::listInterfaces;
-using devices_test::openInterface;
 using usb_kernel::KernelCall;
 
 class KernelFaults : public MockedKernelTest {

@@ -6,12 +6,19 @@
 
 #include <memory>
 
+#include "../devices/fake_usb_device.h"
 #include "mocked_kernel.h"
 #include "plat/clock.h"
 #include "plat/device_bus.h"
 #include "sim/sensor.h"
 
 namespace usb_kernel_test {
+
+// Listing and opening interfaces as the device layer does.
+using devices_test::hidGuid;
+using devices_test::kStreamGuid;
+using devices_test::listInterfaces;
+using devices_test::openInterface;
 
 class MockedKernelTest : public ::testing::Test {
  protected:
