@@ -1,13 +1,19 @@
 include(GoogleTest)
 
-# project_tests(PREFIX <prefix> DIR <dir> [DEPS <targets...>] [SUFFIX <s>])
+# project_tests(PREFIX <prefix> DIR <dir> [DEPS <targets...>] [SUFFIX <s>] [EXCLUDE <dirs...>]
+#               [LAUNCHER <command>])
 # One test program per *_test.cpp below DIR; every GoogleTest case becomes a ctest test named
 # "<prefix>.<Suite>.<Case>", so `ctest -R '^engine\.'` runs one subsystem's tests.
 # SUFFIX tells apart two builds of the same sources (one per build variant): it ends both the
 # program name and every test name ("app.Hub.Opens.Halvex").
+# EXCLUDE leaves out folders below DIR that register their own tests; LAUNCHER starts each test
+# program (and its test listing) through a command, such as a wrapper that preloads a library.
 function(project_tests)
-  cmake_parse_arguments(ARG "" "PREFIX;DIR;SUFFIX" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;DIR;SUFFIX;LAUNCHER" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*_test.cpp")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${excluded}/")
+  endforeach()
   foreach(source IN LISTS sources)
     get_filename_component(stem ${source} NAME_WE)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${source})
@@ -18,6 +24,9 @@ function(project_tests)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     # Pictures and files that tests leave for a person to look at go here.
     target_compile_definitions(${target} PRIVATE TEST_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/artifacts")
+    if(ARG_LAUNCHER)
+      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
+    endif()
     set(test_suffix "")
     if(ARG_SUFFIX)
       set(test_suffix ".${ARG_SUFFIX}")

@@ -12,17 +12,39 @@
 #include "win/errors.h"
 
 namespace plat {
+namespace {
+
+std::mutex settleMutex;
+std::function<void()> settleHook;
+
+void settle() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(settleMutex);
+    hook = settleHook;
+  }
+  if (hook) hook();
+}
+
+}  // namespace
+
+void setRealBusSettleHook(std::function<void()> hook) {
+  std::lock_guard lock(settleMutex);
+  settleHook = std::move(hook);
+}
 
 RealBackend::RealBackend() : usb_(std::make_unique<RealUsb>()) {}
 
 RealBackend::~RealBackend() = default;
 
 std::vector<std::u16string> RealBackend::interfacePaths(const GUID& interfaceClass) {
+  settle();
   if (interfaceClass == kHidInterfaceGuid) return realHidInterfacePaths();
   return usb_->interfacePaths(interfaceClass);
 }
 
 std::unique_ptr<KernelObject> RealBackend::open(std::u16string_view text) {
+  settle();
   const auto path = parseInterfacePath(text);
   if (!path) {
     SetLastError(ERROR_FILE_NOT_FOUND);
@@ -32,6 +54,7 @@ std::unique_ptr<KernelObject> RealBackend::open(std::u16string_view text) {
 }
 
 bool RealBackend::pollHotplug() {
+  settle();
   return usb_->pollHotplug();
 }
 

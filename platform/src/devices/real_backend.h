@@ -2,6 +2,7 @@
 
 // The bus backend over the machine's USB devices: hidapi (hidraw) for HID interfaces, libusb
 // for the sensors' WinUSB interfaces.
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -25,6 +26,11 @@ class RealBackend : public DeviceBackend {
  private:
   std::unique_ptr<RealUsb> usb_;
 };
+
+// Runs before the real backend lists, opens or polls anything. A kernel is always up to date
+// with its devices; a mocked kernel in tests (whose devices live on the virtual clock) uses this
+// to catch up first. Programs leave it empty.
+void setRealBusSettleHook(std::function<void()> hook);
 
 // A sensor is plugged in but the user may not open it: says so on standard error (once per
 // device node) and names the udev rule that fixes it.

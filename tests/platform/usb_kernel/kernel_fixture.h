@@ -1,0 +1,53 @@
+#pragma once
+
+// Tests of the real device bus backend on simulated sensors behind the mocked kernel, on the
+// virtual clock. Skipped, with the reason, when the program runs without umockdev's preload.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "../devices/fake_usb_device.h"
+#include "mocked_kernel.h"
+#include "plat/clock.h"
+#include "plat/device_bus.h"
+#include "sim/sensor.h"
+
+namespace usb_kernel_test {
+
+// Listing and opening interfaces as the device layer does.
+using devices_test::hidGuid;
+using devices_test::kStreamGuid;
+using devices_test::listInterfaces;
+using devices_test::openInterface;
+
+class MockedKernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = usb_kernel::MockedKernel::unavailableReason();
+    if (!why.empty()) GTEST_SKIP() << why;
+    plat::clock().setMode(plat::ClockMode::Virtual);
+    kernel().reset();
+    plat::deviceBus().useReal();
+  }
+  void TearDown() override {
+    if (!usb_kernel::MockedKernel::unavailableReason().empty()) return;
+    kernel().reset();
+    plat::deviceBus().pollEvents();  // the removals' hot-plug events stay out of the next test
+    plat::deviceBus().useVirtual();
+    plat::clock().setMode(plat::ClockMode::Real);
+  }
+
+  static usb_kernel::MockedKernel& kernel() { return usb_kernel::MockedKernel::instance(); }
+  std::shared_ptr<sim::Sensor> plug(sim::SensorConfig config) {
+    auto sensor = std::make_shared<sim::Sensor>(std::move(config));
+    kernel().plug(sensor);
+    return sensor;
+  }
+  std::shared_ptr<sim::Sensor> plug(int model) {
+    sim::SensorConfig config;
+    config.model = model;
+    return plug(config);
+  }
+};
+
+}  // namespace usb_kernel_test

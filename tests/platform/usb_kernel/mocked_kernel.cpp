@@ -1,0 +1,226 @@
+#include "mocked_kernel.h"
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "../../../platform/src/devices/real_backend.h"
+#include "hidraw_node.h"
+#include "sysfs_record.h"
+#include "usbfs_node.h"
+
+namespace usb_kernel {
+
+std::string MockedKernel::unavailableReason() {
+  // umockdev_in_mock_environment() also wants a test bed, which this check comes before.
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (preload && std::string_view(preload).find("libumockdev-preload") != std::string_view::npos) return {};
+  return "the test program runs without umockdev's preload library; start it through umockdev-wrapper "
+         "(ctest does)";
+}
+
+MockedKernel& MockedKernel::instance() {
+  static MockedKernel kernel;
+  return kernel;
+}
+
+MockedKernel::MockedKernel() : testbed_(umockdev_testbed_new()) {}
+
+MockedKernel::~MockedKernel() {
+  plat::setRealBusSettleHook({});
+  nodes_.clear();
+  usbfsNodes_.clear();
+  g_object_unref(testbed_);
+}
+
+void MockedKernel::reset() {
+  plat::setRealBusSettleHook([this] { settle(); });
+  std::lock_guard lock(mutex_);
+  for (const auto& plugged : plugged_) remove(*plugged);
+  plugged_.clear();
+  // The last test's nodes go with their devices, so that no sensor outlives its test (a sensor
+  // tells the virtual clock its next event).
+  nodes_.clear();
+  usbfsNodes_.clear();
+  frameWaitMs = 1000;
+  clearCalls();
+}
+
+void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device) {
+  std::lock_guard lock(mutex_);
+  auto plugged = std::make_shared<PluggedDevice>();
+  plugged->device = std::move(device);
+  plugged_.push_back(plugged);
+  settleLocked();
+}
+
+void MockedKernel::unplug(const plat::VirtualUsbDevice& device) {
+  std::lock_guard lock(mutex_);
+  const auto plugged = find(device);
+  if (!plugged) return;
+  plugged->pulled = true;
+  remove(*plugged);
+  std::erase(plugged_, plugged);
+}
+
+void MockedKernel::denyAccess(const plat::VirtualUsbDevice& device) {
+  std::lock_guard lock(mutex_);
+  if (const auto plugged = find(device)) {
+    plugged->denied = true;
+    plugged->shown = {false, false};  // enumerate again with locked nodes
+    settleLocked();
+  }
+}
+
+void MockedKernel::stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint) {
+  if (const auto plugged = find(device)) {
+    std::lock_guard lock(plugged->faultMutex);
+    plugged->stalled.insert(endpoint);
+  }
+}
+
+void MockedKernel::unplugDuringNextBulkRead(const plat::VirtualUsbDevice& device) {
+  if (const auto plugged = find(device)) plugged->pullOnNextBulkRead = true;
+}
+
+std::string MockedKernel::hidrawNode(const plat::VirtualUsbDevice& device) {
+  std::lock_guard lock(mutex_);
+  const auto plugged = find(device);
+  return plugged ? plugged->hidrawNode : std::string();
+}
+
+std::string MockedKernel::usbfsNode(const plat::VirtualUsbDevice& device) {
+  std::lock_guard lock(mutex_);
+  const auto plugged = find(device);
+  return plugged ? plugged->usbfsNode : std::string();
+}
+
+std::vector<KernelCall> MockedKernel::calls() const {
+  std::lock_guard lock(callsMutex_);
+  return calls_;
+}
+
+void MockedKernel::clearCalls() {
+  std::lock_guard lock(callsMutex_);
+  calls_.clear();
+}
+
+void MockedKernel::record(KernelCall call) {
+  std::lock_guard lock(callsMutex_);
+  calls_.push_back(std::move(call));
+}
+
+void MockedKernel::settle() {
+  std::lock_guard lock(mutex_);
+  settleLocked();
+}
+
+std::shared_ptr<PluggedDevice> MockedKernel::find(const plat::VirtualUsbDevice& device) {
+  std::lock_guard lock(mutex_);
+  for (const auto& plugged : plugged_)
+    if (plugged->device.get() == &device) return plugged;
+  return nullptr;
+}
+
+void MockedKernel::settleLocked() {
+  for (const auto& plugged : plugged_) {
+    if (plugged->pulled) continue;
+    const std::pair<bool, bool> present{plugged->device->hidPresent(), plugged->device->winUsbPresent()};
+    if (present == plugged->shown && !plugged->sysPath.empty() == (present.first || present.second)) continue;
+    remove(*plugged);
+    plugged->shown = present;
+    if (present.first || present.second) enumerate(plugged);
+  }
+}
+
+void MockedKernel::remove(PluggedDevice& plugged) {
+  ++plugged.generation;
+  if (plugged.sysPath.empty()) return;
+  umockdev_testbed_uevent(testbed_, plugged.sysPath.c_str(), "remove");
+  umockdev_testbed_remove_device(testbed_, plugged.sysPath.c_str());
+  plugged.sysPath.clear();
+  plugged.hidrawNode.clear();
+  plugged.usbfsNode.clear();
+}
+
+void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
+  plat::VirtualUsbDevice& device = *plugged->device;
+  Enumeration e;
+  e.address = nextAddress_++;
+  e.identity = device.identity();
+  e.layout.hidInterface = plugged->shown.first;
+  e.layout.vendorInterface = plugged->shown.second;
+  if (e.layout.vendorInterface)
+    for (std::uint8_t index = 0; const auto pipe = device.pipe(0, index); ++index)
+      e.layout.vendorEndpoints.push_back(*pipe);
+  if (e.layout.hidInterface) {
+    e.hidraw = nextHidraw_++;
+    e.reportDescriptor =
+        hidReportDescriptor(device.hidUsagePage(), device.hidUsage(), device.hidFeatureReportLength());
+    e.layout.hidReportDescriptorLength = static_cast<std::uint16_t>(e.reportDescriptor.size());
+  }
+  GError* error = nullptr;
+  if (!umockdev_testbed_add_from_string(testbed_, sysfsRecord(e).c_str(), &error)) {
+    std::fprintf(stderr, "mocked kernel: cannot add %s: %s\n", e.sysPath().c_str(),
+                 error ? error->message : "?");
+    g_clear_error(&error);
+    return;
+  }
+  plugged->sysPath = "/sys" + e.sysPath();
+  // The kernel links a hidraw device to its HID device; hidapi and the backend read the report
+  // descriptor through the link.
+  if (e.layout.hidInterface)
+    umockdev_testbed_set_attribute_link(testbed_, ("/sys" + e.hidrawSysPath()).c_str(), "device", "../..");
+  plugged->usbfsNode = e.usbfsNode();
+  plugged->hidrawNode = e.hidrawNode();
+
+  NodeContext context{this, plugged, plugged->generation, {}, e.layout, e.reportDescriptor};
+  gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
+  const std::string root = rootDir;
+  g_free(rootDir);
+  std::vector<std::string> nodes{plugged->usbfsNode};
+  context.devnode = plugged->usbfsNode;
+  auto usbfs = std::make_unique<UsbfsNode>(context);
+  nodes_.push_back(std::make_unique<IoctlNode>(
+      testbed_, plugged->usbfsNode,
+      [node = usbfs.get()](UMockdevIoctlClient* client) { node->answer(client); }));
+  usbfsNodes_.push_back(std::move(usbfs));
+  if (!plugged->hidrawNode.empty()) {
+    nodes.push_back(plugged->hidrawNode);
+    context.devnode = plugged->hidrawNode;
+    nodes_.push_back(std::make_unique<IoctlNode>(
+        testbed_, plugged->hidrawNode,
+        [context](UMockdevIoctlClient* client) { answerHidraw(context, client); }));
+  }
+  if (plugged->denied)
+    for (const auto& node : nodes) chmod((root + node).c_str(), 0);
+}
+
+WithoutFileOverride::WithoutFileOverride() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return;
+  saved_[0] = data[0].effective;
+  saved_[1] = data[1].effective;
+  // Per thread, unlike setuid(): only the calling thread loses the override.
+  data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+  changed_ = syscall(SYS_capset, &header, data) == 0;
+}
+
+WithoutFileOverride::~WithoutFileOverride() {
+  if (!changed_) return;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return;
+  data[0].effective = saved_[0];
+  data[1].effective = saved_[1];
+  syscall(SYS_capset, &header, data);
+}
+
+}  // namespace usb_kernel

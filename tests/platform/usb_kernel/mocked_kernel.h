@@ -1,0 +1,110 @@
+#pragma once
+
+// A mocked Linux kernel for the real device bus backend: plugged devices (any
+// plat::VirtualUsbDevice, usually a simulated sensor) appear in a umockdev test bed as the kernel
+// shows a USB device: sysfs entries with ids, strings and descriptors, a HID interface with its
+// report descriptor and hidraw node, and, while the device streams, the vendor interface with
+// its bulk pipe on the usbfs node. hidapi and libusb find and open them through their usual
+// paths, and their ioctls reach the device (usbfs_node.h, hidraw_node.h).
+//
+// The test program must run under umockdev's preload (umockdev-wrapper), which ctest does. One
+// kernel serves the whole process, since libusb keeps its hot-plug monitor on the first test bed.
+// Before the real backend looks at the bus the kernel settles: a device whose interfaces came or
+// went on the virtual clock is re-enumerated with a new address and new nodes, and the nodes of
+// the old enumeration stay dead.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ioctl_node.h"
+#include "plat/virtual_usb_device.h"
+#include "plugged_device.h"
+#include "umockdev_api.h"
+
+namespace usb_kernel {
+
+class UsbfsNode;
+
+// One ioctl that reached a device, as the device saw it.
+struct KernelCall {
+  std::string node;
+  std::string request;       // set-feature, get-feature, claim, release, submit, control-in, bulk-in,
+                             // bulk-in-waiting, discard, clear-halt
+  std::uint32_t value = 0;   // report id, interface number, endpoint, or descriptor type and index
+  std::uint32_t length = 0;  // bytes asked for, or for bulk-in bytes delivered
+  int error = 0;             // the errno or URB status given (positive), 0 on success
+  friend bool operator==(const KernelCall&, const KernelCall&) = default;
+};
+
+class MockedKernel {
+ public:
+  // Empty when the process runs under umockdev's preload; otherwise why the kernel cannot be mocked.
+  static std::string unavailableReason();
+  static MockedKernel& instance();
+
+  // A test starts with no devices, nodes or calls; the real backend settles through this kernel.
+  void reset();
+  void plug(std::shared_ptr<plat::VirtualUsbDevice> device);
+  // The device's nodes vanish; open ones fail every transfer with ENODEV.
+  void unplug(const plat::VirtualUsbDevice& device);
+  // The device's nodes open for nobody, as without the udev rule (see WithoutFileOverride).
+  void denyAccess(const plat::VirtualUsbDevice& device);
+  // Bulk reads of the endpoint end in a stall until the host clears the halt.
+  void stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint);
+  // The device is pulled out while its next bulk read is in flight.
+  void unplugDuringNextBulkRead(const plat::VirtualUsbDevice& device);
+  // How long a bulk read waits on the virtual clock for the device's frame (the host's transfer
+  // time-out, which the kernel does not see).
+  std::uint32_t frameWaitMs = 1000;
+
+  // Nodes of the device's present enumeration; empty when it has none.
+  std::string hidrawNode(const plat::VirtualUsbDevice& device);
+  std::string usbfsNode(const plat::VirtualUsbDevice& device);
+  std::vector<KernelCall> calls() const;
+  void clearCalls();
+
+  // Brings the test bed up to the devices' present state (the real backend calls it).
+  void settle();
+  // Handlers record what reached a device.
+  void record(KernelCall call);
+
+  ~MockedKernel();
+  MockedKernel(const MockedKernel&) = delete;
+  MockedKernel& operator=(const MockedKernel&) = delete;
+
+ private:
+  MockedKernel();
+  std::shared_ptr<PluggedDevice> find(const plat::VirtualUsbDevice& device);
+  void remove(PluggedDevice& plugged);
+  void enumerate(const std::shared_ptr<PluggedDevice>& plugged);
+  void settleLocked();
+
+  UMockdevTestbed* testbed_ = nullptr;
+  std::recursive_mutex mutex_;  // the test bed and the device list
+  std::vector<std::shared_ptr<PluggedDevice>> plugged_;
+  // Nodes live until the next reset, so that a file still open on a gone device gets ENODEV.
+  std::vector<std::unique_ptr<IoctlNode>> nodes_;
+  std::vector<std::unique_ptr<UsbfsNode>> usbfsNodes_;
+  int nextAddress_ = 2;
+  int nextHidraw_ = 0;
+  mutable std::mutex callsMutex_;
+  std::vector<KernelCall> calls_;
+};
+
+// Drops, for the calling thread, the power to open files whatever their mode (root has it), so
+// that a node without access rights is refused to this thread as it is to a plain user.
+class WithoutFileOverride {
+ public:
+  WithoutFileOverride();
+  ~WithoutFileOverride();
+  WithoutFileOverride(const WithoutFileOverride&) = delete;
+  WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+ private:
+  std::uint32_t saved_[2] = {};
+  bool changed_ = false;
+};
+
+}  // namespace usb_kernel
