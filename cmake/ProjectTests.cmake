@@ -24,6 +24,9 @@ function(project_tests)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     # Pictures and files that tests leave for a person to look at go here.
     target_compile_definitions(${target} PRIVATE TEST_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/artifacts")
+    # Files the tests read from the tree (golden files, the udev rule); __FILE__ may be relative
+    # when a compiler cache rewrites paths.
+    target_compile_definitions(${target} PRIVATE TEST_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
     if(ARG_LAUNCHER)
       set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
     endif()

@@ -22,7 +22,7 @@ using kernel_test::wide;
 using kernel_test::writeBytes;
 using Packet = std::array<std::uint8_t, 8>;
 
-const std::filesystem::path kGolden = std::filesystem::path(__FILE__).parent_path() / "golden";
+const std::filesystem::path kGolden = std::filesystem::path(TEST_SOURCE_ROOT) / "tests/device/golden";
 
 class ParamFile : public SimDeviceTest {
  protected:
