@@ -39,6 +39,10 @@ struct Faults {
 
   bool flashStuck = false;   // the flash status stays non-zero after an operation
   bool flashSilent = false;  // 'd' gets no answer
+
+  // On the platform clock: from then on the sensor is unplugged (for an unplug in the middle of
+  // something the host does without letting a test act, such as a blocking wait).
+  std::optional<std::uint64_t> unplugAtUs;
 };
 
 }  // namespace sim
