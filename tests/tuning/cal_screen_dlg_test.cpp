@@ -265,4 +265,178 @@ TEST_F(CalScreen, DiscardingPutsTheOldTablesBack) {
   }
 }
 
+TEST_F(CalScreen, ACheckErrorMarksExactlyTheNodesItListsAndOffersRetryAndCancel) {
+  // Taken column by column, mark 7 is node (1, 2): touched a whole interval off to the right it
+  // lies beyond its neighbour, out of order; the check lists node (1, 2), and only it is bad.
+  openScreen(CCalScreenDlg::kPrecise, 2, 1);
+  ASSERT_EQ(CPoint(screen_->Marks()[7]), CPoint(512, 540));
+  for (int k = 0; k < 25; ++k) takeMark(k, k == 7 ? sim::ScreenPoint{448 + 100, 0} : sim::ScreenPoint{});
+  session_.runUntilIdle();
+  ASSERT_EQ(screen_->Stage(), 4);
+  EXPECT_EQ(screen_->GetErrorCode(), 12);
+  EXPECT_EQ(panelText(1007), u"Input point check error.");
+  const std::u16string detail = panelText(1016);
+  EXPECT_EQ(detail.rfind(u"(1, 2) -> (", 0), 0u) << std::string(detail.begin(), detail.end());
+  EXPECT_TRUE(session_.isVisible(panel(), 1016));
+  const QImage image = shot();
+  const CRect question = panelRect();
+  for (int k = 0; k < 25; ++k) {
+    if (question.PtInRect(screen_->Marks()[k])) continue;  // the centre mark lies under the panel
+    EXPECT_EQ(lookAt(image, screen_->Marks()[k]), k == 7 ? Look::Bad : Look::Taken) << k;
+  }
+  // Nothing reached the sensor.
+  EXPECT_EQ(calibrationPackets(), 0);
+  EXPECT_EQ(device_->GetMouseOutput(), 0);
+  // R starts again, Esc then ends without a result of its own.
+  press('R');
+  EXPECT_EQ(screen_->Stage(), 1);
+  EXPECT_EQ(lookAt(shot(), screen_->Marks()[7]), Look::Pending);
+  press(VK_ESCAPE);
+  EXPECT_EQ(owner_.ends, 1);
+  EXPECT_EQ(screen_->GetApplied(), 0);
+  EXPECT_EQ(screen_->GetErrorCode(), 12);
+  EXPECT_EQ(calibrationPackets(), 0);
+}
+
+TEST_F(CalScreen, ACalculationErrorShowsTheCalculatorsMessage) {
+  // The basic marks touched left for right: the measured minimum x is not below the maximum.
+  openScreen(CCalScreenDlg::kBasic);
+  const sim::ScreenPoint mirrored[4] = {{1856, 36}, {1856, 1044}, {64, 1044}, {64, 36}};
+  for (int k = 0; k < 4; ++k) takeMark(k, {mirrored[k].x - screen_->Marks()[k].x, 0});
+  session_.runUntilIdle();
+  ASSERT_EQ(screen_->Stage(), 5);
+  EXPECT_EQ(screen_->GetErrorCode(), 10);
+  EXPECT_EQ(panelText(1007), u"Calculation error.");
+  EXPECT_EQ(panelText(1016), u"ERR : minimum x is greater than maximum x.");
+  EXPECT_EQ(panelRect().CenterPoint(), CPoint(960, 540));
+  EXPECT_EQ(calibrationPackets(), 0);
+  press(VK_ESCAPE);
+  EXPECT_EQ(owner_.ends, 1);
+}
+
+TEST_F(CalScreen, CancelWhileSamplingSendsNothingAndLeavesNoResult) {
+  openScreen(CCalScreenDlg::kPrecise);
+  takeMark(0);
+  // Keys are ignored for 700 ms after the next mark came.
+  press(VK_ESCAPE);
+  EXPECT_EQ(owner_.ends, 0);
+  session_.advance(700);
+  press(VK_ESCAPE);
+  EXPECT_EQ(owner_.ends, 1);
+  EXPECT_EQ(screen_->GetApplied(), 0);
+  EXPECT_EQ(screen_->GetErrorCode(), CCalScreenDlg::kNoCalculation);
+  CString text(u"left over");
+  screen_->GetErrorText(&text);
+  EXPECT_TRUE(text.IsEmpty());
+  EXPECT_EQ(calibrationPackets(), 0);
+  // The end message goes once: keys after the end do nothing more.
+  press(VK_ESCAPE);
+  session_.holdKey(VK_MENU, true);
+  press(VK_F4);
+  session_.holdKey(VK_MENU, false);
+  EXPECT_EQ(owner_.ends, 1);
+}
+
+TEST_F(CalScreen, AutoModeEndsAtOnceWithTheResult) {
+  const struct {
+    const char* name;
+    int kind;
+    bool spoil;  // mark 2 (bottom-right) touched above mark 0: out of order
+    int key;
+    int applied;
+    int code;
+    const char16_t* text;
+  } cases[] = {
+      {"precise", CCalScreenDlg::kPrecise, false, 0, 1, 0, u""},
+      {"basic", CCalScreenDlg::kBasic, false, 0, 1, 0, u""},
+      {"basic, out of order", CCalScreenDlg::kBasic, true, 0, 0, 11,
+       u"ERR : minimum y is greater than maximum y."},
+      {"Esc", CCalScreenDlg::kPrecise, false, VK_ESCAPE, 0, CCalScreenDlg::kCancelled, u""},
+      {"Alt+F4", CCalScreenDlg::kBasic, false, VK_F4, 0, CCalScreenDlg::kCancelled, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    owner_.ends = 0;
+    sensor_->traffic().clear();
+    openScreen(c.kind, 0, 0, 1);
+    if (c.key) {
+      takeMark(0);
+      session_.advance(700);
+      if (c.key == VK_F4) session_.holdKey(VK_MENU, true);
+      press(c.key);
+      session_.holdKey(VK_MENU, false);
+    } else {
+      for (int k = 0; k < screen_->Marks().GetSize(); ++k)
+        takeMark(k, c.spoil && k == 2 ? sim::ScreenPoint{1000.0 - 1856, 20.0 - 1044} : sim::ScreenPoint{});
+      session_.runUntilIdle();
+    }
+    EXPECT_EQ(owner_.ends, 1);
+    EXPECT_EQ(screen_->GetApplied(), c.applied);
+    EXPECT_EQ(screen_->GetErrorCode(), c.code);
+    CString text;
+    screen_->GetErrorText(&text);
+    EXPECT_EQ(std::u16string(text.GetString()), c.text);
+    // Never the question, never the mouse; the tables only on success.
+    EXPECT_NE(panelText(1007), u"  Apply the Calibration");
+    EXPECT_EQ(device_->GetMouseOutput(), 0);
+    EXPECT_EQ(calibrationPackets() > 0, c.applied == 1);
+    screen_.reset();
+  }
+}
+
+TEST_F(CalScreen, EdgeModeKeepsTheSensorsPreciseTable) {
+  const CalibrationData before = SensorCalibration(*sensor_);
+  calibrate(CCalScreenDlg::kPrecise, 3);
+  ASSERT_EQ(screen_->Marks().GetSize(), 7);
+  ASSERT_EQ(screen_->Stage(), 6);
+  const auto packets = sensor_->traffic().sentPackets();
+  const auto sentLetter = [&](std::uint8_t letter) {
+    return std::any_of(packets.begin(), packets.end(), [&](const auto& p) { return p[0] == letter; });
+  };
+  EXPECT_TRUE(sentLetter('\\'));
+  EXPECT_TRUE(sentLetter(0x60));
+  EXPECT_FALSE(sentLetter('^'));
+  EXPECT_FALSE(sentLetter('_'));
+  const CalibrationData after = SensorCalibration(*sensor_);
+  EXPECT_EQ(after.precise.devTbl[4][4].x, before.precise.devTbl[4][4].x);
+  // The four corners land on their marks.
+  for (int k : {0, 4, 5, 6}) {
+    const POINT mark = screen_->Marks()[k];
+    const POINT out = CalibratedPixel(
+        after, 32767, mapping_.toSensor({static_cast<double>(mark.x), static_cast<double>(mark.y)}), 1920,
+        1080);
+    EXPECT_NEAR(out.x, mark.x, 1) << k;
+    EXPECT_NEAR(out.y, mark.y, 1) << k;
+  }
+}
+
+TEST_F(CalScreen, ALostSensorEndsTheScreenAndIsNotTouchedAgain) {
+  for (int lostAt : {1, 6}) {
+    SCOPED_TRACE(lostAt);
+    owner_.ends = 0;
+    if (lostAt == 1) {
+      openScreen(CCalScreenDlg::kBasic);
+      takeMark(0);
+    } else {
+      calibrate(CCalScreenDlg::kBasic);
+      ASSERT_EQ(screen_->Stage(), 6);
+    }
+    sensor_->traffic().clear();
+    throwEvent(EBC_DEV_LOST);
+    session_.advance(50);
+    EXPECT_EQ(owner_.ends, 1);
+    EXPECT_GE(cursorCount(), 0);
+    EXPECT_FALSE(IsWindowVisible(panel()));
+    // Keys and touches after it reach nothing.
+    report(mapping_.toSensor({64, 1044}));
+    press(VK_ESCAPE);
+    press('Y');
+    EXPECT_EQ(owner_.ends, 1);
+    EXPECT_EQ(screen_->GetApplied(), 0);
+    screen_.reset();
+    EXPECT_TRUE(sensor_->traffic().sentPackets().empty());
+    device_->SetMouseOutput(0);
+  }
+}
+
 }  // namespace

@@ -16,8 +16,6 @@ bool KeyDown(int vk) {
 }  // namespace
 
 void CCalScreenDlg::OnTouchSample() {
-  // A sample still queued when its mark was taken belongs to that mark, not to the next one.
-  if (m_stage != 1) return;
   m_sampler->AddSample16(m_lastTouch.x, m_lastTouch.y);
   UINT span = 0;
   const int stable = m_sampler->IsStable(&span);
