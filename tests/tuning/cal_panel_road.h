@@ -18,6 +18,7 @@
 #include "app/hub_messages.h"
 #include "app/lumetra_dlg.h"
 #include "app/main_dlg.h"
+#include "cal_screen_rig.h"
 #include "device/events.h"
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
@@ -67,9 +68,7 @@ class PanelRoad : public ::testing::Test {
   static int FirstSlot() { return kFirstWindowIsWizard ? HUB_SLOT_TUNING_WIZARD : HUB_SLOT_MONITOR; }
 
   void writeSettings(const std::string& calibrationSection) {
-    const std::filesystem::path file = session_.sandbox() / "settings.ini";
-    std::ofstream(file, std::ios::binary) << "[CALIBRATION_DATA_GEN]\r\n" << calibrationSection;
-    app_.SetProfileName(file.u16string().c_str());
+    WriteCalibrationSettings(session_, app_, calibrationSection);
   }
   // A sensor plugged in and the program started: the monitor connects it.
   void connect(int model) {

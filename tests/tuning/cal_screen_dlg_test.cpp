@@ -10,7 +10,6 @@
 
 namespace {
 
-using cal_test::CalibratedPixel;
 using cal_test::SameCalibration;
 using cal_test::SensorCalibration;
 
@@ -192,14 +191,7 @@ TEST_F(CalScreen, APreciseCalibrationIsSentTriedAndKept) {
   const CalibrationData sent = deviceRecord();
   EXPECT_FALSE(SameCalibration(sent, before));
   EXPECT_TRUE(SameCalibration(SensorCalibration(*sensor_), sent));
-  for (INT_PTR k = 0; k < screen_->Marks().GetSize(); ++k) {
-    const POINT mark = screen_->Marks()[k];
-    const POINT out = CalibratedPixel(
-        sent, 32767, mapping_.toSensor({static_cast<double>(mark.x), static_cast<double>(mark.y)}), 1920,
-        1080);
-    EXPECT_NEAR(out.x, mark.x, 1) << k;
-    EXPECT_NEAR(out.y, mark.y, 1) << k;
-  }
+  cal_test::ExpectMarksOnThemselves(sent, screen_->Marks(), mapping_, 1);
   session_.advance(300);
   const QImage question = shot();
   question.save(
@@ -400,14 +392,7 @@ TEST_F(CalScreen, EdgeModeKeepsTheSensorsPreciseTable) {
   const CalibrationData after = SensorCalibration(*sensor_);
   EXPECT_EQ(after.precise.devTbl[4][4].x, before.precise.devTbl[4][4].x);
   // The four corners land on their marks.
-  for (int k : {0, 4, 5, 6}) {
-    const POINT mark = screen_->Marks()[k];
-    const POINT out = CalibratedPixel(
-        after, 32767, mapping_.toSensor({static_cast<double>(mark.x), static_cast<double>(mark.y)}), 1920,
-        1080);
-    EXPECT_NEAR(out.x, mark.x, 1) << k;
-    EXPECT_NEAR(out.y, mark.y, 1) << k;
-  }
+  cal_test::ExpectMarksOnThemselves(after, screen_->Marks(), mapping_, 1, {0, 4, 5, 6});
 }
 
 TEST_F(CalScreen, ALostSensorEndsTheScreenAndIsNotTouchedAgain) {

@@ -6,8 +6,10 @@
 // sensor (sim/screen_mapping.h), so a calibration taken here has a known right answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +103,29 @@ inline POINT CalibratedPixel(const CalibrationData& cal, int cameraDistance, sim
           static_cast<LONG>(static_cast<long long>(out[1]) * height / 65535)};
 }
 
+// The settings file the device reads its calibration layout from when it opens, made the
+// application's profile file.
+inline void WriteCalibrationSettings(const testkit::Session& session, CWinApp& app,
+                                     const std::string& calibrationSection) {
+  const std::filesystem::path file = session.sandbox() / "settings.ini";
+  std::ofstream(file, std::ios::binary) << "[CALIBRATION_DATA_GEN]\r\n" << calibrationSection;
+  app.SetProfileName(file.u16string().c_str());
+}
+
+// Every mark, touched where the mapped screen shows it, comes out on itself through the record.
+inline void ExpectMarksOnThemselves(const CalibrationData& cal, const CArray<POINT, POINT>& marks,
+                                    const sim::ScreenMapping& mapping, int tolerancePx,
+                                    std::initializer_list<int> only = {}) {
+  for (INT_PTR k = 0; k < marks.GetSize(); ++k) {
+    if (only.size() && std::find(only.begin(), only.end(), static_cast<int>(k)) == only.end()) continue;
+    const POINT mark = marks[k];
+    const POINT out = CalibratedPixel(
+        cal, 32767, mapping.toSensor({static_cast<double>(mark.x), static_cast<double>(mark.y)}), 1920, 1080);
+    EXPECT_NEAR(out.x, mark.x, tolerancePx) << "mark " << k;
+    EXPECT_NEAR(out.y, mark.y, tolerancePx) << "mark " << k;
+  }
+}
+
 class ScreenRig : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,11 +141,8 @@ class ScreenRig : public ::testing::Test {
     SetBroadCaster(nullptr);
   }
 
-  // The settings file the device reads its calibration layout from when it opens.
   void writeSettings(const std::string& calibrationSection) {
-    const std::filesystem::path file = session_.sandbox() / "settings.ini";
-    std::ofstream(file, std::ios::binary) << "[CALIBRATION_DATA_GEN]\r\n" << calibrationSection;
-    app_.SetProfileName(file.u16string().c_str());
+    WriteCalibrationSettings(session_, app_, calibrationSection);
   }
   void openDevice(int model) {
     sim::SensorConfig config;

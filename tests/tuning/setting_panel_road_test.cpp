@@ -149,11 +149,11 @@ TEST_F(SettingPanelRoad, FlashWriteReportsWhatTheSensorSays) {
     const auto& ask = session_.messageBoxes()[boxesBefore];
     EXPECT_EQ(ask.icon, static_cast<UINT>(MB_ICONWARNING));
     EXPECT_EQ(ask.buttons, static_cast<UINT>(MB_YESNO));
-    if (c.boxes.size() > 1)
+    if (c.boxes.size() > 1) {
       EXPECT_EQ(session_.messageBoxes().back().icon,
                 static_cast<UINT>(c.stuck ? MB_ICONERROR : MB_ICONINFORMATION));
+    }
   }
-  pass(5000);
 }
 
 TEST_F(SettingPanelRoad, UnplugDuringTheScreenClosesItWithoutSendingAndIsReported) {

@@ -1,6 +1,7 @@
 #include "tuning/setting_panel_dlg.h"
 
 #include "app/hub_messages.h"
+#include "app/tool_window_place.h"
 #include "device/flash_op.h"
 #include "device/touch_dev_base.h"
 #include "win/message_box.h"
@@ -12,7 +13,6 @@ namespace {
 constexpr UINT kMsgFlashWriteAsk = 900;
 constexpr UINT kMsgFlashDone = 902;
 constexpr UINT kMsgFlashFailed = 903;
-constexpr int kDesktopMargin = 300;
 // The flash status of a sensor that does not answer.
 constexpr int kNoFlashAnswer = 4;
 
@@ -35,11 +35,7 @@ CSettingPanelDlg::CSettingPanelDlg(CTouchDevBase* device, CWnd* parent)
 
 CSettingPanelDlg::~CSettingPanelDlg() {
   m_screen.reset();
-  if (GetSafeHwnd()) {
-    RECT rect{};
-    GetWindowRect(&rect);
-    SavedPosition() = {rect.left, rect.top};
-  }
+  RememberToolWindowPlace(*this, SavedPosition());
   DestroyWindow();
   Unsubscribe();
 }
@@ -53,16 +49,6 @@ BOOL CSettingPanelDlg::OnInitDialog() {
   PlaceWindow();
   Subscribe();
   return TRUE;
-}
-
-void CSettingPanelDlg::PlaceWindow() {
-  POINT position = SavedPosition();
-  if (position.x == kNoSavedPos) {
-    RECT desktop{};
-    CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
-    position = {kDefaultLeft, (desktop.bottom - desktop.top - kDesktopMargin) / 4 + desktop.top};
-  }
-  SetWindowPos(nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 void CSettingPanelDlg::OnCancel() {

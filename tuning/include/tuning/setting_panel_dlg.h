@@ -5,6 +5,7 @@
 // with the device of the window that connected the sensor and deletes it; it closes itself when
 // that sensor goes.
 #include "app/owned_window.h"
+#include "app/tool_window_place.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
 #include "res/setting_panel_ids.h"
@@ -18,8 +19,7 @@ class CSettingPanelDlg : public CDialog, public CMsgThrower {
   static constexpr UINT kTemplateId = res::setting_panel::kTemplate;
   // The end message the panel gives its calibration screen.
   static constexpr UINT WM_CALPANEL_SCREEN_CLOSED = WM_APP + 1001;
-  static constexpr int kNoSavedPos = -1234;
-  static constexpr int kDefaultLeft = 300;
+  static constexpr int kNoSavedPos = kToolWindowNotPlaced;
   static constexpr DWORD kFlashWaitMs = 5000;
 
   CSettingPanelDlg(CTouchDevBase* device, CWnd* parent);
@@ -42,7 +42,7 @@ class CSettingPanelDlg : public CDialog, public CMsgThrower {
   void OnBnClickedWriteCalibrationToFlash();
 
  private:
-  void PlaceWindow();
+  void PlaceWindow() { PlaceToolWindow(*this, SavedPosition()); }
   void StartPreciseCalibration() { StartCalibration(CCalScreenDlg::kPrecise); }
   void StartBasicCalibration() { StartCalibration(CCalScreenDlg::kBasic); }
   void StartCalibration(int kind);
