@@ -71,8 +71,8 @@ TEST_F(CalScreen, CoversTheDesktopWithEveryMarkPendingAndTargetsTheFirst) {
   const QImage image = shot();
   for (int k = 1; k < 25; ++k) EXPECT_EQ(lookAt(image, screen_->Marks()[k]), Look::Pending) << k;
   EXPECT_EQ(image.pixel(300, 600), qRgb(255, 255, 255));
-  image.save(
-      QString::fromStdString((testkit::Session::artifactDir() / "calibration_screen_mark.png").string()));
+  EXPECT_TRUE(session_.captureToFile(screen_->GetSafeHwnd(),
+                                     testkit::Session::artifactDir() / "calibration_screen_mark.png"));
 }
 
 TEST_F(CalScreen, AHeldTouchCountsDownAndIsTakenAfterTheHoldTime) {
@@ -194,8 +194,8 @@ TEST_F(CalScreen, APreciseCalibrationIsSentTriedAndKept) {
   cal_test::ExpectMarksOnThemselves(sent, screen_->Marks(), mapping_, 1);
   session_.advance(300);
   const QImage question = shot();
-  question.save(
-      QString::fromStdString((testkit::Session::artifactDir() / "calibration_screen_question.png").string()));
+  EXPECT_TRUE(session_.captureToFile(screen_->GetSafeHwnd(),
+                                     testkit::Session::artifactDir() / "calibration_screen_question.png"));
   EXPECT_EQ(lookAt(question, screen_->Marks()[24]), Look::Taken);
 
   sensor_->traffic().clear();

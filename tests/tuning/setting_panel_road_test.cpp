@@ -73,6 +73,13 @@ TEST_F(SettingPanelRoad, PreciseCalibrationTakesOutTheScreensShearAndShift) {
   EXPECT_EQ(device()->GetCaptureMode(), kCaptureLines);
   ASSERT_EQ(screen()->Marks().GetSize(), 25);
   sensor_->traffic().clear();
+  ASSERT_TRUE(touchShownMark());
+  // A finger back on the mark just taken is not taken for the next one.
+  const POINT first = screen()->Marks()[0];
+  const POINT second = screen()->Marks()[1];
+  EXPECT_FALSE(
+      touchShownMark({static_cast<double>(first.x - second.x), static_cast<double>(first.y - second.y)}));
+  EXPECT_EQ(screen()->TakenCount(), 1);
   ASSERT_TRUE(takeAllMarks());
   ASSERT_EQ(screen()->Stage(), 6);
   // The three parts went to the sensor, and its mouse now follows the finger.
