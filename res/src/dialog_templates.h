@@ -23,6 +23,7 @@ void InstallXYPlotDialog();
 void Install2DImageDialog();
 void InstallMessageDialog();
 void InstallCalibrationMarkDialogs();
+void InstallCalibrationScreenDialogs();
 void InstallFactorySettingsDialog();
 void InstallCalcDebugDialog();
 void InstallAllLineViewDialog();

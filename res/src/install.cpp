@@ -34,6 +34,7 @@ void InstallDialogTemplates() {
   Install2DImageDialog();
   InstallMessageDialog();
   InstallCalibrationMarkDialogs();
+  InstallCalibrationScreenDialogs();
   InstallFactorySettingsDialog();
   InstallCalcDebugDialog();
   InstallAllLineViewDialog();

@@ -85,6 +85,10 @@ void Sensor::setPresenceListener(std::function<void()> listener) {
 }
 
 void Sensor::catchUp(Micros now) {
+  if (faults_.unplugAtUs && now >= *faults_.unplugAtUs) {
+    faults_.unplugAtUs.reset();
+    faults_.unplugged = true;
+  }
   if (reenumerationEnd_ && now >= *reenumerationEnd_) {
     reenumerationEnd_.reset();
     streamMode_ = pendingStreamMode_;
@@ -108,6 +112,7 @@ std::optional<Sensor::Micros> Sensor::nextEvent(Micros now) const {
   consider(reenumerationEnd_);
   consider(flashDone_);
   consider(initDone_);
+  consider(faults_.unplugAtUs);
   if (framesFlowing()) {
     const Micros period = plat::millis(std::max<std::uint16_t>(working_.interval, 1));
     Micros due = nextFrameDue_;

@@ -25,6 +25,7 @@
 #include "programs/program_start.h"
 #include "res/resources.h"
 #include "sim/attach.h"
+#include "streaming_loop.h"
 #include "testkit/session.h"
 #include "win/controls.h"
 #include "win/time.h"
@@ -97,30 +98,9 @@ class MonitorRoad : public ::testing::Test {
     pass(200);
   }
 
-  // The testkit's loops wait for idle, which a streaming device never is (each poll waits for the
-  // next frame, so the 10 ms poll timer is due again when it returns): this one checks the
-  // condition as time moves on and ends at the deadline. It checks once per moment only, since
-  // reading the log list repaints it.
+  // See streaming_loop.h.
   bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
-    auto& clock = plat::clock();
-    const plat::Clock::Micros deadline = clock.now() + plat::millis(timeoutMs);
-    plat::Clock::Micros checked = clock.now();
-    if (condition()) return true;
-    for (;;) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-        if (clock.now() == checked) continue;
-        checked = clock.now();
-        if (condition()) return true;
-        if (checked >= deadline) return false;
-      }
-      const plat::Clock::Micros now = clock.now();
-      if (now >= deadline) return condition();
-      clock.idleUntil(deadline);
-      if (clock.now() == now) clock.advance(std::min<plat::Clock::Micros>(plat::millis(1), deadline - now));
-    }
+    return RunStreamingUntil(condition, timeoutMs);
   }
   void pass(DWORD ms) {
     wait([] { return false; }, ms);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/hub_messages.h"
+#include "app/tool_window_place.h"
 #include "device/flash_op.h"
 #include "device/touch_dev_base.h"
 #include "win/message_box.h"
@@ -14,8 +15,6 @@ constexpr UINT kMsgBadSerial = 200;
 constexpr UINT kMsgWriteSerialAsk = 201;
 constexpr UINT kMsgFlashDone = 902;
 constexpr UINT kMsgSerialFlashFailed = 904;
-constexpr int kDefaultLeft = 300;
-constexpr int kDesktopMargin = 300;
 
 bool IsSerialText(const CString& text) {
   const int length = text.GetLength();
@@ -70,21 +69,12 @@ BOOL CFactorySettingsDlg::OnInitDialog() {
 }
 
 void CFactorySettingsDlg::PlaceWindow() {
-  POINT position = SavedPosition();
-  if (position.x == kNoSavedPos) {
-    RECT desktop{};
-    CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
-    position = {kDefaultLeft, (desktop.bottom - desktop.top - kDesktopMargin) / 4 + desktop.top};
-  }
-  SetWindowPos(nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  PlaceToolWindow(*this, SavedPosition());
   m_serialEdit.Attach(kSerialEdit, this);
 }
 
 void CFactorySettingsDlg::RememberPosition() {
-  if (!GetSafeHwnd()) return;
-  RECT rect{};
-  GetWindowRect(&rect);
-  SavedPosition() = {rect.left, rect.top};
+  RememberToolWindowPlace(*this, SavedPosition());
 }
 
 void CFactorySettingsDlg::OnBnClickedWriteSerialNumber() {

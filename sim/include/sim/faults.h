@@ -48,6 +48,9 @@ struct Faults {
   std::array<int, 4> sampleShift{};
   // Per camera: the brightest sample the camera delivers; below 254 it never saturates.
   std::array<int, 4> sampleCeiling{255, 255, 255, 255};
+  // On the platform clock: from then on the sensor is unplugged (for an unplug in the middle of
+  // something the host does without letting a test act, such as a blocking wait).
+  std::optional<std::uint64_t> unplugAtUs;
 };
 
 // The per-camera sample faults on one of the camera's lines or image rows.

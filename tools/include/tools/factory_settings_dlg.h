@@ -5,6 +5,7 @@
 // confirmed). Closing asks the hub, which deletes the window; the next window of the run opens
 // where this one was.
 #include "app/my_dis_paste_edit.h"
+#include "app/tool_window_place.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
 #include "win/cstring.h"
@@ -19,7 +20,7 @@ class CFactorySettingsDlg : public CDialog, public CMsgThrower {
   static constexpr int kWriteSerial = 1065;
   static constexpr int kWriteFactoryFlash = 1147;
   static constexpr int kSerialDigits = 12;
-  static constexpr int kNoSavedPos = -1234;
+  static constexpr int kNoSavedPos = kToolWindowNotPlaced;
 
   CFactorySettingsDlg(CTouchDevBase* device, CWnd* parent);
   ~CFactorySettingsDlg() override;
