@@ -28,5 +28,6 @@ void InstallCalcDebugDialog();
 void InstallAllLineViewDialog();
 void InstallSerialNumberInputDialog();
 void InstallCcmHistogramDialogs();
+void InstallTuningWizardDialogs();
 
 }  // namespace res
