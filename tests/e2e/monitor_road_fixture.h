@@ -24,38 +24,13 @@
 #include "plat/device_bus.h"
 #include "programs/program_start.h"
 #include "res/resources.h"
+#include "road_support.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
 #include "win/controls.h"
 #include "win/time.h"
 
 namespace e2e {
-
-struct RecordedEvent {
-  int number;
-  CTouchDevBase* device;
-  int camera;
-  DWORD timeMs;
-};
-
-class EventLog : public CMsgThrower {
- public:
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override {
-    events.push_back(
-        {eventNumber, record ? record->device : nullptr, record ? record->camera : -1, timeGetTime()});
-  }
-  const RecordedEvent* first(int number) const {
-    for (const RecordedEvent& e : events)
-      if (e.number == number) return &e;
-    return nullptr;
-  }
-  int count(int number) const {
-    int n = 0;
-    for (const RecordedEvent& e : events) n += e.number == number ? 1 : 0;
-    return n;
-  }
-  std::vector<RecordedEvent> events;
-};
 
 class MonitorRoad : public ::testing::Test {
  protected:
@@ -97,30 +72,8 @@ class MonitorRoad : public ::testing::Test {
     pass(200);
   }
 
-  // The testkit's loops wait for idle, which a streaming device never is (each poll waits for the
-  // next frame, so the 10 ms poll timer is due again when it returns): this one checks the
-  // condition as time moves on and ends at the deadline. It checks once per moment only, since
-  // reading the log list repaints it.
   bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
-    auto& clock = plat::clock();
-    const plat::Clock::Micros deadline = clock.now() + plat::millis(timeoutMs);
-    plat::Clock::Micros checked = clock.now();
-    if (condition()) return true;
-    for (;;) {
-      MSG msg;
-      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-        if (clock.now() == checked) continue;
-        checked = clock.now();
-        if (condition()) return true;
-        if (checked >= deadline) return false;
-      }
-      const plat::Clock::Micros now = clock.now();
-      if (now >= deadline) return condition();
-      clock.idleUntil(deadline);
-      if (clock.now() == now) clock.advance(std::min<plat::Clock::Micros>(plat::millis(1), deadline - now));
-    }
+    return WaitWhileStreaming(condition, timeoutMs);
   }
   void pass(DWORD ms) {
     wait([] { return false; }, ms);
