@@ -177,11 +177,45 @@ void CLineDataViewChildDlg::TakeLine(const BYTE* data) {
   if (!data || !m_line) return;
   std::memcpy(m_line.get(), data, m_spec.pixelsPerLine);
   m_newLine = 1;
-  // Offset adjustment of the panel is not offered, so nothing is fed here.
+  if (m_offsetAdjust) PostMessage(WM_LINEVIEW_OFFSET_FEED);
+}
+
+void CLineDataViewChildDlg::StartOffsetAdjust() {
+  m_offsetAdjust = std::make_unique<COffsetAdjustControl>(m_device, m_camera);
+  if (m_offsetAdjust->Start() != COffsetAdjustControl::kStarted) m_offsetAdjust.reset();
+}
+
+void CLineDataViewChildDlg::FeedOffsetAdjust() {
+  if (!m_offsetAdjust) return;
+  const int result = m_offsetAdjust->Step(m_line.get(), COffsetAdjustControl::kKeepSavedGain);
+  if (result == COffsetAdjustControl::kWaiting) return;
+  m_offsetAdjust.reset();
+  if (result != COffsetAdjustControl::kDone) return;
+  // The capture page shows the camera's new offset and gain.
+  BroadcastEvent record;
+  record.device = m_device;
+  record.camera = m_camera;
+  Throw(EBC_CAM_PARAMS_CHANGED, &record);
+}
+
+LRESULT CLineDataViewChildDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LINEVIEW_OFFSET_FEED) {
+    FeedOffsetAdjust();
+    return 0;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void CLineDataViewChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
-  if (!IsFromDevice(m_device, record) || m_halted) return;
+  if (!IsFromDevice(m_device, record)) return;
+  if (eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) {
+    // The device goes soon: a running adjuster stops where it is, and the panel keeps its last
+    // line without reaching the device again.
+    m_offsetAdjust.reset();
+    m_device = nullptr;
+    return;
+  }
+  if (m_halted) return;
   switch (eventNumber) {
     case EBC_DEV_GOT_2D1D_LINES:
       if (record->camera == m_device->CamIndex(m_camera)) TakeLine(record->data);

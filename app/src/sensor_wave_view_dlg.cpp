@@ -4,6 +4,7 @@
 
 #include "app/hub_messages.h"
 #include "device/touch_dev_base.h"
+#include "win/controls.h"
 
 POINT& CSensorWaveViewDlg::SavedPosition() {
   static POINT position{kNoSavedPos, kNoSavedPos};
@@ -85,6 +86,34 @@ void CSensorWaveViewDlg::OnAllLineImage() {
   if (!m_device) return;
   PostToMain(WM_HUB_OPEN_2D_IMAGE, reinterpret_cast<WPARAM>(m_device), 0);
   m_device->SetCaptureMode(kCapture2DWindow, 0);
+}
+
+void CSensorWaveViewDlg::DoDataExchange(CDataExchange* dx) {
+  CSensorWaveWindowBase::DoDataExchange(dx);
+  DDX_Check(dx, IDC_AUTO_OFFSET, m_autoOffset);
+}
+
+bool CSensorWaveViewDlg::OffersAutoOffset() const {
+  const int model = m_spec.modelId;
+  return m_autoOffsetOption && (model == 4 || model == 5 || model == 6 || model == 8);
+}
+
+void CSensorWaveViewDlg::PlaceAutoOffsetBox() {
+  if (OffersAutoOffset()) return;
+  GetDlgItem(IDC_AUTO_OFFSET)->ShowWindow(SW_HIDE);
+  m_autoOffset = 0;
+  CheckDlgButton(IDC_AUTO_OFFSET, BST_UNCHECKED);
+}
+
+void CSensorWaveViewDlg::OnLedSwitched() {
+  // The dark level is measured with the light lines off, so only switching them off starts it.
+  if (!m_autoOffset || !m_ledOff || !OffersAutoOffset()) return;
+  for (const int camera : {0, 1}) {
+    if (m_linePanels[camera]) m_linePanels[camera]->StartOffsetAdjust();
+  }
+  m_device->SetAutoOffsetFlag();
+  m_autoOffset = 0;
+  CheckDlgButton(IDC_AUTO_OFFSET, BST_UNCHECKED);
 }
 
 void CSensorWaveViewDlg::PostCloseRequest() {

@@ -88,11 +88,7 @@ BOOL CSensorWaveWindowBase::OnInitDialog() {
                             (ledRow.access == EPRM_ACCESS_READONLY || ledRow.access == EPRM_ACCESS_EDIT);
   GetDlgItem(IDC_LED_OFF)->EnableWindow(ledOffUsable);
   SetTitle();
-  // The automatic offset adjustment is not offered: its box stays hidden and unticked.
-  if (CWnd* autoOffset = GetDlgItem(IDC_AUTO_OFFSET)) {
-    autoOffset->ShowWindow(SW_HIDE);
-    CheckDlgButton(IDC_AUTO_OFFSET, BST_UNCHECKED);
-  }
+  PlaceAutoOffsetBox();
   SetInfoLine();
   On2DStateChanged();
 
@@ -165,6 +161,7 @@ void CSensorWaveWindowBase::OnLedOff() {
   if (!m_device) return;
   m_device->SetLedOn(m_ledOff ? 0 : 1);
   EnableModeRadios(m_ledOff ? FALSE : !m_2dImages);
+  OnLedSwitched();
 }
 
 void CSensorWaveWindowBase::OnLevelSimulation() {

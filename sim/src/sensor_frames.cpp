@@ -55,6 +55,7 @@ std::vector<std::uint8_t> Sensor::makeLineFrame(std::uint16_t type, Micros now) 
     } else {
       content.lines[cam] = renderer.live(c, spans, noise_);
     }
+    applySampleFaults(faults_, c, content.lines[cam]);
     const auto& line = content.lines[cam];
     const auto [low, high] = std::minmax_element(line.begin(), line.end());
     unsigned sum = 0;

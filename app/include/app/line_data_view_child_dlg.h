@@ -3,9 +3,11 @@
 // One camera's waveform plot: the latest camera line over a cached background of level bands,
 // detection levels, the first/last window, the light-line peak segment, the reference line and the
 // capture parameters, with the line's statistics along the bottom and an optional therm row.
-// Lines arrive by event; a 50 ms timer paints when a new one came. UI thread only.
+// Lines arrive by event; a 50 ms timer paints when a new one came. An offset adjuster started on
+// the panel is fed the panel's camera lines until it ends. UI thread only.
 #include <memory>
 
+#include "app/offset_adjust_control.h"
 #include "app/owner_painted_control.h"
 #include "app/wave_mode.h"
 #include "device/events.h"
@@ -24,6 +26,8 @@ class CLineDataViewChildDlg : public CDialog, public CMsgThrower {
   static constexpr int IDC_THERM_CALC = 1205;
   static constexpr int IDC_THERM_RESULT = 1206;
   static constexpr int IDC_THERM_APPLY = 1207;
+  // Posted to itself for every line taken while an offset adjuster runs.
+  static constexpr UINT WM_LINEVIEW_OFFSET_FEED = WM_APP + 1000;
   static constexpr UINT_PTR kPaintTimer = 1;
   static constexpr UINT_PTR kSettleTimer = 2;
   static constexpr UINT kPaintMs = 50;
@@ -63,6 +67,10 @@ class CLineDataViewChildDlg : public CDialog, public CMsgThrower {
   void HideReferenceLine() { m_referenceHidden = 1; }
   void ShowReferenceLine() { m_referenceHidden = 0; }
   void ShowThermResult(const WORD result[2]);
+  // A new offset adjuster on the panel's camera (a running one is dropped); kept while it runs.
+  void StartOffsetAdjust();
+  void FeedOffsetAdjust();
+  bool IsOffsetAdjusting() const { return m_offsetAdjust != nullptr; }
 
   void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
 
@@ -72,6 +80,7 @@ class CLineDataViewChildDlg : public CDialog, public CMsgThrower {
 
  protected:
   void DoDataExchange(CDataExchange*) override {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnInitDialog() override;
   void OnOK() override {}
   void OnCancel() override {}
@@ -120,5 +129,6 @@ class CLineDataViewChildDlg : public CDialog, public CMsgThrower {
   WORD m_therm[2] = {0, 0};
   int m_thermRequested = 0;
   int m_thermReady = 0;
+  std::unique_ptr<COffsetAdjustControl> m_offsetAdjust;
   int m_thermRow;
 };

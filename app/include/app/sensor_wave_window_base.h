@@ -65,6 +65,10 @@ class CSensorWaveWindowBase : public CDialog, public CMsgThrower {
   virtual void PostCloseRequest() = 0;
   // The control row's stop box: its text and place (the waveform window leaves the template's).
   virtual void PlaceStopBox() {}
+  // Whether the automatic offset box is offered; the base window has none.
+  virtual void PlaceAutoOffsetBox() {}
+  // "LED OFF" has switched the light lines.
+  virtual void OnLedSwitched() {}
 
   // "LED OFF" ticked: Raw and Shadow stay disabled until it is cleared.
   void EnableModeRadios(BOOL enable);

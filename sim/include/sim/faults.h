@@ -2,9 +2,11 @@
 
 // Faults a test can switch on in a simulated sensor at any moment. Each one makes the sensor
 // misbehave the way a broken or unplugged real sensor would; none of them changes its settings.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace sim {
 
@@ -39,6 +41,16 @@ struct Faults {
 
   bool flashStuck = false;   // the flash status stays non-zero after an operation
   bool flashSilent = false;  // 'd' gets no answer
+
+  // Per camera: added to every sample, a black level that offset and gain do not account for.
+  // With the light lines off it moves the dark measurement, so that an offset adjustment can be
+  // driven past the offset's range.
+  std::array<int, 4> sampleShift{};
+  // Per camera: the brightest sample the camera delivers; below 254 it never saturates.
+  std::array<int, 4> sampleCeiling{255, 255, 255, 255};
 };
+
+// The per-camera sample faults on one of the camera's lines or image rows.
+void applySampleFaults(const Faults& faults, int camera, std::vector<std::uint8_t>& samples);
 
 }  // namespace sim
