@@ -1,0 +1,164 @@
+// The scope step of a two-camera sensor: the wizard of this program connects only the four-camera
+// model, so the test hands it a two-camera model through its search over given models. Fingers
+// touch the reflector corners as the popup asks; the results come from the simulated scene.
+#include <cmath>
+
+#include "sim/model_table.h"
+#include "sim/optics.h"
+#include "tuning/tune_wiz_scope_touch_inst_dlg.h"
+#include "wizard_road_fixture.h"
+
+namespace {
+
+using e2e::WizardRoad;
+namespace wiz = res::tuning_wiz;
+
+constexpr int kModel = 4;
+constexpr double kCornerInset = 400;  // the finger's centre from the side edge
+constexpr double kCornerY = 18000;    // and from the camera edge
+constexpr double kFingerRadius = 250;
+
+double Width() {
+  return sim::modelInfo(kModel).cameraDistance;
+}
+
+// The finger in a reflector corner: left (x < 0) or right.
+sim::Finger CornerFinger(bool left) {
+  sim::Finger finger;
+  finger.x = left ? -Width() / 2 + kCornerInset : Width() / 2 - kCornerInset;
+  finger.y = kCornerY;
+  finger.radius = kFingerRadius;
+  return finger;
+}
+
+// Where the finger's shadow falls on a camera's line, from the sensor's geometry.
+sim::ShadowSpan SpanOn(int camera, const sim::Finger& finger) {
+  const sim::ModelInfo& model = sim::modelInfo(kModel);
+  const auto spans = sim::shadowSpans(camera, Width(), 0, model.lens[static_cast<std::size_t>(camera)],
+                                      model.pixels, {{finger.x, finger.y, finger.radius}});
+  return spans.empty() ? sim::ShadowSpan{-100, -100} : spans.front();
+}
+
+class WizardScopeTouch : public WizardRoad {
+ protected:
+  void SetUp() override { writeSettings("[MANAGE]\r\nExpertMode=1\r\n"); }
+
+  // The program's own search finds no four-camera sensor; the test then connects the model.
+  sim::Sensor& connectTwoCameraSensor() {
+    sim::Sensor& sensor = attach(kModel);
+    start();
+    pass(3000);
+    EXPECT_EQ(wizard()->Device(), nullptr);
+    static const int kModels[] = {kModel};
+    wizard()->ConnectModels(kModels, 1);
+    EXPECT_TRUE(wait([&] { return wizard()->WaveView(1) != nullptr; }, 5000));
+    pass(500);
+    return sensor;
+  }
+  CTuneWizScopeTouchInstDlg* popup() const { return session_.findObject<CTuneWizScopeTouchInstDlg>(); }
+  bool asking(bool left) const {
+    const std::u16string instruction =
+        left ? u"Touch the LEFT Reflector Corner" : u"Touch the RIGHT Reflector Corner";
+    return popup() && popup()->IsWindowVisible() && text(wiz::kMessageBox).starts_with(instruction);
+  }
+};
+
+TEST_F(WizardScopeTouch, TwoCornerTouchesGiveOneCamerasEndAndTheOtherCamerasPeakSegment) {
+  sim::Sensor& sensor = connectTwoCameraSensor();
+  ASSERT_EQ(wizard()->Device()->GetCameraCount(), 2);
+  int fingerId = 0;
+  RECT leftPopup{}, rightPopup{};
+  e2e::ActWhen left([&] { return asking(true); },
+                    [&] {
+                      popup()->GetWindowRect(&leftPopup);
+                      fingerId = sensor.scene().add(CornerFinger(true));
+                    });
+  e2e::ActWhen right([&] { return asking(false); },
+                     [&] {
+                       popup()->GetWindowRect(&rightPopup);
+                       sensor.scene().remove(fingerId);
+                       fingerId = sensor.scene().add(CornerFinger(false));
+                     });
+  const std::size_t beeps = session_.beeps().size();
+  press(wiz::kAdjustScope);
+  ASSERT_TRUE(left.fired());
+  ASSERT_TRUE(right.fired());
+
+  EXPECT_EQ(text(wiz::kMessageBox), u"Scope adjusted.");
+  EXPECT_TRUE(visible(wiz::kCheckMarkScope));
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_EQ(wizard()->WaveView(0)->GetLinePanel()->GetWaveMode(), WAVE_MODE_RAW);
+  EXPECT_EQ(wizard()->ParametersChanged(), 1);
+
+  const sim::SensorSettings settings = sensor.settings();
+  const int segmentWidth = sim::modelInfo(kModel).segmentWidth;
+  // The left corner: L's last beyond its shadow by the shadow's width; R's peak segment where R
+  // sees the corner.
+  const sim::ShadowSpan lOfLeft = SpanOn(1, CornerFinger(true));
+  const sim::ShadowSpan rOfLeft = SpanOn(0, CornerFinger(true));
+  EXPECT_NEAR(settings.cameras[1].last, 2 * lOfLeft.to - lOfLeft.from, 3.0);
+  EXPECT_NEAR(settings.cameras[0].peakseg * segmentWidth + segmentWidth / 2.0,
+              (rOfLeft.from + rOfLeft.to) / 2, segmentWidth / 2.0 + 1);
+  // The right corner: R's first before its shadow by the shadow's width; L's peak segment.
+  const sim::ShadowSpan rOfRight = SpanOn(0, CornerFinger(false));
+  const sim::ShadowSpan lOfRight = SpanOn(1, CornerFinger(false));
+  EXPECT_NEAR(settings.cameras[0].first, 2 * rOfRight.from - rOfRight.to, 3.0);
+  EXPECT_NEAR(settings.cameras[1].peakseg * segmentWidth + segmentWidth / 2.0,
+              (lOfRight.from + lOfRight.to) / 2, segmentWidth / 2.0 + 1);
+
+  // The popup stood in the desktop's lower left, then lower right corner.
+  const RECT& desktop = wizard()->DesktopRect();
+  EXPECT_EQ(leftPopup.left, desktop.left + 4);
+  EXPECT_EQ(leftPopup.bottom, desktop.bottom - 4);
+  EXPECT_EQ(rightPopup.right, desktop.right - 5);
+  EXPECT_EQ(rightPopup.bottom, desktop.bottom - 4);
+  // The steady touches ticked.
+  const auto all = session_.beeps();
+  EXPECT_GT(all.size(), beeps);
+}
+
+TEST_F(WizardScopeTouch, EscapeCancelsAndTimeOutFailsWithoutWritingTheCorners) {
+  struct Case {
+    const char* name;
+    bool escape;
+    std::u16string text;
+  };
+  for (const Case& c : {Case{"escape", true, u"The operation is canceled."},
+                        Case{"time-out", false, u"No valid touch data in time."}}) {
+    SCOPED_TRACE(c.name);
+    hub_.reset();
+    for (const auto& s : sensors_) unplug(*s);
+    sensors_.clear();
+    sim::Sensor& sensor = connectTwoCameraSensor();
+    const sim::SensorSettings before = sensor.settings();
+    e2e::ActWhen escape([&] { return c.escape && asking(true); }, [&] { session_.holdKey(VK_ESCAPE, true); });
+    press(wiz::kAdjustScope);
+    session_.holdKey(VK_ESCAPE, false);
+    EXPECT_EQ(text(wiz::kMessageBox), c.text);
+    EXPECT_FALSE(visible(wiz::kCheckMarkScope));
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_FALSE(wizard()->IsBusy());
+    // Only the search around the centre wrote first and last; no peak segment changed.
+    const sim::SensorSettings after = sensor.settings();
+    for (int camera : {0, 1}) {
+      EXPECT_EQ(after.cameras[static_cast<std::size_t>(camera)].peakseg,
+                before.cameras[static_cast<std::size_t>(camera)].peakseg);
+      EXPECT_EQ(after.cameras[static_cast<std::size_t>(camera)].first, 4);
+      EXPECT_EQ(after.cameras[static_cast<std::size_t>(camera)].last, sim::modelInfo(kModel).pixels - 5);
+    }
+  }
+}
+
+TEST_F(WizardScopeTouch, UnpluggingWhileTheCornerIsAwaitedDisconnects) {
+  sim::Sensor& sensor = connectTwoCameraSensor();
+  e2e::ActWhen unplugging([&] { return asking(true); }, [&] { sensor.faults().unplugged = true; });
+  press(wiz::kAdjustScope);
+  ASSERT_TRUE(unplugging.fired());
+  ASSERT_TRUE(wait([&] { return wizard()->Device() == nullptr; }, 5000));
+  EXPECT_EQ(popup(), nullptr);
+  EXPECT_EQ(text(wiz::kStatusLabel), u"Disconnected");
+  EXPECT_EQ(text(wiz::kMessageBox), u"");
+  EXPECT_FALSE(wizard()->IsBusy());
+}
+
+}  // namespace
