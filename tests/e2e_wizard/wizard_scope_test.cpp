@@ -2,10 +2,13 @@
 // segments come out where the sensor's geometry puts its alignment lights.
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 
 #include "sim/model_table.h"
 #include "sim/optics.h"
+#include "tools/lt_adjust_progress_dlg.h"
 #include "tuning/wizard_texts.h"
 #include "wizard_road_fixture.h"
 
@@ -89,6 +92,98 @@ TEST_F(WizardScope, FourCameraScopeEndsAndPeakSegmentsFollowTheSensorsGeometry) 
   // The pattern is back to the light lines, and camera lines stream again.
   EXPECT_EQ(settings.lightPattern, 0);
   EXPECT_EQ(sensor.captureMode(), 3);
+  pass(500);
+  ASSERT_TRUE(session_.captureToFile(
+      window(), testkit::Session::artifactDir() / "tuning_wizard_windowed_after_scope.png", true));
+}
+
+struct ScopeFailure {
+  const char* name;
+  // Prepares the sensor or the device just before the step; may arm a fault for later.
+  std::function<void(sim::Sensor&, CTouchDevBase&, std::unique_ptr<e2e::ActWhen>&)> prepare;
+  std::u16string text;
+};
+
+TEST_F(WizardScope, FourCameraFailuresShowTheirTextsAndLeaveTheCheckMarkHidden) {
+  const ScopeFailure cases[] = {
+      {"images stop",
+       [](sim::Sensor& s, CTouchDevBase&, std::unique_ptr<e2e::ActWhen>& later) {
+         later = std::make_unique<e2e::ActWhen>([&s] { return s.settings().lightPattern == 3; },
+                                                [&s] { s.faults().noFrames = true; });
+       },
+       u"Failed to get data from the device in time."},
+      // Camera R's image never gets as bright as the row search's level.
+      {"too dark",
+       [](sim::Sensor& s, CTouchDevBase&, std::unique_ptr<e2e::ActWhen>&) {
+         s.faults().sampleCeiling = {90, 255, 255, 255};
+       },
+       u"Level too low to detect the corners."},
+      // Camera R Low's lens is 0.1 rad off what its geometry says: R and L are corrected first.
+      {"angle",
+       [](sim::Sensor&, CTouchDevBase& device, std::unique_ptr<e2e::ActWhen>&) {
+         float lens[10];
+         device.GetLensParams(2, lens);
+         lens[3] += 0.1f;
+         device.SetLensParams(2, lens, 1);
+       },
+       u"Failed to compensate camera angle at R Low."},
+  };
+  for (const ScopeFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    hub_.reset();
+    for (const auto& s : sensors_) unplug(*s);
+    sensors_.clear();
+    sim::Sensor& sensor = attachQuad();
+    startConnected();
+    std::unique_ptr<e2e::ActWhen> later;
+    c.prepare(sensor, *wizard()->Device(), later);
+    const DWORD started = timeGetTime();
+    press(wiz::kAdjustScope);
+    EXPECT_EQ(text(wiz::kMessageBox), c.text);
+    EXPECT_FALSE(visible(wiz::kCheckMarkScope));
+    EXPECT_FALSE(wizard()->IsBusy());
+    EXPECT_TRUE(IsWindowEnabled(window()));
+    EXPECT_EQ(sensor.settings().lightPattern, 0);
+    if (c.text.starts_with(u"Failed to get data")) EXPECT_GE(timeGetTime() - started, 10000u);
+    if (c.text.ends_with(u"at R Low.")) {
+      float lens[10];
+      for (int camera : {0, 1}) {
+        wizard()->Device()->GetLensParams(camera, lens);
+        EXPECT_NEAR(lens[3], sim::modelInfo(8).lens[static_cast<std::size_t>(camera)].phy0, 0.01) << camera;
+      }
+    }
+  }
+}
+
+TEST_F(WizardScope, UnpluggingDuringTheCaptureOrTheLightLinesDisconnects) {
+  struct Stage {
+    const char* name;
+    std::function<bool(sim::Sensor&)> reached;
+  };
+  const Stage stages[] = {
+      {"second capture pass", [](sim::Sensor& s) { return s.settings().lightPattern == 9; }},
+      {"light-line progress",
+       [this](sim::Sensor&) { return session_.findObject<CLtAdjustProgressDlg>() != nullptr; }},
+  };
+  for (const Stage& stage : stages) {
+    SCOPED_TRACE(stage.name);
+    hub_.reset();
+    for (const auto& s : sensors_) unplug(*s);
+    sensors_.clear();
+    sim::Sensor& sensor = attachQuad();
+    startConnected();
+    e2e::ActWhen unplugging([&] { return wizard()->IsBusy() && stage.reached(sensor); },
+                            [&] { sensor.faults().unplugged = true; });
+    press(wiz::kAdjustScope);
+    ASSERT_TRUE(unplugging.fired());
+    ASSERT_TRUE(wait([&] { return wizard()->Device() == nullptr; }, 5000));
+    EXPECT_EQ(text(wiz::kStatusLabel), u"Disconnected");
+    EXPECT_EQ(text(wiz::kMessageBox), u"");
+    EXPECT_FALSE(visible(wiz::kCheckMarkScope));
+    EXPECT_EQ(wizard()->WaveView(1), nullptr);
+    EXPECT_FALSE(wizard()->IsBusy());
+    EXPECT_TRUE(IsWindowEnabled(window()));
+  }
 }
 
 }  // namespace
