@@ -16,9 +16,7 @@ constexpr int kCheckMarks[] = {wiz::kCheckMarkLevel, wiz::kCheckMarkScope, wiz::
                                wiz::kCheckMarkFlash};
 
 // The disconnected state: only the big label, and "Connect" when the operator disconnected.
-void ExpectDisconnectedState(const WizardRoad& road, const testkit::Session& session, HWND window,
-                             bool connectShown) {
-  (void)road;
+void ExpectDisconnectedState(const testkit::Session& session, HWND window, bool connectShown) {
   EXPECT_EQ(session.text(window, wiz::kStatusLabel), u"Disconnected");
   EXPECT_TRUE(session.isVisible(window, wiz::kStatusLabel));
   EXPECT_FALSE(session.isVisible(window, wiz::kDeviceLine));
@@ -45,7 +43,7 @@ TEST_F(WizardRoad, WithoutSensorTheWizardWaitsDisconnectedAndConnectsWhenOneIsPl
   start();
   ASSERT_NE(wizard(), nullptr);
   pass(3000);
-  ExpectDisconnectedState(*this, session_, window(), false);
+  ExpectDisconnectedState(session_, window(), false);
   EXPECT_EQ(text(wiz::kMessageBox), u"");
   EXPECT_EQ(wizard()->Device(), nullptr);
 
@@ -125,7 +123,7 @@ TEST_F(WizardRoad, AnInitialisingSensorIsTriedInFourPassesEachEndingWithTheLongP
   for (std::size_t i = 1; i < queries.size(); ++i)
     EXPECT_GE(queries[i] - queries[i - 1], plat::millis(850)) << i;
   EXPECT_EQ(wizard()->Device(), nullptr);
-  ExpectDisconnectedState(*this, session_, window(), false);
+  ExpectDisconnectedState(session_, window(), false);
   EXPECT_EQ(text(wiz::kMessageBox), u"");
   EXPECT_TRUE(IsWindowEnabled(window()));
 }
@@ -141,7 +139,7 @@ TEST_F(WizardRoad, DisconnectThenConnectTakesTheSameSensorAgain) {
   EXPECT_EQ(wizard()->Device(), first);
   pass(350);
   EXPECT_EQ(wizard()->Device(), nullptr);
-  ExpectDisconnectedState(*this, session_, window(), true);
+  ExpectDisconnectedState(session_, window(), true);
 
   press(wiz::kConnect);
   ASSERT_TRUE(wait([&] { return wizard()->WaveView(1) != nullptr; }, 30000));
@@ -157,7 +155,7 @@ TEST_F(WizardRoad, AnUnpluggedSensorDisconnectsWithConnectHiddenAndReconnectsWhe
   ASSERT_TRUE(wait([&] { return wizard()->Device() == nullptr; }, 5000));
   EXPECT_EQ(events_.count(EBC_DEV_LOST), 1);
   EXPECT_EQ(wizard()->WaveView(1), nullptr);
-  ExpectDisconnectedState(*this, session_, window(), false);
+  ExpectDisconnectedState(session_, window(), false);
 
   // Plugged back: the device change connects it again.
   unplug(sensor);
@@ -165,6 +163,19 @@ TEST_F(WizardRoad, AnUnpluggedSensorDisconnectsWithConnectHiddenAndReconnectsWhe
   attach(8);
   ASSERT_TRUE(wait([&] { return wizard()->WaveView(1) != nullptr; }, 30000));
   EXPECT_TRUE(enabled(wiz::kAdjustSignalLevel));
+}
+
+TEST_F(WizardRoad, ALostDeviceOfAnyKindDisconnectsTheWizard) {
+  attach(8);
+  startConnected();
+  // Another window's device, as far as the wizard can tell.
+  int elsewhere = 0;
+  BroadcastEvent record;
+  record.device = reinterpret_cast<CTouchDevBase*>(&elsewhere);
+  CMsgThrower().Throw(EBC_DEV_LOST, &record);
+  pass(400);
+  EXPECT_EQ(wizard()->Device(), nullptr);
+  ExpectDisconnectedState(session_, window(), false);
 }
 
 TEST_F(WizardRoad, TheSettingsFileIsLoadedIntoTheSensorAsAParameterFileAtConnect) {

@@ -40,7 +40,7 @@ sim::ShadowSpan SpanOn(int camera, const sim::Finger& finger) {
 }
 
 class WizardScopeTouch : public WizardRoad {
- protected:
+ public:
   void SetUp() override { writeSettings("[MANAGE]\r\nExpertMode=1\r\n"); }
 
   // The program's own search finds no four-camera sensor; the test then connects the model.
@@ -63,26 +63,33 @@ class WizardScopeTouch : public WizardRoad {
   }
 };
 
+// A finger that touches the left corner when the wizard asks for it, then the right one.
+struct CornerScript {
+  CornerScript(WizardScopeTouch& road, sim::Sensor& sensor)
+      : left([&road] { return road.asking(true); },
+             [&road, &sensor, this] {
+               road.popup()->GetWindowRect(&leftPopup);
+               finger = sensor.scene().add(CornerFinger(true));
+             }),
+        right([&road] { return road.asking(false); },
+              [&road, &sensor, this] {
+                road.popup()->GetWindowRect(&rightPopup);
+                sensor.scene().remove(finger);
+                finger = sensor.scene().add(CornerFinger(false));
+              }) {}
+  int finger = 0;
+  RECT leftPopup{}, rightPopup{};
+  e2e::ActWhen left, right;
+};
+
 TEST_F(WizardScopeTouch, TwoCornerTouchesGiveOneCamerasEndAndTheOtherCamerasPeakSegment) {
   sim::Sensor& sensor = connectTwoCameraSensor();
   ASSERT_EQ(wizard()->Device()->GetCameraCount(), 2);
-  int fingerId = 0;
-  RECT leftPopup{}, rightPopup{};
-  e2e::ActWhen left([&] { return asking(true); },
-                    [&] {
-                      popup()->GetWindowRect(&leftPopup);
-                      fingerId = sensor.scene().add(CornerFinger(true));
-                    });
-  e2e::ActWhen right([&] { return asking(false); },
-                     [&] {
-                       popup()->GetWindowRect(&rightPopup);
-                       sensor.scene().remove(fingerId);
-                       fingerId = sensor.scene().add(CornerFinger(false));
-                     });
+  CornerScript script(*this, sensor);
   const std::size_t beeps = session_.beeps().size();
   press(wiz::kAdjustScope);
-  ASSERT_TRUE(left.fired());
-  ASSERT_TRUE(right.fired());
+  ASSERT_TRUE(script.left.fired());
+  ASSERT_TRUE(script.right.fired());
 
   EXPECT_EQ(text(wiz::kMessageBox), u"Scope adjusted.");
   EXPECT_TRUE(visible(wiz::kCheckMarkScope));
@@ -108,13 +115,33 @@ TEST_F(WizardScopeTouch, TwoCornerTouchesGiveOneCamerasEndAndTheOtherCamerasPeak
 
   // The popup stood in the desktop's lower left, then lower right corner.
   const RECT& desktop = wizard()->DesktopRect();
-  EXPECT_EQ(leftPopup.left, desktop.left + 4);
-  EXPECT_EQ(leftPopup.bottom, desktop.bottom - 4);
-  EXPECT_EQ(rightPopup.right, desktop.right - 5);
-  EXPECT_EQ(rightPopup.bottom, desktop.bottom - 4);
+  EXPECT_EQ(script.leftPopup.left, desktop.left + 4);
+  EXPECT_EQ(script.leftPopup.bottom, desktop.bottom - 4);
+  EXPECT_EQ(script.rightPopup.right, desktop.right - 5);
+  EXPECT_EQ(script.rightPopup.bottom, desktop.bottom - 4);
   // The steady touches ticked.
   const auto all = session_.beeps();
   EXPECT_GT(all.size(), beeps);
+}
+
+TEST_F(WizardScopeTouch, WithTheThermalOptionTheLightLinesAndThermValuesFollowTheCorners) {
+  writeSettings("[MANAGE]\r\nExpertMode=1\r\nSetThermParam=1\r\n");
+  sim::Sensor& sensor = connectTwoCameraSensor();
+  CornerScript script(*this, sensor);
+  press(wiz::kAdjustScope);
+  ASSERT_TRUE(script.right.fired());
+  EXPECT_TRUE(visible(wiz::kCheckMarkScope));
+  // After the second corner's peak segment: a light-line initialisation, then the therm values
+  // of every camera read ('o') and written back ('n').
+  const auto packets = sensor.traffic().sentPackets();
+  std::size_t lastPeak = 0, init = 0, therm = 0;
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    if (packets[i][0] == 'A') lastPeak = i;
+    if (packets[i][0] == 4 && packets[i][1] == 0) init = i;
+    if (packets[i][0] == 'n') therm = i;
+  }
+  EXPECT_GT(init, lastPeak);
+  EXPECT_GT(therm, init);
 }
 
 TEST_F(WizardScopeTouch, EscapeCancelsAndTimeOutFailsWithoutWritingTheCorners) {
