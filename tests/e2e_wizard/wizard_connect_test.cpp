@@ -158,7 +158,7 @@ TEST_F(WizardRoad, AnUnpluggedSensorDisconnectsWithConnectHiddenAndReconnectsWhe
   ExpectDisconnectedState(session_, window(), false);
 
   // Plugged back: the device change connects it again.
-  unplug(sensor);
+  sim::detachSensor(sensor);
   sensors_.clear();
   attach(8);
   ASSERT_TRUE(wait([&] { return wizard()->WaveView(1) != nullptr; }, 30000));

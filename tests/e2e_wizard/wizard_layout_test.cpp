@@ -97,7 +97,7 @@ TEST_F(WizardRoad, TheCentredWindowWithShiftInExpertModeOrOnASmallDesktop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    hub_.reset();
+    restart();
     writeSettings(c.settings);
     session_.setDesktopSize(c.desktop.cx, c.desktop.cy);
     session_.holdKey(VK_SHIFT, c.shift);

@@ -84,9 +84,7 @@ TEST_F(WizardRoad, SignalLevelFailuresShowTheirTextsInRedAndLeaveTheCheckMarkHid
   };
   for (const LevelFailure& c : cases) {
     SCOPED_TRACE(c.name);
-    hub_.reset();
-    for (const auto& s : sensors_) unplug(*s);
-    sensors_.clear();
+    restart();
     sim::Sensor& sensor = attach(8);
     startConnected();
     const sim::SensorSettings before = sensor.settings();
@@ -128,9 +126,7 @@ TEST_F(WizardRoad, UnpluggingDuringEachStageOfTheSignalLevelStepDisconnects) {
   };
   for (const Stage& stage : stages) {
     SCOPED_TRACE(stage.name);
-    hub_.reset();
-    for (const auto& s : sensors_) unplug(*s);
-    sensors_.clear();
+    restart();
     sim::Sensor& sensor = attach(8);
     startConnected();
     e2e::ActWhen unplugging([&] { return wizard()->IsBusy() && stage.reached(sensor); },

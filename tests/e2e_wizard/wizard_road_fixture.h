@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/road_support.h"
+#include "../e2e/program_road.h"
 #include "app/hub_factory.h"
 #include "app/hub_messages.h"
 #include "app/light_line_progress_runner.h"
@@ -34,25 +34,9 @@ namespace e2e {
 
 namespace wiz = res::tuning_wiz;
 
-class WizardRoad : public ::testing::Test {
+class WizardRoad : public ProgramRoad {
  protected:
-  WizardRoad() {
-    plat::deviceBus().useVirtual();
-    res::InstallResources(res::Program::Tovanel);
-    InstallHubWindows();
-    SetBroadCaster(&broadcaster_);
-    events_.Subscribe();
-    writeSettings("[MANAGE]\r\n");
-  }
-  ~WizardRoad() override {
-    hub_.reset();
-    SetThrowerPostTarget(nullptr);
-    events_.Unsubscribe();
-    SetBroadCaster(nullptr);
-    for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
-    ResetHubWindowFactories();
-    SetLightLineProgressRunner({});
-  }
+  WizardRoad() : ProgramRoad(res::Program::Tovanel) { writeSettings("[MANAGE]\r\n"); }
 
   // "Tovanel.ini" in the program folder, as the application object finds it at start.
   void writeSettings(const std::string& text) {
@@ -61,21 +45,6 @@ class WizardRoad : public ::testing::Test {
     _snwprintf_s(app_.m_szSettingsPath, _TRUNCATE, u"%s", plat::windowsPath(file).c_str());
   }
 
-  sim::Sensor& attach(int model, const std::function<void(sim::SensorConfig&)>& tweak = {}) {
-    sim::SensorConfig config;
-    config.model = model;
-    if (tweak) tweak(config);
-    sensors_.push_back(sim::attachSensor(config));
-    return *sensors_.back();
-  }
-  void unplug(sim::Sensor& sensor) { sim::detachSensor(sensor); }
-
-  // The hub as the program's InitInstance makes it; it opens the wizard at once.
-  void start() {
-    hub_ = std::make_unique<CMainDlg>();
-    SetThrowerPostTarget(hub_.get());
-    hub_->Create(CMainDlg::IDD, nullptr);
-  }
   // Starts and waits until the wizard connected the sensor and shows its panels.
   void startConnected() {
     start();
@@ -83,12 +52,6 @@ class WizardRoad : public ::testing::Test {
     pass(200);
   }
 
-  bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
-    return WaitWhileStreaming(condition, timeoutMs);
-  }
-  void pass(DWORD ms) {
-    wait([] { return false; }, ms);
-  }
   // A button pressed while the sensor streams; a step's handler runs to its end inside.
   void press(int id) {
     PostMessageW(session_.control(window(), id), BM_CLICK, 0, 0);
@@ -102,13 +65,6 @@ class WizardRoad : public ::testing::Test {
   std::u16string text(int id) const { return session_.text(window(), id); }
   bool visible(int id) const { return session_.isVisible(window(), id); }
   bool enabled(int id) const { return session_.isEnabled(window(), id); }
-
-  testkit::Session session_;
-  CLumetraApp app_;
-  CBroadCaster broadcaster_;
-  EventLog events_;
-  std::vector<std::shared_ptr<sim::Sensor>> sensors_;
-  std::unique_ptr<CMainDlg> hub_;
 };
 
 }  // namespace e2e

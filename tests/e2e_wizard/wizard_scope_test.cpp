@@ -130,9 +130,7 @@ TEST_F(WizardScope, FourCameraFailuresShowTheirTextsAndLeaveTheCheckMarkHidden) 
   };
   for (const ScopeFailure& c : cases) {
     SCOPED_TRACE(c.name);
-    hub_.reset();
-    for (const auto& s : sensors_) unplug(*s);
-    sensors_.clear();
+    restart();
     sim::Sensor& sensor = attachQuad();
     startConnected();
     std::unique_ptr<e2e::ActWhen> later;
@@ -167,9 +165,7 @@ TEST_F(WizardScope, UnpluggingDuringTheCaptureOrTheLightLinesDisconnects) {
   };
   for (const Stage& stage : stages) {
     SCOPED_TRACE(stage.name);
-    hub_.reset();
-    for (const auto& s : sensors_) unplug(*s);
-    sensors_.clear();
+    restart();
     sim::Sensor& sensor = attachQuad();
     startConnected();
     e2e::ActWhen unplugging([&] { return wizard()->IsBusy() && stage.reached(sensor); },

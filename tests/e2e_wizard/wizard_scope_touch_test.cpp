@@ -153,9 +153,7 @@ TEST_F(WizardScopeTouch, EscapeCancelsAndTimeOutFailsWithoutWritingTheCorners) {
   for (const Case& c : {Case{"escape", true, u"The operation is canceled."},
                         Case{"time-out", false, u"No valid touch data in time."}}) {
     SCOPED_TRACE(c.name);
-    hub_.reset();
-    for (const auto& s : sensors_) unplug(*s);
-    sensors_.clear();
+    restart();
     sim::Sensor& sensor = connectTwoCameraSensor();
     const sim::SensorSettings before = sensor.settings();
     e2e::ActWhen escape([&] { return c.escape && asking(true); }, [&] { session_.holdKey(VK_ESCAPE, true); });
