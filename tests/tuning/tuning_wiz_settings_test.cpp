@@ -1,8 +1,10 @@
 // The wizard's settings sections: how [MANAGE] sets the way it runs, how [ADJUST] keys are clamped
-// against the connected sensor's integration limits, and its built-in texts in either language.
+// against the connected sensor's integration limits; its UI states' check marks and step buttons;
+// and its built-in texts in either language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,10 +14,12 @@
 #include "plat/device_bus.h"
 #include "plat/paths.h"
 #include "res/resources.h"
+#include "res/tuning_wiz_ids.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "tuning/wizard_texts.h"
+#include "win/crt_strings.h"
 
 namespace {
 
@@ -113,6 +117,60 @@ TEST_F(WizardSettings, AdjustKeysAreClampedAgainstTheSensorsIntegrationLimits) {
   wizard.ReadAdjustSettings(Write("[ADJUST]\r\nIntegAdjustMin=60\r\n").c_str());
   EXPECT_EQ(wizard.ReadAdjustSettings(u"/no/such/Tovanel.ini"), 0);
   EXPECT_EQ(wizard.Adjust().integStart, 50);
+}
+
+TEST_F(WizardSettings, UiStatesOpenTheStepsOneAfterAnotherAndShowTheirCheckMarks) {
+  namespace wiz = res::tuning_wiz;
+  constexpr int kMarks[] = {wiz::kCheckMarkLevel, wiz::kCheckMarkScope, wiz::kCheckMarkCalibrate,
+                            wiz::kCheckMarkFlash};
+  constexpr int kSteps[] = {wiz::kAdjustSignalLevel, wiz::kAdjustScope, wiz::kCalibrate, wiz::kWriteToFlash};
+  struct Case {
+    int state;
+    std::array<bool, 4> marks;  // shown after the state, from a wizard with every mark shown
+    std::array<bool, 4> steps;  // enabled, from a wizard with only the first step open
+  };
+  const Case cases[] = {
+      {3, {true, true, true, true}, {true, true, false, false}},
+      {4, {true, true, true, true}, {true, false, true, false}},
+      {5, {true, true, true, true}, {true, false, false, true}},
+      {6, {true, true, true, true}, {true, false, false, false}},
+      {7, {false, false, false, true}, {true, false, false, false}},
+      {8, {true, false, false, true}, {true, false, false, false}},
+      {9, {true, true, false, true}, {true, false, false, false}},
+  };
+  for (const bool autoMode : {false, true}) {
+    const std::u16string path = Write(autoMode ? "[MANAGE]\r\nAutoMode=1\r\n" : "[MANAGE]\r\n");
+    _snwprintf_s(app.m_szSettingsPath, _TRUNCATE, u"%s", path.c_str());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.state + (autoMode ? 100 : 0));
+      CTuningWizDlg wizard(nullptr);
+      ASSERT_TRUE(wizard.Create(nullptr));
+      const HWND window = wizard.GetSafeHwnd();
+      for (int state : {3, 4, 5, 6}) wizard.SetUiState(state);  // every mark shown
+      for (int id : kSteps) EnableWindow(session.control(window, id), id == wiz::kAdjustSignalLevel);
+      wizard.SetUiState(c.state);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(session.isVisible(window, kMarks[i]), c.marks[static_cast<std::size_t>(i)]) << "mark " << i;
+        // AutoMode opens no step button.
+        EXPECT_EQ(session.isEnabled(window, kSteps[i]),
+                  c.steps[static_cast<std::size_t>(i)] && (!autoMode || i == 0))
+            << "step " << i;
+      }
+    }
+  }
+  // Connecting: the label says so and "Connect" is closed; disconnected again, the mark of the
+  // flash step goes too.
+  CTuningWizDlg wizard(nullptr);
+  ASSERT_TRUE(wizard.Create(nullptr));
+  const HWND window = wizard.GetSafeHwnd();
+  wizard.SetUiState(1);
+  EXPECT_EQ(session.text(window, wiz::kStatusLabel), u"Connecting ...");
+  EXPECT_FALSE(session.isEnabled(window, wiz::kConnect));
+  wizard.SetUiState(6);
+  wizard.SetUiState(0, u"shown in red", 2);
+  EXPECT_FALSE(session.isVisible(window, wiz::kCheckMarkFlash));
+  EXPECT_EQ(session.text(window, wiz::kMessageBox), u"shown in red");
+  EXPECT_EQ(session.text(window, wiz::kStatusLabel), u"Disconnected");
 }
 
 TEST_F(WizardSettings, ChineseReplacesEighteenRowsForTheRunAndAnyOtherLanguageKeepsEnglish) {
