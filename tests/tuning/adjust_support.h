@@ -1,25 +1,17 @@
 #pragma once
 
-// A simulated sensor with its device opened, streaming camera lines and polled every 10 ms by a
-// window timer, as the wizard polls it, so that the adjusters' pumped waits see line events; and
-// the helpers the adjuster tests share: the camera's dark mean, the parameter commands the sensor
-// took, and the wizard's way of feeding an offset adjuster.
+// A simulated sensor with no finger, its device opened, streaming camera lines and polled every
+// 10 ms by a window timer, as the wizard polls it, so that the adjusters' pumped waits see line
+// events; and the helpers the adjuster tests share: the camera's dark mean, the parameter
+// commands the sensor took, and the wizard's way of feeding an offset adjuster.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
+#include "../app/wave_view_support.h"
 #include "app/line_stats.h"
 #include "app/offset_adjust_control.h"
-#include "device/events.h"
-#include "device/sensor_models.h"
-#include "device/touch_dev_base.h"
-#include "plat/device_bus.h"
-#include "res/resources.h"
-#include "sim/attach.h"
-#include "testkit/session.h"
 #include "win/cwnd.h"
-#include "win/time.h"
 
 namespace adjust_test {
 
@@ -66,35 +58,17 @@ struct Fed {
   DWORD atMs;  // since the adjuster's start
 };
 
-class AdjustFixture : public ::testing::Test {
+class AdjustFixture : public wave_test::WaveViewFixture {
  protected:
-  void SetUp() override {
-    res::InstallResources(res::Program::Tovanel);
-    plat::deviceBus().useVirtual();
-    SetBroadCaster(&broadcaster);
-  }
   void TearDown() override {
     poller.DestroyWindow();
-    if (device) device->Close();
-    device.reset();
-    if (sensor) sim::detachSensor(*sensor);
-    SetBroadCaster(nullptr);
+    WaveViewFixture::TearDown();
   }
 
+  // Opened with no finger on the sensor, streaming camera lines and polled by the timer.
   void Connect(int model) {
-    sim::SensorConfig config;
-    config.model = model;
-    Connect(config);
-  }
-  // Opened, streaming camera lines and polled.
-  void Connect(const sim::SensorConfig& config) {
-    sensor = sim::attachSensor(config);
-    device = CreateTouchDevice(config.model);
-    ASSERT_EQ(device->Open(), kOpenConnected);
-    ASSERT_EQ(device->SetWinUsbMode(1), kOpenConnected);
-    device->SetCaptureMode(kCaptureLines, 1);
+    ConnectEmpty(model);
     poller.Start(device.get());
-    session.advance(200);
   }
 
   int Param(int id, int camera) const {
@@ -149,10 +123,6 @@ class AdjustFixture : public ::testing::Test {
     return values;
   }
 
-  testkit::Session session;
-  CBroadCaster broadcaster;
-  std::shared_ptr<sim::Sensor> sensor;
-  std::unique_ptr<CTouchDevBase> device;
   Poller poller;
 };
 
