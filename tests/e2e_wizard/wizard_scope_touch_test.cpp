@@ -3,6 +3,7 @@
 // touch the reflector corners as the popup asks; the results come from the simulated scene.
 #include <cmath>
 
+#include "sim/corner_touch.h"
 #include "sim/model_table.h"
 #include "sim/optics.h"
 #include "tuning/tune_wiz_scope_touch_inst_dlg.h"
@@ -14,21 +15,15 @@ using e2e::WizardRoad;
 namespace wiz = res::tuning_wiz;
 
 constexpr int kModel = 4;
-constexpr double kCornerInset = 400;  // the finger's centre from the side edge
-constexpr double kCornerY = 18000;    // and from the camera edge
-constexpr double kFingerRadius = 250;
-
 double Width() {
   return sim::modelInfo(kModel).cameraDistance;
 }
 
-// The finger in a reflector corner: left (x < 0) or right.
+// The finger in a reflector corner: left or right.
 sim::Finger CornerFinger(bool left) {
-  sim::Finger finger;
-  finger.x = left ? -Width() / 2 + kCornerInset : Width() / 2 - kCornerInset;
-  finger.y = kCornerY;
-  finger.radius = kFingerRadius;
-  return finger;
+  sim::CornerTouch touch;
+  touch.left = left;
+  return sim::cornerFinger(sim::modelInfo(kModel), touch);
 }
 
 // Where the finger's shadow falls on a camera's line, from the sensor's geometry.
