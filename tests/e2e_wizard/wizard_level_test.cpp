@@ -1,5 +1,6 @@
 // The signal-level step on the simulated four-camera sensor: to its check mark, to each of its
 // failures with this program's texts, and with the sensor unplugged at each stage.
+#include <QImage>
 #include <functional>
 
 #include "sim/model_table.h"
@@ -31,15 +32,45 @@ bool InitialRowsSent(sim::Sensor& sensor, int row) {
   return cameras >= 4;
 }
 
+// Whether any pixel of the picture has the colour (text drawn in it).
+bool ShowsColour(const QImage& picture, COLORREF colour) {
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      if (RGB(qRed(p), qGreen(p), qBlue(p)) == colour) return true;
+    }
+  return false;
+}
+
 TEST_F(WizardRoad, SignalLevelReachesItsCheckMarkAndOpensTheScopeStep) {
   sim::Sensor& sensor = attach(8);
   startConnected();
   EXPECT_FALSE(enabled(wiz::kAdjustScope));
   sensor.traffic().clear();
+  // While it runs: the window is disabled and a 3-pixel frame stands around the step's button.
+  bool disabledWhileRunning = false;
+  RECT button{}, left{}, bottom{};
+  e2e::ActWhen running([&] { return wizard()->IsBusy() != 0; },
+                       [&] {
+                         disabledWhileRunning = !IsWindowEnabled(window()) && visible(wiz::kFrameLeft) &&
+                                                visible(wiz::kFrameBottom);
+                         GetWindowRect(session_.control(window(), wiz::kAdjustSignalLevel), &button);
+                         GetWindowRect(session_.control(window(), wiz::kFrameLeft), &left);
+                         GetWindowRect(session_.control(window(), wiz::kFrameBottom), &bottom);
+                       });
   press(wiz::kAdjustSignalLevel);
+  ASSERT_TRUE(running.fired());
+  EXPECT_TRUE(disabledWhileRunning);
+  EXPECT_EQ(left.right, button.left);
+  EXPECT_EQ(left.left, button.left - 3);
+  EXPECT_EQ(left.top, button.top - 3);
+  EXPECT_EQ(left.bottom, button.bottom + 3);
+  EXPECT_EQ(bottom.top, button.bottom);
+  EXPECT_EQ(bottom.bottom - bottom.top, 3);
 
   const sim::SensorSettings settings = sensor.settings();
   EXPECT_EQ(text(wiz::kMessageBox), Summary(settings));
+  EXPECT_TRUE(ShowsColour(session_.capture(session_.control(window(), wiz::kMessageBox)), RGB(50, 20, 255)));
   EXPECT_TRUE(visible(wiz::kCheckMarkLevel));
   EXPECT_TRUE(enabled(wiz::kAdjustScope));
   EXPECT_FALSE(enabled(wiz::kCalibrate));
@@ -92,6 +123,7 @@ TEST_F(WizardRoad, SignalLevelFailuresShowTheirTextsInRedAndLeaveTheCheckMarkHid
     const std::size_t beeps = session_.beeps().size();
     press(wiz::kAdjustSignalLevel);
     EXPECT_EQ(text(wiz::kMessageBox), c.text);
+    EXPECT_TRUE(ShowsColour(session_.capture(session_.control(window(), wiz::kMessageBox)), RGB(255, 0, 50)));
     EXPECT_FALSE(visible(wiz::kCheckMarkLevel));
     EXPECT_FALSE(enabled(wiz::kAdjustScope));
     EXPECT_FALSE(wizard()->IsBusy());

@@ -225,8 +225,10 @@ HBRUSH CTuningWizDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
       brush = m_statusBrush;
       break;
     case id::kMessageBox:
+      // The read-only box's own face, with the text in the message's colour.
       dc->SetTextColor(m_messageColour);
       brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
+      if (!brush) brush = GetSysColorBrush(COLOR_3DFACE);
       break;
     case id::kTitleBar:
       dc->SetTextColor(RGB(255, 255, 255));
