@@ -3,7 +3,7 @@
 #include <string>
 
 #include "device/exe_folder.h"
-#include "file_probe.h"
+#include "device/file_probe.h"
 #include "win/files.h"
 #include "win/handle.h"
 #include "win/time.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "device/calibration_data.h"
+#include "device/file_probe.h"
 #include "device/settings_file.h"
 #include "device/therm_fixed.h"
 #include "device/touch_dev_base.h"
-#include "file_probe.h"
 #include "param_file_keys.h"
 #include "win/files.h"
 #include "win/handle.h"

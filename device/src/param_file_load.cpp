@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "device/calibration_data.h"
+#include "device/file_probe.h"
 #include "device/profile_values.h"
 #include "device/therm_fixed.h"
 #include "device/touch_dev_base.h"
-#include "file_probe.h"
 #include "param_file_keys.h"
 
 using namespace param_file;

@@ -15,6 +15,7 @@
 #include "tools/lt_adjust_progress_dlg.h"
 #include "tools/param_main_dlg.h"
 #include "tuning/setting_panel_dlg.h"
+#include "tuning/tuning_wiz_dlg.h"
 
 // One line per slot whose window class exists; a slot without a line gets the placeholder
 // window of its template. When a window class is ready, include its header and add:
@@ -32,6 +33,7 @@ void InstallHubWindows() {
   SetHubWindowFactory(HUB_SLOT_XY_PLOT, MakeHubWindowFactory<CXYPlotDlg>());
   SetHubWindowFactory(HUB_SLOT_ADJUST_DEBUG2, MakeHubWindowFactory<CDbgAdjust2Dlg>());
   SetHubWindowFactory(HUB_SLOT_CALIBRATION, MakeHubWindowFactory<CSettingPanelDlg>());
+  SetHubWindowFactory(HUB_SLOT_TUNING_WIZARD, MakeHubWindowFactory<CTuningWizDlg>());
   // Not a hub window: the sensor-adjust window runs it modally.
   SetLightLineProgressRunner(RunLtAdjustProgress);
 }

@@ -29,5 +29,6 @@ void InstallCalcDebugDialog();
 void InstallAllLineViewDialog();
 void InstallSerialNumberInputDialog();
 void InstallCcmHistogramDialogs();
+void InstallTuningWizardDialogs();
 
 }  // namespace res

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "sim/alignment_lights.h"
+
 namespace sim {
 namespace {
 
@@ -60,13 +62,18 @@ double LineRenderer::readRow(int camera, int segment) const {
                       model_.segments);
 }
 
+double LineRenderer::lightScale(int camera) const {
+  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
+  return kLightAtDefaults * (static_cast<double>(cam.gain) / model_.gain) *
+         (static_cast<double>(cam.integWidth) / model_.integWidth) *
+         ((1.0 + settings_.ledIntensity) / (1.0 + model_.ledIntensity));
+}
+
 std::vector<double> LineRenderer::light(int camera, bool throughReadRows) const {
   const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
   std::vector<double> out(model_.pixels, 0.0);
-  if (cam.ledOff) return out;
-  const double scale = kLightAtDefaults * (static_cast<double>(cam.gain) / model_.gain) *
-                       (static_cast<double>(cam.integWidth) / model_.integWidth) *
-                       ((1.0 + settings_.ledIntensity) / (1.0 + model_.ledIntensity));
+  if (cam.ledOff || lightLinesOff(settings_.lightPattern)) return out;
+  const double scale = lightScale(camera);
   for (int p = 0; p < model_.pixels; ++p) {
     const double shape = 0.68 + 0.32 * std::sin(std::numbers::pi * (p + 0.5) / model_.pixels);
     double value = scale * shape;
@@ -138,11 +145,12 @@ std::vector<std::uint8_t> LineRenderer::live(int camera, const std::vector<Shado
 std::vector<std::uint8_t> LineRenderer::imageRow(int camera, int row, const std::vector<ShadowSpan>& spans,
                                                  Noise& noise) const {
   std::vector<double> values = light(camera, false);
+  const std::vector<double> alignment = alignmentRow(camera, row);
   const double dark = darkLevel(camera);
   for (std::size_t p = 0; p < values.size(); ++p) {
     const int segment = std::min<int>(static_cast<int>(p) / model_.segmentWidth, model_.segments - 1);
     const double miss = (row - physicalRow(camera, segment)) / kBandSpread;
-    const double lit = values[p] * std::exp(-miss * miss) *
+    const double lit = (values[p] * std::exp(-miss * miss) + alignment[p]) *
                        (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
     values[p] = std::clamp(dark + lit, 0.0, 255.0);
   }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/streaming_loop.h"
+#include "../e2e/road_support.h"
 #include "app/hub_factory.h"
 #include "app/hub_messages.h"
 #include "app/lumetra_dlg.h"
@@ -137,7 +137,7 @@ class PanelRoad : public ::testing::Test {
   }
 
   bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
-    return e2e::RunStreamingUntil(condition, timeoutMs);
+    return e2e::WaitWhileStreaming(condition, timeoutMs);
   }
   void pass(DWORD ms) {
     wait([] { return false; }, ms);

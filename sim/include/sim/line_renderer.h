@@ -38,10 +38,15 @@ class LineRenderer {
                                      Noise& noise) const;
   // Row of the camera's physical light line at a segment.
   double physicalRow(int camera, int segment) const;
+  // The light the alignment lights of the light-line pattern add to a row of the 2D image
+  // (sim/alignment_lights.h).
+  std::vector<double> alignmentRow(int camera, int row) const;
 
  private:
   std::vector<std::uint8_t> finish(int camera, const std::vector<double>& values, Noise& noise) const;
   double readRow(int camera, int segment) const;
+  // Peak light above the dark level at the camera's gain, integration width and LED intensity.
+  double lightScale(int camera) const;
 
   const ModelInfo& model_;
   const SensorSettings& settings_;
