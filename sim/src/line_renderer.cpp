@@ -39,12 +39,31 @@ double lightLineRow(int points, double vpos, const std::array<int, 4>& shift, in
   return vpos + offset;
 }
 
-LineRenderer::LineRenderer(const ModelInfo& model, const SensorSettings& settings, const SensorConfig& config)
-    : model_(model), settings_(settings), config_(config) {}
+LineRenderer::LineRenderer(const ModelInfo& model, const SensorSettings& settings, const SensorConfig& config,
+                           const Bench* bench)
+    : model_(model), settings_(settings), config_(config), bench_(bench) {}
+
+double LineRenderer::offsetLift(int camera) const {
+  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
+  return static_cast<double>(cam.offset) * cam.gain / 16.0;
+}
 
 double LineRenderer::darkLevel(int camera) const {
+  return kDarkBase + camera + offsetLift(camera);
+}
+
+double LineRenderer::darkLevel(int camera, int pixel) const {
+  if (!bench_) return darkLevel(camera);
+  const CameraBench& bench = (*bench_)[static_cast<std::size_t>(camera)];
+  return bench.darkAt(pixel, kDarkBase + camera) + offsetLift(camera);
+}
+
+double LineRenderer::lightScale(int camera) const {
   const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
-  return kDarkBase + camera + static_cast<double>(cam.offset) * cam.gain / 16.0;
+  if (cam.ledOff) return 0.0;
+  return (static_cast<double>(cam.gain) / model_.gain) *
+         (static_cast<double>(cam.integWidth) / model_.integWidth) *
+         ((1.0 + settings_.ledIntensity) / (1.0 + model_.ledIntensity));
 }
 
 double LineRenderer::physicalRow(int camera, int segment) const {
@@ -61,12 +80,9 @@ double LineRenderer::readRow(int camera, int segment) const {
 }
 
 std::vector<double> LineRenderer::light(int camera, bool throughReadRows) const {
-  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
   std::vector<double> out(model_.pixels, 0.0);
-  if (cam.ledOff) return out;
-  const double scale = kLightAtDefaults * (static_cast<double>(cam.gain) / model_.gain) *
-                       (static_cast<double>(cam.integWidth) / model_.integWidth) *
-                       ((1.0 + settings_.ledIntensity) / (1.0 + model_.ledIntensity));
+  const double scale = kLightAtDefaults * lightScale(camera);
+  if (scale == 0.0) return out;
   for (int p = 0; p < model_.pixels; ++p) {
     const double shape = 0.68 + 0.32 * std::sin(std::numbers::pi * (p + 0.5) / model_.pixels);
     double value = scale * shape;
@@ -117,19 +133,18 @@ std::vector<std::uint8_t> LineRenderer::finish(int camera, const std::vector<dou
 
 std::vector<std::uint8_t> LineRenderer::reference(int camera, Noise& noise) const {
   std::vector<double> values = light(camera, true);
-  const double dark = darkLevel(camera);
-  for (auto& v : values) v = std::clamp(dark + v, 0.0, 255.0);
+  for (std::size_t p = 0; p < values.size(); ++p)
+    values[p] = std::clamp(darkLevel(camera, static_cast<int>(p)) + values[p], 0.0, 255.0);
   return finish(camera, values, noise);
 }
 
 std::vector<std::uint8_t> LineRenderer::live(int camera, const std::vector<ShadowSpan>& spans,
                                              Noise& noise) const {
   std::vector<double> values = light(camera, true);
-  const double dark = darkLevel(camera);
   for (std::size_t p = 0; p < values.size(); ++p) {
     // Shadows darken relative to the saturated sample the reference shows, so the relative depth
     // the host measures is the shadow's own.
-    const double reference = std::clamp(dark + values[p], 0.0, 255.0);
+    const double reference = std::clamp(darkLevel(camera, static_cast<int>(p)) + values[p], 0.0, 255.0);
     values[p] = reference * (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
   }
   return finish(camera, values, noise);
@@ -138,13 +153,17 @@ std::vector<std::uint8_t> LineRenderer::live(int camera, const std::vector<Shado
 std::vector<std::uint8_t> LineRenderer::imageRow(int camera, int row, const std::vector<ShadowSpan>& spans,
                                                  Noise& noise) const {
   std::vector<double> values = light(camera, false);
-  const double dark = darkLevel(camera);
+  const CameraBench* bench = bench_ ? &(*bench_)[static_cast<std::size_t>(camera)] : nullptr;
+  // The bench's diffuser lights every row evenly, without the light line's shape along the line.
+  const double flat = bench ? bench->flatLight * lightScale(camera) : 0.0;
   for (std::size_t p = 0; p < values.size(); ++p) {
     const int segment = std::min<int>(static_cast<int>(p) / model_.segmentWidth, model_.segments - 1);
     const double miss = (row - physicalRow(camera, segment)) / kBandSpread;
-    const double lit = values[p] * std::exp(-miss * miss) *
+    const double lit = (values[p] * std::exp(-miss * miss) + flat) *
                        (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
-    values[p] = std::clamp(dark + lit, 0.0, 255.0);
+    double value = darkLevel(camera, static_cast<int>(p)) + lit;
+    if (bench) value *= bench->defectFactor(static_cast<int>(p));
+    values[p] = std::clamp(value, 0.0, 255.0);
   }
   return finish(camera, values, noise);
 }
