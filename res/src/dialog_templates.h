@@ -28,5 +28,7 @@ void InstallCalcDebugDialog();
 void InstallAllLineViewDialog();
 void InstallSerialNumberInputDialog();
 void InstallCcmHistogramDialogs();
+void InstallCcmViewerDialogs();
+void InstallParamLevelTrackingDialog();
 
 }  // namespace res

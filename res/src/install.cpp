@@ -39,6 +39,8 @@ void InstallDialogTemplates() {
   InstallAllLineViewDialog();
   InstallSerialNumberInputDialog();
   InstallCcmHistogramDialogs();
+  InstallCcmViewerDialogs();
+  InstallParamLevelTrackingDialog();
 }
 
 void InstallStringTables() {
