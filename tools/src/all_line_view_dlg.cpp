@@ -1,5 +1,5 @@
 // The all-lines test window: construction, layout, frames, messages and closing. The modes and
-// the tests are in all_line_view_tests.cpp.
+// the tests are in all_line_view_runs.cpp.
 #include "tools/all_line_view_dlg.h"
 
 #include <algorithm>
