@@ -57,6 +57,7 @@ TEST_F(CcmViewerRoad, AFailedSwitchToWinUsbIsReportedAndTheDeviceLetGo) {
   EXPECT_EQ(viewer()->Device(), nullptr);
   EXPECT_EQ(testWindow(), nullptr);
   EXPECT_TRUE(IsWindowEnabled(viewerWindow()));
+  session_.captureToFile(viewerWindow(), testkit::Session::artifactDir() / "ccm_connect.png", true);
 }
 
 TEST_F(CcmViewerRoad, TheCloseBoxEndsTheProgram) {
@@ -165,7 +166,8 @@ TEST_F(CcmViewerRoad, AScopeErrorKeepsTheTestWindowFromOpeningAndSaysWhy) {
   const auto vposBefore = sensor.settings().cameras[1].vpos;
   start();
   ASSERT_TRUE(wait([&] { return connectShown(); }, 30000));
-  EXPECT_EQ(viewerMessage(), u"Found parameter error(s) in PyxCcmViewer.ini file.\r\nCheck vpos, shift, or peakseg settings.");
+  EXPECT_EQ(viewerMessage(),
+            u"Found parameter error(s) in PyxCcmViewer.ini file.\r\nCheck vpos, shift, or peakseg settings.");
   EXPECT_EQ(testWindow(), nullptr);
   EXPECT_TRUE(IsWindowVisible(viewerWindow()));
   EXPECT_EQ(events_.count(EBC_VIEWER_OPENED), 0);

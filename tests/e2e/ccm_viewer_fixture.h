@@ -62,8 +62,9 @@ class CcmViewerRoad : public MonitorRoad {
   // Started, connected and the test window open with its 1D adjustment done and mode 0 running.
   void startTesting(DWORD timeoutMs = 30000) {
     start();
-    ASSERT_TRUE(wait([&] { return testWindow() && testWindow()->GetViewMode() == CAllLineViewDlg::kModeLines; },
-                     timeoutMs));
+    ASSERT_TRUE(
+        wait([&] { return testWindow() && testWindow()->GetViewMode() == CAllLineViewDlg::kModeLines; },
+             timeoutMs));
   }
   // Presses a button of the test window and waits until its action is over.
   bool runTest(int buttonId, DWORD timeoutMs = 30000) {
@@ -72,7 +73,8 @@ class CcmViewerRoad : public MonitorRoad {
   }
   // The viewer back after the test window closed, with no test window.
   bool waitForViewerAlone(DWORD timeoutMs = 10000) {
-    return wait([&] { return !testWindow() && IsWindowVisible(viewerWindow()) && !viewer()->Device(); }, timeoutMs);
+    return wait([&] { return !testWindow() && IsWindowVisible(viewerWindow()) && !viewer()->Device(); },
+                timeoutMs);
   }
 
   EventWatcher watcher_;

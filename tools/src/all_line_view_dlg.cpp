@@ -303,7 +303,9 @@ HBRUSH CAllLineViewDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     case kBusyMarker:
       return m_busyBrush;
     case kMessage: {
-      const HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
+      // Its own face, with the text in the colour of the message's kind.
+      HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
+      if (!brush) brush = GetSysColorBrush(COLOR_3DFACE);
       dc->SetTextColor(m_messageColour);
       return brush;
     }
