@@ -50,6 +50,10 @@ DbgAdjustState& AdjustDebugState() {
   return state;
 }
 
+void CDbgAdjustDlg::ResetRunState() {
+  AdjustDebugState().run = DbgAdjustRun{};
+}
+
 CDbgAdjustDlg::CDbgAdjustDlg(CTouchDevBase* device, CWnd* parent) : CDialog(IDD, parent), m_device(device) {
   if (m_device) m_spec = *m_device->GetSpec();
   DbgAdjustState& state = AdjustDebugState();
@@ -58,7 +62,7 @@ CDbgAdjustDlg::CDbgAdjustDlg(CTouchDevBase* device, CWnd* parent) : CDialog(IDD,
     AdjSetImage(static_cast<const std::uint8_t*>(state.image.Row(0)), m_spec.imageRows, m_spec.pixelsPerLine);
   else
     state.image.Free();
-  m_radio = state.camera >= 0 && state.camera < 4 ? state.camera : 0;
+  m_radio = state.run.camera >= 0 && state.run.camera < 4 ? state.run.camera : 0;
   MapButtons();
 }
 
@@ -95,14 +99,14 @@ void CDbgAdjustDlg::MapButtons() {
   MapCommand(kLightLineInit, BN_CLICKED, [this] {
     if (m_device) m_device->StartLightLineInit();
   });
-  MapCommand(kTrialSmoother, BN_CLICKED, [this] { TrialSmoother(AdjustDebugState().camera, 0); });
-  MapCommand(kRestoreSmoother, BN_CLICKED, [this] { RestoreSmoother(AdjustDebugState().camera); });
+  MapCommand(kTrialSmoother, BN_CLICKED, [this] { TrialSmoother(AdjustDebugState().run.camera, 0); });
+  MapCommand(kRestoreSmoother, BN_CLICKED, [this] { RestoreSmoother(AdjustDebugState().run.camera); });
   const std::pair<int, int> trials[] = {
       {kVposPlus0, 0}, {kVposPlus2, 2}, {kVposMinus2, -2}, {kVposMinus4, -4}, {kVposPlus4, 4}};
   for (const auto& [id, offset] : trials)
-    MapCommand(id, BN_CLICKED, [this, offset] { TrialVposOffset(AdjustDebugState().camera, offset); });
-  MapCommand(kVariant0, BN_CLICKED, [] { AdjustDebugState().variant = 0; });
-  MapCommand(kVariant1, BN_CLICKED, [] { AdjustDebugState().variant = 1; });
+    MapCommand(id, BN_CLICKED, [this, offset] { TrialVposOffset(AdjustDebugState().run.camera, offset); });
+  MapCommand(kVariant0, BN_CLICKED, [] { AdjustDebugState().run.variant = 0; });
+  MapCommand(kVariant1, BN_CLICKED, [] { AdjustDebugState().run.variant = 1; });
   MapCommand(kStartAdjust, BN_CLICKED, [this] { StartAdjust(); });
   MapCommand(kRunScanAdjust, BN_CLICKED, [this] { RunScanAdjust(); });
   MapCommand(kRebuildOnce, BN_CLICKED, [this] { RebuildOnce(); });
@@ -127,17 +131,17 @@ BOOL CDbgAdjustDlg::OnInitDialog() {
   m_countdown = static_cast<short>(m_spec.imageRows * 2);
   m_ready = 0;
   UpdateLabels();
-  m_painter = std::make_unique<C2DViewCtl>(m_device, AdjustDebugState().camera, &m_image);
+  m_painter = std::make_unique<C2DViewCtl>(m_device, AdjustDebugState().run.camera, &m_image);
   m_painter->CreateBuffer();
   return TRUE;
 }
 
 int CDbgAdjustDlg::GetSelectedCamera() const {
-  return AdjustDebugState().camera;
+  return AdjustDebugState().run.camera;
 }
 
 int CDbgAdjustDlg::CameraWithWindow() const {
-  const int camera = AdjustDebugState().camera;
+  const int camera = AdjustDebugState().run.camera;
   return camera >= 0 && camera < m_spec.cameraCount ? camera : kNoCamera;
 }
 
@@ -149,7 +153,7 @@ const BYTE* CDbgAdjustDlg::GetImageRow(int row) const {
 
 void CDbgAdjustDlg::UpdateLabels() {
   DbgAdjustState& state = AdjustDebugState();
-  state.camera = m_radio >= 0 && m_radio < 4 ? m_radio : kNoCamera;
+  state.run.camera = m_radio >= 0 && m_radio < 4 ? m_radio : kNoCamera;
   const int camera = CameraWithWindow();
   if (m_device && camera != kNoCamera) {
     const CamCalcParams& detection = m_device->GetCalcParams()->cam[camera];
@@ -223,7 +227,7 @@ void CDbgAdjustDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
 }
 
 void CDbgAdjustDlg::StoreLine(int camera, int row, const BYTE* line) {
-  if (camera != AdjustDebugState().camera || row < 1 || row > m_spec.imageRows || !m_allocated || !line)
+  if (camera != AdjustDebugState().run.camera || row < 1 || row > m_spec.imageRows || !m_allocated || !line)
     return;
   if (m_countdown <= 0) {
     m_ready = 1;
@@ -249,20 +253,20 @@ void CDbgAdjustDlg::TrialVposOffset(int camera, int offset) {
   if (!m_device || camera < 0 || camera >= m_spec.cameraCount) return;
   DbgAdjustState& state = AdjustDebugState();
   PeakRecord record = CaptureOf(*m_device, camera).peak;
-  if (!state.vposSaved[camera]) {
-    state.savedVpos[camera] = record.vpos;
-    state.vposSaved[camera] = 1;
+  if (!state.run.vposSaved[camera]) {
+    state.run.savedVpos[camera] = record.vpos;
+    state.run.vposSaved[camera] = 1;
   }
-  record.vpos = static_cast<std::int16_t>(state.savedVpos[camera] + offset);
+  record.vpos = static_cast<std::int16_t>(state.run.savedVpos[camera] + offset);
   if (m_device->ValidatePeakRecord(record) == 0) m_device->SetPeakRecord(camera, record, 1);
 }
 
 void CDbgAdjustDlg::TrialSmoother(int camera, int value) {
   if (!m_device || camera < 0 || camera >= m_spec.cameraCount) return;
   DbgAdjustState& state = AdjustDebugState();
-  if (!state.smootherSaved[camera]) {
-    state.savedSmoother[camera] = CaptureOf(*m_device, camera).vsmoother;
-    state.smootherSaved[camera] = 1;
+  if (!state.run.smootherSaved[camera]) {
+    state.run.savedSmoother[camera] = CaptureOf(*m_device, camera).vsmoother;
+    state.run.smootherSaved[camera] = 1;
   }
   ParamValue request;
   request.Set(value, EPRM_VSMOOTHER, camera);
@@ -272,13 +276,13 @@ void CDbgAdjustDlg::TrialSmoother(int camera, int value) {
 void CDbgAdjustDlg::RestoreSmoother(int camera) {
   if (camera < 0 || camera >= DbgAdjustState::kCameras) return;
   DbgAdjustState& state = AdjustDebugState();
-  if (!state.smootherSaved[camera]) return;
+  if (!state.run.smootherSaved[camera]) return;
   if (m_device && camera < m_spec.cameraCount) {
     ParamValue request;
-    request.Set(state.savedSmoother[camera], EPRM_VSMOOTHER, camera);
+    request.Set(state.run.savedSmoother[camera], EPRM_VSMOOTHER, camera);
     m_device->SetParam(request, 1);
   }
-  state.smootherSaved[camera] = 0;
+  state.run.smootherSaved[camera] = 0;
 }
 
 void CDbgAdjustDlg::RestoreAdjustments() {
@@ -287,9 +291,9 @@ void CDbgAdjustDlg::RestoreAdjustments() {
   DbgAdjustState& state = AdjustDebugState();
   for (int camera = 0; camera < DbgAdjustState::kCameras; ++camera) RestoreSmoother(camera);
   for (int camera = 0; camera < DbgAdjustState::kCameras; ++camera) {
-    if (!state.vposSaved[camera]) continue;
+    if (!state.run.vposSaved[camera]) continue;
     TrialVposOffset(camera, 0);
-    state.vposSaved[camera] = 0;
+    state.run.vposSaved[camera] = 0;
   }
 }
 

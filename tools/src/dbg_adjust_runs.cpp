@@ -50,7 +50,7 @@ void BuildScanTables(CTouchDevBase& device, int cameras) {
     const PeakRecord& peak = static_cast<const CameraCaptureParams*>(
                                  device.GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera])
                                  ->peak;
-    AdjLineRecord& scan = state.scan[camera];
+    AdjLineRecord& scan = state.run.scan[camera];
     scan = AdjLineRecord{};
     scan.vpos = peak.vpos;
     scan.peakseg = static_cast<std::uint8_t>(peak.peakseg);
@@ -59,7 +59,7 @@ void BuildScanTables(CTouchDevBase& device, int cameras) {
     scan.shift[1] = static_cast<std::int8_t>(peak.shift1);
     scan.shift[2] = static_cast<std::int8_t>(peak.shift2);
     scan.shift[3] = static_cast<std::int8_t>(peak.shift3);
-    state.windowSet[camera] = 1;
+    state.run.windowSet[camera] = 1;
   }
 }
 
@@ -68,34 +68,34 @@ void BuildScanTables(CTouchDevBase& device, int cameras) {
 void CDbgAdjustDlg::StartAdjust() {
   if (!m_device) return;
   DbgAdjustState& state = AdjustDebugState();
-  state.scanDone = 0;
+  state.run.scanDone = 0;
   BuildScanTables(*m_device, m_spec.cameraCount);
   const int camera = CameraWithWindow();
-  if (camera != kNoCamera) AdjStartSequence(state.variant, camera, state.scan[camera]);
+  if (camera != kNoCamera) AdjStartSequence(state.run.variant, camera, state.run.scan[camera]);
 }
 
 void CDbgAdjustDlg::RunScanAdjust() {
   DbgAdjustState& state = AdjustDebugState();
   const int camera = CameraWithWindow();
-  if (!m_device || camera == kNoCamera || !state.windowSet[camera]) return;
+  if (!m_device || camera == kNoCamera || !state.run.windowSet[camera]) return;
   if (!m_ready) {
     AfxMessageBox(kNotReady, MB_OK);
     return;
   }
   UseStatisticsArea();
   for (;;) {
-    if (state.scanDone) {
+    if (state.run.scanDone) {
       ShowResult();
       return;
     }
     SetRegions(*m_device);
     int done = 0;
-    if (AdjStep(m_spec, &done, state.scan[camera], WindowOf(*m_device, camera), state.table[camera],
-                state.band[camera]) != 0) {
+    if (AdjStep(m_spec, &done, state.run.scan[camera], WindowOf(*m_device, camera), state.run.table[camera],
+                state.run.band[camera]) != 0) {
       AfxMessageBox(kScanFailed, MB_OK);
       return;
     }
-    if (done) state.scanDone = 1;
+    if (done) state.run.scanDone = 1;
   }
 }
 
@@ -105,7 +105,7 @@ void CDbgAdjustDlg::RebuildOnce() {
   const int camera = CameraWithWindow();
   if (camera == kNoCamera) return;
   DbgAdjustState& state = AdjustDebugState();
-  AdjApplyLineModel(m_spec, state.scan[camera], WindowOf(*m_device, camera), state.table[camera]);
+  AdjApplyLineModel(m_spec, state.run.scan[camera], WindowOf(*m_device, camera), state.run.table[camera]);
   ShowResult();
 }
 
@@ -115,24 +115,24 @@ void CDbgAdjustDlg::RunRefine() {
   LPCWSTR refusal = nullptr;
   if (camera == kNoCamera)
     refusal = kNoCameraSelected;
-  else if (!state.windowSet[camera])
+  else if (!state.run.windowSet[camera])
     refusal = kNoWindow;
   else if (!m_ready)
     refusal = kImageNotReady;
-  else if (!state.vposSaved[camera])
+  else if (!state.run.vposSaved[camera])
     refusal = kNoTrialYet;
   if (refusal) {
     AfxMessageBox(refusal, MB_OK);
     return;
   }
   if (!m_device) return;
-  state.table[camera].base = static_cast<std::uint16_t>(state.savedVpos[camera]);
+  state.run.table[camera].base = static_cast<std::uint16_t>(state.run.savedVpos[camera]);
   UseStatisticsArea();
   SetRegions(*m_device);
   for (;;) {
     int done = 0;
-    if (AdjStepRefine(m_spec, camera, &state.refineStart, &done, state.scan[camera],
-                      WindowOf(*m_device, camera), state.table[camera]) != 0) {
+    if (AdjStepRefine(m_spec, camera, &state.run.refineStart, &done, state.run.scan[camera],
+                      WindowOf(*m_device, camera), state.run.table[camera]) != 0) {
       AfxMessageBox(kRefineFailed, MB_OK);
       return;
     }
@@ -147,8 +147,8 @@ void CDbgAdjustDlg::ShowResult() {
   const int camera = CameraWithWindow();
   if (camera == kNoCamera) return;
   const DbgAdjustState& state = AdjustDebugState();
-  const AdjRowTable& table = state.table[camera];
-  const AdjLineRecord& scan = state.scan[camera];
+  const AdjRowTable& table = state.run.table[camera];
+  const AdjLineRecord& scan = state.run.scan[camera];
   CString text;
   text.Format(u"LineMapTableArray = %d", table.offset[0]);
   CString item;
@@ -168,12 +168,12 @@ void CDbgAdjustDlg::ShowResult() {
   }
   entry += u"\n";
   for (int segment = 0; segment < kAdjSegments; ++segment) {
-    item.Format(u",%d", state.band[camera][segment].r1);
+    item.Format(u",%d", state.run.band[camera][segment].r1);
     entry += item;
   }
   entry += u"\n";
   for (int segment = 0; segment < kAdjSegments; ++segment) {
-    item.Format(u",%d", state.band[camera][segment].r2);
+    item.Format(u",%d", state.run.band[camera][segment].r2);
     entry += item;
   }
   entry += u"\n";
@@ -213,8 +213,8 @@ void CDbgAdjustDlg::DumpRows(int from, int to) {
 }
 
 void CDbgAdjustDlg::DumpLitRows() {
-  const int camera = AdjustDebugState().camera;
-  if (camera < 0 || camera >= DbgAdjustState::kCameras || !AdjustDebugState().vposSaved[camera]) {
+  const int camera = AdjustDebugState().run.camera;
+  if (camera < 0 || camera >= DbgAdjustState::kCameras || !AdjustDebugState().run.vposSaved[camera]) {
     AfxMessageBox(kNoVposSaved, MB_OK);
     return;
   }

@@ -6,10 +6,9 @@
 #include "device/buffer_2d.h"
 #include "engine/light_line_adjust.h"
 
-struct DbgAdjustState {
+struct DbgAdjustRun {
   static constexpr int kCameras = 4;
 
-  C2DBuffer image;
   int camera = 0;
   int variant = 0;  // 0: coarse then fine; 1: fine then coarse
   AdjLineRecord scan[kCameras]{};
@@ -23,6 +22,13 @@ struct DbgAdjustState {
   int scanDone = 0;
   // Set once at program start: only the first interactive refine of a run starts.
   int refineStart = 1;
+};
+
+struct DbgAdjustState {
+  static constexpr int kCameras = DbgAdjustRun::kCameras;
+
+  C2DBuffer image;
+  DbgAdjustRun run;
 };
 
 DbgAdjustState& AdjustDebugState();

@@ -28,6 +28,9 @@ class CDbgAdjustDlg : public CDialog, public CMsgThrower {
 
   using CDialog::Create;
   virtual BOOL Create(CWnd* parent);
+  // What the window keeps for the whole run (selected camera, scan tables, trial values, the
+  // refine's start flag) back to how a run starts; for tests that play several runs in one process.
+  static void ResetRunState();
   // Gives the cameras back the vertical smoother and vpos they had before the trials.
   void RestoreAdjustments();
 
