@@ -1,11 +1,10 @@
 // The level-tracking page, which no model's tab list holds, in a parameter window whose list does:
 // opened through the hub, placed and sized as its kind is, its one bound box and the controls
 // that do nothing.
-#include "tools/lvl_compensate_child_dlg.h"
-
 #include "app/hub_factory.h"
 #include "app/main_dlg.h"
 #include "param_window_support.h"
+#include "tools/lvl_compensate_child_dlg.h"
 
 namespace {
 
@@ -15,7 +14,9 @@ namespace ids = res::lvl_compensate;
 class LevelTrackingWindow : public CParamMainDlg {
  public:
   static constexpr int kTabs[] = {kKindCommon, kKindLevelTracking, kKindNone};
-  LevelTrackingWindow(CTouchDevBase* device, CWnd* parent) : CParamMainDlg(device, parent) { SetTabKinds(kTabs); }
+  LevelTrackingWindow(CTouchDevBase* device, CWnd* parent) : CParamMainDlg(device, parent) {
+    SetTabKinds(kTabs);
+  }
 };
 
 class LevelTrackingPage : public param_test::SensorFixture {
@@ -42,7 +43,9 @@ class LevelTrackingPage : public param_test::SensorFixture {
     session_.runUntilIdle();
     sensor_->traffic().clear();
   }
-  CParamMainDlg* window() const { return dynamic_cast<CParamMainDlg*>(mainHub_->GetSlot(HUB_SLOT_PARAMETERS)); }
+  CParamMainDlg* window() const {
+    return dynamic_cast<CParamMainDlg*>(mainHub_->GetSlot(HUB_SLOT_PARAMETERS));
+  }
   CLvlCompensateChildDlg* page() const {
     return static_cast<CLvlCompensateChildDlg*>(window()->GetPage(CParamMainDlg::kKindLevelTracking));
   }
