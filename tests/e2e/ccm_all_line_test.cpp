@@ -178,17 +178,7 @@ TEST_F(AllLineTest, ModesContinueAndParametersFollowTheButtons) {
 TEST_F(AllLineTest, NgAndExitEndsTheModuleAsNg) {
   writeSettings("serialNumberInput=1\n");
   attach(4);
-  // The prompt answered as an operator would.
-  std::function<void()> answer = [&] {
-    if (const HWND prompt = session_.findDialog(199)) {
-      session_.type(prompt, 1244, u"4242");
-      session_.enter();
-    } else {
-      plat::clock().advance(plat::millis(1));
-      session_.later(answer);
-    }
-  };
-  session_.later(answer);
+  answerSerialPrompt(u"4242");
   startTesting();
   int stateAtClose = -1, codeAtClose = -1;
   watcher_.handler = [&](int event, BroadcastEvent*) {

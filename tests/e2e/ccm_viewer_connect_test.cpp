@@ -79,27 +79,13 @@ TEST_F(CcmViewerRoad, TheCloseBoxEndsTheProgram) {
 
 class SerialPrompt : public CcmViewerRoad {
  protected:
-  // Acts on the serial prompt once it shows, inside its own loop. Until then each idle look lets
-  // a millisecond pass, so that the loops that look (the connect's pumped waits) go on.
-  void whenPromptShows(std::function<void(HWND)> action) {
-    session_.later([this, action] {
-      if (const HWND prompt = session_.findDialog(CSerialNumInputDlg::IDD)) {
-        action(prompt);
-      } else {
-        plat::clock().advance(plat::millis(1));
-        whenPromptShows(action);
-      }
-    });
-  }
+  void whenPromptShows(std::function<void(HWND)> action) { whenDialogShows(CSerialNumInputDlg::IDD, action); }
 };
 
 TEST_F(SerialPrompt, AnEnteredNumberPutsTheTestWindowIntoSerialMode) {
   writeSettings("serialNumberInput=1\n");
   attach(4);
-  whenPromptShows([&](HWND prompt) {
-    session_.type(prompt, CSerialNumInputDlg::kEdit, u"12345");
-    session_.enter();
-  });
+  answerSerialPrompt(u"12345");
   startTesting();
   EXPECT_EQ(GetCcmSerialNumber().str(), u"12345");
   CAllLineViewDlg* window = testWindow();

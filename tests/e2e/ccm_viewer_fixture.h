@@ -15,6 +15,7 @@
 #include "tools/all_line_view_dlg.h"
 #include "tools/ccm_view_conn_dlg.h"
 #include "tools/ccm_viewer_shared.h"
+#include "tools/serial_num_input_dlg.h"
 #include "win/crt_strings.h"
 
 namespace e2e {
@@ -75,6 +76,26 @@ class CcmViewerRoad : public MonitorRoad {
   bool waitForViewerAlone(DWORD timeoutMs = 10000) {
     return wait([&] { return !testWindow() && IsWindowVisible(viewerWindow()) && !viewer()->Device(); },
                 timeoutMs);
+  }
+
+  // Acts on a dialog once it shows, inside its own loop. Until then each idle look lets a
+  // millisecond pass, so that the loops that look (the connect's pumped waits) go on.
+  void whenDialogShows(int templateId, std::function<void(HWND)> action) {
+    session_.later([this, templateId, action] {
+      if (const HWND dialog = session_.findDialog(templateId)) {
+        action(dialog);
+      } else {
+        plat::clock().advance(plat::millis(1));
+        whenDialogShows(templateId, action);
+      }
+    });
+  }
+  // The serial prompt answered with a number, as an operator does.
+  void answerSerialPrompt(std::u16string number) {
+    whenDialogShows(CSerialNumInputDlg::IDD, [this, number](HWND prompt) {
+      session_.type(prompt, CSerialNumInputDlg::kEdit, number);
+      session_.enter();
+    });
   }
 
   EventWatcher watcher_;
