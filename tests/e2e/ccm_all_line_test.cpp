@@ -141,6 +141,18 @@ TEST_F(AllLineTest, AnOffsetTheModuleCannotReachFailsBothAdjustments) {
   EXPECT_FALSE(session_.isEnabled(testHwnd(), test::k2DLedOnAdjusted));
 }
 
+TEST_F(AllLineTest, AModuleThatSendsNoFramesRunsTheCheckOutOfTime) {
+  sim::Sensor& sensor = attach(4);
+  startTesting();
+  sensor.faults().noFrames = true;
+  const DWORD start = timeGetTime();
+  ASSERT_TRUE(runTest(test::kCheckVerticalLineDefect, 60000));
+  EXPECT_EQ(testMessage(), u"ALERT : TIME EXPIRED to get sensor data.");
+  EXPECT_EQ(testWindow()->GetMessageColour(), kAlertColour);
+  EXPECT_GE(timeGetTime() - start, 10000u);
+  EXPECT_EQ(testWindow()->Get2DOffset(), kCcmNotSet);
+}
+
 TEST_F(AllLineTest, ModesContinueAndParametersFollowTheButtons) {
   sim::Sensor& sensor = attach(4);
   sensor.bench()[kCamera].flatLight = 60;
