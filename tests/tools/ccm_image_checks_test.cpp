@@ -79,7 +79,7 @@ class LineCheckImage {
 
 TEST(CcmVerticalLines, AnEvenImageIsOkAndTheThresholdNeedsAnAverageOfThirty) {
   const CcmLineCheck even = LineCheckImage(200, 40, 30).Check();  // 12 % of 30 rounds to 4
-  EXPECT_EQ(even.result, kCcmLinesOk);
+  EXPECT_EQ(even.result, kCcmTestOk);
   EXPECT_EQ(even.defects, 0);
   EXPECT_EQ(even.position, 4);  // no gap anywhere: the first column judged
   EXPECT_EQ(
@@ -88,7 +88,7 @@ TEST(CcmVerticalLines, AnEvenImageIsOkAndTheThresholdNeedsAnAverageOfThirty) {
       u")\r\npix position : 4\r\n");
 
   const CcmLineCheck dim = LineCheckImage(200, 40, 29).Check();  // 12 % of 29 rounds to 3
-  EXPECT_EQ(dim.result, kCcmLinesTooDark);
+  EXPECT_EQ(dim.result, kCcmTestTooDark);
   EXPECT_EQ(
       dim.text.str(),
       u"ALERT : To evaluate level gaps,\r\nTOO LOW average level 116 around pix position 4 \r\nor TOO SMALL "
@@ -106,7 +106,7 @@ TEST(CcmVerticalLines, TheFirstColumnIsJudgedAgainstItselfAndTheTenToItsRight) {
   EXPECT_EQ(first.level, 150);
   EXPECT_EQ(first.average, 105);
   EXPECT_EQ(first.gap, 45);
-  EXPECT_EQ(first.result, kCcmLinesDefects);
+  EXPECT_EQ(first.result, kCcmTestDefects);
   EXPECT_NE(first.text.str().find(u"ratio : +42.9 % ( level 600 / nearby ave. 420 )\r\npix position : 4\r\n"),
             std::u16string::npos);
 }
@@ -118,7 +118,7 @@ TEST(CcmVerticalLines, CountsEveryDefectiveColumnNamesTheLeftOfEqualGapsAndSkips
   image.SetColumn(200, 108);                                 // below the threshold
   for (int y : {0, 1, 2, 57, 58, 59}) image.SetRow(y, 255);  // the fringe rows do not count
   const CcmLineCheck check = image.Check();
-  EXPECT_EQ(check.result, kCcmLinesDefects);
+  EXPECT_EQ(check.result, kCcmTestDefects);
   EXPECT_EQ(check.defects, 2);
   EXPECT_EQ(check.position, 100);
   EXPECT_TRUE(

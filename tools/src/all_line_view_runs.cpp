@@ -25,9 +25,9 @@ constexpr LPCWSTR kOffsetFailed = u"FAILED : Offset adjust calculation.";
 
 int KindOfLineCheck(int result) {
   switch (result) {
-    case kCcmLinesOk:
+    case kCcmTestOk:
       return CAllLineViewDlg::kOk;
-    case kCcmLinesTooDark:
+    case kCcmTestTooDark:
       return CAllLineViewDlg::kAlert;
     default:
       return CAllLineViewDlg::kFailed;
@@ -164,23 +164,23 @@ int CAllLineViewDlg::WaitForFlag(const int& flag, DWORD limitMs) {
   while (!flag) {
     if (watch.HasElapsed(limitMs)) {
       ShowMessage(kTimeExpired, kAlert);
-      return kResultTimeExpired;
+      return kCcmTestTimeExpired;
     }
     PumpMessages(1);
-    if (Stopped()) return kResultExit;
+    if (Stopped()) return kCcmTestExit;
   }
   return 0;
 }
 
 int CAllLineViewDlg::AdjustOffsetWith1D() {
-  if (Stopped()) return kResultExit;
+  if (Stopped()) return kCcmTestExit;
   m_device->SetCaptureMode(kCaptureLines, 1);
   m_device->SetLedOn(0);
   m_device->SetParamCam(kDarkOffset, EPRM_OFFSET, m_camera);
   m_device->SetParamCam(kDarkGain, EPRM_GAIN, m_camera);
   ThrowCamParamsChanged();
   WaitPumping(kSettleMs);
-  if (Stopped()) return kResultExit;
+  if (Stopped()) return kCcmTestExit;
 
   m_lineReceived = 0;
   if (const int waited = WaitForFlag(m_lineReceived, kLineWaitMs)) return waited;
@@ -189,40 +189,40 @@ int CAllLineViewDlg::AdjustOffsetWith1D() {
   if (!CalcOffsetAndGain(m_image.get(), m_width, offset, gain, reason)) {
     ShowOffsetFailure(reason);
     if (m_device) m_device->SetLedOn(1);
-    return kResultOffsetFailed;
+    return kCcmTestOffsetFailed;
   }
   ShowMessage(u"OK : Offset adjust calculation completed with 1D data.", kOk);
   m_1DOffset = offset;
 
-  if (Stopped()) return kResultExit;
+  if (Stopped()) return kCcmTestExit;
   m_device->SetParamCam(m_1DOffset, EPRM_OFFSET, m_camera);
   if (m_settings.gain != kCcmNotSet) m_device->SetParamCam(m_settings.gain, EPRM_GAIN, m_camera);
   ThrowCamParamsChanged();
   m_device->SetLedOn(1);
   WaitPumping(kLightOnMs);
-  if (Stopped()) return kResultExit;
+  if (Stopped()) return kCcmTestExit;
   m_device->SetLedOn(0);
   WaitPumping(kLightOffMs);
-  if (Stopped()) return kResultExit;
+  if (Stopped()) return kCcmTestExit;
 
   m_lineReceived = 0;
   const int waited = WaitForFlag(m_lineReceived, kLineWaitMs);
-  if (waited == kResultExit) return waited;
+  if (waited == kCcmTestExit) return waited;
   m_device->SetLedOn(1);
-  return waited == 0 ? kResultOk : waited;
+  return waited == 0 ? kCcmTestOk : waited;
 }
 
 int CAllLineViewDlg::CheckVerticalLineDefect() {
-  if (Stopped()) return kResultExit;
+  if (Stopped()) return kCcmTestExit;
   if (m_2DOffset == kCcmNotSet) {
     m_2DOffsetDone = 0;
     SetViewMode(kModeDarkFrame);
     ShowMessage(u"Offset adjusting ...", kPlain);
     if (const int waited = WaitForFlag(m_2DOffsetDone, kFrameWaitMs)) return waited;
     StopCapture();
-    if (m_2DOffset == kCcmNotSet) return kResultOffsetFailed;
+    if (m_2DOffset == kCcmNotSet) return kCcmTestOffsetFailed;
     WaitPumping(kBeforeFrameCheckMs);
-    if (Stopped()) return kResultExit;
+    if (Stopped()) return kCcmTestExit;
   }
   m_frameComplete = 0;
   SetViewMode(kModeDefectCheck);

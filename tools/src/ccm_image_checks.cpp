@@ -79,7 +79,7 @@ CcmLineCheck CheckVerticalLines(const BYTE* image, int width, int height, const 
     const int gap = m[static_cast<size_t>(x)] - avg;
     const int threshold = (r * avg + 50) / 100;
     if (threshold < kLowestThreshold) {
-      check.result = kCcmLinesTooDark;
+      check.result = kCcmTestTooDark;
       check.text.Format(
           u"ALERT : To evaluate level gaps,\r\nTOO LOW average level %d around pix position %d \r\nor TOO "
           u"SMALL %s "
@@ -109,10 +109,10 @@ CcmLineCheck CheckVerticalLines(const BYTE* image, int width, int height, const 
   report += line;
   report += u"\r\n";
   if (check.defects > 0) {
-    check.result = kCcmLinesDefects;
+    check.result = kCcmTestDefects;
     check.text.Format(u"FAILED : Vertical line check found %d defect line(s)", check.defects);
   } else {
-    check.result = kCcmLinesOk;
+    check.result = kCcmTestOk;
     check.text = u"OK : Vertical line check.";
   }
   check.text += u"\r\n";

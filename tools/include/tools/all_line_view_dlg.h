@@ -20,6 +20,7 @@
 #include "res/all_line_view_ids.h"
 #include "tools/all_line_view_child_dlg.h"
 #include "tools/ccm_histogram_child_dlg.h"
+#include "tools/ccm_image_checks.h"
 #include "tools/ccm_test_record.h"
 #include "tools/ccm_view_common.h"
 #include "tools/ccm_viewer_settings.h"
@@ -53,14 +54,6 @@ class CAllLineViewDlg : public CDialog, public CcmViewCommon, public CMsgThrower
     kModeLitAdjusted = 3,   // 2D frames, light on, the 2D offset
     kModeDefectCheck = 4,   // as 3, for the defect check
   };
-  enum TestResult : int {
-    kResultExit = 1,
-    kResultOk = 2,
-    kResultTooDark = 4,
-    kResultTimeExpired = 5,
-    kResultOffsetFailed = 7,
-    kResultDefects = 9,
-  };
   enum MessageKind : int { kPlain = 0, kOk = 1, kAlert = 2, kFailed = 3 };
 
   CAllLineViewDlg(CTouchDevBase* device, CWnd* parent);
@@ -76,6 +69,7 @@ class CAllLineViewDlg : public CDialog, public CcmViewCommon, public CMsgThrower
   void ResumeCapture();
   void StopCapture();
   void SetFrameAccept(int on);
+  // Both end with a CcmTestResult (tools/ccm_image_checks.h).
   int AdjustOffsetWith1D();
   int CheckVerticalLineDefect();
   void Calc2DOffset();
@@ -141,7 +135,7 @@ class CAllLineViewDlg : public CDialog, public CcmViewCommon, public CMsgThrower
   // The button's action with the window disabled; a second action while one runs is refused.
   void RunAction(int buttonId, const std::function<void()>& action);
   void RunModeButton(int buttonId, int mode);
-  // 0 once the flag is set, kResultTimeExpired after limitMs, kResultExit when the window was
+  // 0 once the flag is set, kCcmTestTimeExpired after limitMs, kCcmTestExit when the window was
   // asked to go; runs one waiting message at a time meanwhile.
   int WaitForFlag(const int& flag, DWORD limitMs);
   void ShowOffsetFailure(const CString& reason);

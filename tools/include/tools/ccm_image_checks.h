@@ -25,14 +25,18 @@ struct CcmLineCheckLimits {
   int thresholdRate;  // defect threshold in percent of the neighbourhood's mean
 };
 
-enum CcmLineCheckResult : int {
-  kCcmLinesOk = 2,
-  kCcmLinesTooDark = 4,  // the threshold came below 4 levels: nothing can be judged
-  kCcmLinesDefects = 9,
+// What the module tests end with.
+enum CcmTestResult : int {
+  kCcmTestExit = 1,  // the window was asked to go
+  kCcmTestOk = 2,
+  kCcmTestTooDark = 4,      // the defect threshold came below 4 levels: nothing can be judged
+  kCcmTestTimeExpired = 5,  // no line or frame in time
+  kCcmTestOffsetFailed = 7,
+  kCcmTestDefects = 9,  // vertical-line defects found
 };
 
 struct CcmLineCheck {
-  int result = kCcmLinesOk;
+  int result = kCcmTestOk;  // or kCcmTestTooDark, kCcmTestDefects
   int defects = 0;
   // The column of the largest level gap (the first on ties), its mean, the mean around it and
   // the gap; byte levels.
