@@ -58,14 +58,6 @@ double LineRenderer::darkLevel(int camera, int pixel) const {
   return bench.darkAt(pixel, kDarkBase + camera) + offsetLift(camera);
 }
 
-double LineRenderer::lightScale(int camera) const {
-  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
-  if (cam.ledOff) return 0.0;
-  return (static_cast<double>(cam.gain) / model_.gain) *
-         (static_cast<double>(cam.integWidth) / model_.integWidth) *
-         ((1.0 + settings_.ledIntensity) / (1.0 + model_.ledIntensity));
-}
-
 double LineRenderer::physicalRow(int camera, int segment) const {
   const PhysicalLightLine& line = config_.lightLines[static_cast<std::size_t>(camera)];
   return lightLineRow(model_.lightLinePoints, line.vpos, line.shift, line.peakseg, line.peakseg2, segment,
@@ -79,10 +71,18 @@ double LineRenderer::readRow(int camera, int segment) const {
                       model_.segments);
 }
 
+double LineRenderer::lightScale(int camera) const {
+  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
+  return kLightAtDefaults * (static_cast<double>(cam.gain) / model_.gain) *
+         (static_cast<double>(cam.integWidth) / model_.integWidth) *
+         ((1.0 + settings_.ledIntensity) / (1.0 + model_.ledIntensity));
+}
+
 std::vector<double> LineRenderer::light(int camera, bool throughReadRows) const {
+  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
   std::vector<double> out(model_.pixels, 0.0);
-  const double scale = kLightAtDefaults * lightScale(camera);
-  if (scale == 0.0) return out;
+  if (cam.ledOff) return out;
+  const double scale = lightScale(camera);
   for (int p = 0; p < model_.pixels; ++p) {
     const double shape = 0.68 + 0.32 * std::sin(std::numbers::pi * (p + 0.5) / model_.pixels);
     double value = scale * shape;
@@ -154,8 +154,10 @@ std::vector<std::uint8_t> LineRenderer::imageRow(int camera, int row, const std:
                                                  Noise& noise) const {
   std::vector<double> values = light(camera, false);
   const CameraBench* bench = bench_ ? &(*bench_)[static_cast<std::size_t>(camera)] : nullptr;
-  // The bench's diffuser lights every row evenly, without the light line's shape along the line.
-  const double flat = bench ? bench->flatLight * lightScale(camera) : 0.0;
+  // The bench's diffuser, lit by the LED, lights every row evenly, without the light line's shape
+  // along the line.
+  const bool ledOn = settings_.cameras[static_cast<std::size_t>(camera)].ledOff == 0;
+  const double flat = bench && ledOn ? bench->flatLight * lightScale(camera) / kLightAtDefaults : 0.0;
   for (std::size_t p = 0; p < values.size(); ++p) {
     const int segment = std::min<int>(static_cast<int>(p) / model_.segmentWidth, model_.segments - 1);
     const double miss = (row - physicalRow(camera, segment)) / kBandSpread;

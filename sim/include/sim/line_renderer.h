@@ -47,7 +47,7 @@ class LineRenderer {
  private:
   std::vector<std::uint8_t> finish(int camera, const std::vector<double>& values, Noise& noise) const;
   double readRow(int camera, int segment) const;
-  // How bright the camera's light is against the power-on settings; 0 with its LED off.
+  // Peak light above the dark level at the camera's gain, integration width and LED intensity.
   double lightScale(int camera) const;
   // The dark level's rise with offset, gain / 16 per unit.
   double offsetLift(int camera) const;
