@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/hub_factory.h"
-#include "variant/build_variant.h"
+#include "app/hub_first_window.h"
 #include "win/window.h"
 
 namespace {
@@ -29,7 +29,7 @@ CWnd* CMainDlg::GetSlot(int slot) const {
 BOOL CMainDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW);
-  const int first = kFirstWindowIsWizard ? HUB_SLOT_TUNING_WIZARD : HUB_SLOT_MONITOR;
+  const int first = GetHubFirstWindowSlot();
   const HubWindowFactory& factory = GetHubWindowFactory(first);
   CWnd* window = factory.construct(nullptr, this);
   m_slots[static_cast<size_t>(first)] = window;

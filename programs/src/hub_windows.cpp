@@ -10,6 +10,9 @@
 #include "app/touch_mon_dlg.h"
 #include "app/xy_plot_dlg.h"
 #include "programs/program_start.h"
+#include "tools/all_line_view_dlg.h"
+#include "tools/ccm_view_conn_dlg.h"
+#include "tools/dbg_adjust_dlg.h"
 #include "tools/dbg_calc_dlg.h"
 #include "tools/factory_settings_dlg.h"
 #include "tools/lt_adjust_progress_dlg.h"
@@ -34,6 +37,9 @@ void InstallHubWindows() {
   SetHubWindowFactory(HUB_SLOT_ADJUST_DEBUG2, MakeHubWindowFactory<CDbgAdjust2Dlg>());
   SetHubWindowFactory(HUB_SLOT_CALIBRATION, MakeHubWindowFactory<CSettingPanelDlg>());
   SetHubWindowFactory(HUB_SLOT_TUNING_WIZARD, MakeHubWindowFactory<CTuningWizDlg>());
+  SetHubWindowFactory(HUB_SLOT_ADJUST_DEBUG, MakeHubWindowFactory<CDbgAdjustDlg>());
+  SetHubWindowFactory(HUB_SLOT_ALL_LINE_VIEW, MakeHubWindowFactory<CAllLineViewDlg>());
+  SetHubWindowFactory(HUB_SLOT_CCM_VIEWER, MakeHubWindowFactory<CcmViewConnDlg>());
   // Not a hub window: the sensor-adjust window runs it modally.
   SetLightLineProgressRunner(RunLtAdjustProgress);
 }

@@ -30,5 +30,7 @@ void InstallAllLineViewDialog();
 void InstallSerialNumberInputDialog();
 void InstallCcmHistogramDialogs();
 void InstallTuningWizardDialogs();
+void InstallCcmViewerDialogs();
+void InstallParamLevelTrackingDialog();
 
 }  // namespace res

@@ -43,6 +43,8 @@ void InstallDialogTemplates() {
   InstallSerialNumberInputDialog();
   InstallCcmHistogramDialogs();
   InstallTuningWizardDialogs();
+  InstallCcmViewerDialogs();
+  InstallParamLevelTrackingDialog();
 }
 
 void InstallStringTables() {

@@ -41,12 +41,23 @@ double lightLineRow(int points, double vpos, const std::array<int, 4>& shift, in
   return vpos + offset;
 }
 
-LineRenderer::LineRenderer(const ModelInfo& model, const SensorSettings& settings, const SensorConfig& config)
-    : model_(model), settings_(settings), config_(config) {}
+LineRenderer::LineRenderer(const ModelInfo& model, const SensorSettings& settings, const SensorConfig& config,
+                           const Bench* bench)
+    : model_(model), settings_(settings), config_(config), bench_(bench) {}
+
+double LineRenderer::offsetLift(int camera) const {
+  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
+  return static_cast<double>(cam.offset) * cam.gain / 16.0;
+}
 
 double LineRenderer::darkLevel(int camera) const {
-  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
-  return kDarkBase + camera + static_cast<double>(cam.offset) * cam.gain / 16.0;
+  return kDarkBase + camera + offsetLift(camera);
+}
+
+double LineRenderer::darkLevel(int camera, int pixel) const {
+  if (!bench_) return darkLevel(camera);
+  const CameraBench& bench = (*bench_)[static_cast<std::size_t>(camera)];
+  return bench.darkAt(pixel, kDarkBase + camera) + offsetLift(camera);
 }
 
 double LineRenderer::physicalRow(int camera, int segment) const {
@@ -124,19 +135,18 @@ std::vector<std::uint8_t> LineRenderer::finish(int camera, const std::vector<dou
 
 std::vector<std::uint8_t> LineRenderer::reference(int camera, Noise& noise) const {
   std::vector<double> values = light(camera, true);
-  const double dark = darkLevel(camera);
-  for (auto& v : values) v = std::clamp(dark + v, 0.0, 255.0);
+  for (std::size_t p = 0; p < values.size(); ++p)
+    values[p] = std::clamp(darkLevel(camera, static_cast<int>(p)) + values[p], 0.0, 255.0);
   return finish(camera, values, noise);
 }
 
 std::vector<std::uint8_t> LineRenderer::live(int camera, const std::vector<ShadowSpan>& spans,
                                              Noise& noise) const {
   std::vector<double> values = light(camera, true);
-  const double dark = darkLevel(camera);
   for (std::size_t p = 0; p < values.size(); ++p) {
     // Shadows darken relative to the saturated sample the reference shows, so the relative depth
     // the host measures is the shadow's own.
-    const double reference = std::clamp(dark + values[p], 0.0, 255.0);
+    const double reference = std::clamp(darkLevel(camera, static_cast<int>(p)) + values[p], 0.0, 255.0);
     values[p] = reference * (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
   }
   return finish(camera, values, noise);
@@ -146,13 +156,19 @@ std::vector<std::uint8_t> LineRenderer::imageRow(int camera, int row, const std:
                                                  Noise& noise) const {
   std::vector<double> values = light(camera, false);
   const std::vector<double> alignment = alignmentRow(camera, row);
-  const double dark = darkLevel(camera);
+  const CameraBench* bench = bench_ ? &(*bench_)[static_cast<std::size_t>(camera)] : nullptr;
+  // The bench's diffuser, lit by the LED, lights every row evenly, without the light line's shape
+  // along the line.
+  const bool ledOn = settings_.cameras[static_cast<std::size_t>(camera)].ledOff == 0;
+  const double flat = bench && ledOn ? bench->flatLight * lightScale(camera) / kLightAtDefaults : 0.0;
   for (std::size_t p = 0; p < values.size(); ++p) {
     const int segment = std::min<int>(static_cast<int>(p) / model_.segmentWidth, model_.segments - 1);
     const double miss = (row - physicalRow(camera, segment)) / kBandSpread;
-    const double lit = (values[p] * std::exp(-miss * miss) + alignment[p]) *
+    const double lit = (values[p] * std::exp(-miss * miss) + alignment[p] + flat) *
                        (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
-    values[p] = std::clamp(dark + lit, 0.0, 255.0);
+    double value = darkLevel(camera, static_cast<int>(p)) + lit;
+    if (bench) value *= bench->defectFactor(static_cast<int>(p));
+    values[p] = std::clamp(value, 0.0, 255.0);
   }
   return finish(camera, values, noise);
 }

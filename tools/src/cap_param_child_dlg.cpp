@@ -45,7 +45,7 @@ void CCapParamChildDlg::LayoutControls() {
   GetDlgItem(kLedOffBox)->ShowWindow(SW_HIDE);
   for (int index = kEditRows; index < static_cast<int>(m_rows.size()); ++index)
     y = LayoutCheckRow(m_rows[index], y);
-  LayoutApply(kApply, 60);
+  LayoutApply(kApply, CSize(60, 20));
   Reload();
 }
 

@@ -26,7 +26,7 @@ void CParamCommonChildDlg::LayoutControls() {
   }
   int y = 16;
   for (Row& row : m_rows) y = LayoutRow(row, y, kLabelWidth);
-  LayoutApply(kApply, 160);
+  LayoutApply(kApply);
   Reload();
 }
 

@@ -39,7 +39,7 @@ void CParamFOVChildDlg::LayoutControls() {
     }
     y = LayoutRow(row, y, kLabelWidth);
   }
-  LayoutApply(kApply, 160);
+  LayoutApply(kApply);
   Reload();
 }
 

@@ -97,9 +97,9 @@ void CParamPage::LayoutTitle() {
   SetDlgItemText(kTitle, CameraName(m_camera));
 }
 
-void CParamPage::LayoutApply(int applyId, int configWidth) {
+void CParamPage::LayoutApply(int applyId, CSize configBox) {
   GetDlgItem(applyId)->MoveWindow(16, m_height - 28, 60, 20);
-  GetDlgItem(kConfigBox)->MoveWindow(84, m_height - 23, configWidth, 15);
+  GetDlgItem(kConfigBox)->MoveWindow(84, m_height - 23, configBox.cx, configBox.cy);
   if (m_spec.configBoxFlag != 0) {
     GetDlgItem(kConfigBox)->ShowWindow(SW_HIDE);
     m_configFlag = 0;

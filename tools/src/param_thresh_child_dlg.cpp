@@ -22,7 +22,7 @@ void CParamThreshChildDlg::LayoutControls() {
   LayoutTitle();
   int y = 32;
   for (Row& row : m_rows) y = LayoutRow(row, y, kLabelWidth);
-  LayoutApply(kApply, 160);
+  LayoutApply(kApply);
   Reload();
 }
 

@@ -59,8 +59,9 @@ class CParamPage : public CDialog, public CMsgThrower {
   int LayoutRow(Row& row, int y, int labelWidth);
   // The title with the camera's name at (8, 8).
   void LayoutTitle();
-  // The Apply button and the "Update Configuration File" box (hidden on every model).
-  void LayoutApply(int applyId, int configWidth);
+  // The Apply button and the "Update Configuration File" box of the given size (hidden on every
+  // model).
+  void LayoutApply(int applyId, CSize configBox = CSize(160, 15));
 
   // The common Apply: range-checks `checked` (row indices, in order), then sets `sent` when every
   // value passed. Refused values go back to what they were and nothing is sent.
