@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "plat/message_queue.h"
 #include "win/window.h"
@@ -30,12 +31,23 @@ struct Tree {
   std::map<int, std::function<void(HWND)>> destroyObservers;
   int nextObserver = 1;
   Window desktop;
+  // The windows whose paintPending is set, so that a loop's look for paint work need not walk
+  // every window; whether one of them is visible is worked out again only after a change of
+  // that set or of a window's visibility, style or place in the tree.
+  std::unordered_set<HWND> awaitingPaint;
+  std::uint64_t paintStateVersion = 0;
+  std::uint64_t paintCheckedVersion = ~std::uint64_t{0};
+  std::vector<HWND> visibleAwaitingPaint;
 };
 
 Tree& tree() {
   // Never destroyed: window objects destroyed at exit may still ask for their windows.
   static Tree& t = *new Tree;
   return t;
+}
+
+void paintStateChanged() {
+  ++tree().paintStateVersion;
 }
 
 bool isTopmost(const Window& w) {
@@ -267,6 +279,8 @@ bool destroyWindow(HWND hwnd) {
   }
   const HWND owner = w->owner;
   const bool top = !isChildStyle(*w);
+  t.awaitingPaint.erase(hwnd);
+  paintStateChanged();
   t.windows.erase(hwnd);
   for (auto& [id, observer] : std::map(t.destroyObservers)) observer(hwnd);
   if (top && t.topLevelObserver) t.topLevelObserver(hwnd);
@@ -322,10 +336,12 @@ bool showWindow(HWND hwnd, bool show) {
   if (!w) return was;
   if (show) {
     w->style |= WS_VISIBLE;
+    paintStateChanged();
     w->hiddenByCall = false;
     invalidate(hwnd, nullptr, true);
   } else {
     w->style &= ~WS_VISIBLE;
+    paintStateChanged();
     w->hiddenByCall = true;
     auto& t = tree();
     // Focus inside a hidden window moves away, as it can no longer take keys.
@@ -359,6 +375,13 @@ bool enableWindow(HWND hwnd, bool enable) {
   return wasDisabled;
 }
 
+void setWindowStyle(HWND hwnd, DWORD style) {
+  if (Window* w = findWindow(hwnd)) {
+    w->style = (style & ~(WS_VISIBLE | WS_DISABLED)) | (w->style & (WS_VISIBLE | WS_DISABLED));
+    paintStateChanged();  // WS_CHILD decides whose visibility counts
+  }
+}
+
 void setWindowText(HWND hwnd, std::u16string text) {
   if (Window* w = findWindow(hwnd)) {
     w->text = std::move(text);
@@ -379,7 +402,11 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
   r.right = std::min(r.right, client.right);
   r.bottom = std::min(r.bottom, client.bottom);
   if (r.right <= r.left || r.bottom <= r.top) {
-    if (!rect) w->paintPending = true;  // a zero-sized window still gets its paint
+    if (!rect) {
+      w->paintPending = true;  // a zero-sized window still gets its paint
+      tree().awaitingPaint.insert(hwnd);
+      paintStateChanged();
+    }
     return;
   }
   if (w->paintPending) {
@@ -389,6 +416,8 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
     w->invalid = r;
   }
   w->paintPending = true;
+  tree().awaitingPaint.insert(hwnd);
+  paintStateChanged();
   w->eraseBackground = w->eraseBackground || erase;
   // As in Win32, the children under the area repaint too unless the parent clips them.
   if (w->style & WS_CLIPCHILDREN) return;
@@ -403,8 +432,28 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
   }
 }
 
+const std::vector<HWND>& visibleWindowsAwaitingPaint() {
+  auto& t = tree();
+  if (t.paintCheckedVersion != t.paintStateVersion) {
+    auto& list = t.visibleAwaitingPaint;
+    list.clear();
+    for (HWND h : t.awaitingPaint)
+      if (isReallyVisible(h)) list.push_back(h);
+    if (list.size() > 1) {
+      std::vector<HWND> ordered;
+      for (HWND h : allWindows())
+        if (std::find(list.begin(), list.end(), h) != list.end()) ordered.push_back(h);
+      list = std::move(ordered);
+    }
+    t.paintCheckedVersion = t.paintStateVersion;
+  }
+  return t.visibleAwaitingPaint;
+}
+
 void validate(HWND hwnd) {
   if (Window* w = findWindow(hwnd)) {
+    tree().awaitingPaint.erase(hwnd);
+    paintStateChanged();
     w->paintPending = false;
     w->eraseBackground = false;
     w->invalid = {};
