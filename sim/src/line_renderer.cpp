@@ -18,6 +18,18 @@ double interpolate(double x0, double y0, double x1, double y1, double x) {
   return y0 + (y1 - y0) * (x - x0) / (x1 - x0);
 }
 
+// The light's fall-off from the middle of the line to its ends. Every frame renders it, so it is
+// worked out once per line length.
+const std::vector<double>& lightShape(int pixels) {
+  thread_local std::vector<double> shape;
+  if (shape.size() != static_cast<std::size_t>(pixels)) {
+    shape.resize(static_cast<std::size_t>(pixels));
+    for (int p = 0; p < pixels; ++p)
+      shape[static_cast<std::size_t>(p)] = 0.68 + 0.32 * std::sin(std::numbers::pi * (p + 0.5) / pixels);
+  }
+  return shape;
+}
+
 }  // namespace
 
 double lightLineRow(int points, double vpos, const std::array<int, 4>& shift, int peakseg, int peakseg2,
@@ -67,13 +79,20 @@ std::vector<double> LineRenderer::light(int camera, bool throughReadRows) const 
   const double scale = kLightAtDefaults * (static_cast<double>(cam.gain) / model_.gain) *
                        (static_cast<double>(cam.integWidth) / model_.integWidth) *
                        ((1.0 + settings_.ledIntensity) / (1.0 + model_.ledIntensity));
+  const std::vector<double>& shape = lightShape(model_.pixels);
+  // How much of the light the rows read catch depends on the segment only.
+  int fadeSegment = -1;
+  double fade = 1.0;
   for (int p = 0; p < model_.pixels; ++p) {
-    const double shape = 0.68 + 0.32 * std::sin(std::numbers::pi * (p + 0.5) / model_.pixels);
-    double value = scale * shape;
+    double value = scale * shape[static_cast<std::size_t>(p)];
     if (throughReadRows) {
       const int segment = std::min<int>(p / model_.segmentWidth, model_.segments - 1);
-      const double miss = (readRow(camera, segment) - physicalRow(camera, segment)) / kReadRowSpread;
-      value *= std::exp(-miss * miss);
+      if (segment != fadeSegment) {
+        const double miss = (readRow(camera, segment) - physicalRow(camera, segment)) / kReadRowSpread;
+        fade = std::exp(-miss * miss);
+        fadeSegment = segment;
+      }
+      value *= fade;
     }
     out[static_cast<std::size_t>(p)] = value;
   }
