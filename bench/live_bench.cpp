@@ -80,11 +80,12 @@ class ProcessMeter {
   Steady::time_point wallStop_;
 };
 
-// Counts what the presenter hands to the screen: paint events of Qt's top-level windows.
+// Counts what the presenter hands to the screen: Qt's repaints of its top-level windows (one
+// update request each, whatever part of the window it repaints).
 class PaintCounter : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
+    if (event->type() == QEvent::UpdateRequest) {
       if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow()) ++paints[widget];
     }
     return false;
@@ -206,7 +207,7 @@ void RunMonitor(LiveRun& run) {
   {
     CLumetraApp app;
     run.started = Steady::now();
-    SetTimer(nullptr, 0, 10, Watch);
+    SetTimer(nullptr, 0, 100, Watch);  // coarse, so that the watch itself costs next to nothing
     plat::runApplication();
   }
   gRun = nullptr;
