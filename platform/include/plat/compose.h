@@ -12,11 +12,14 @@
 namespace plat {
 
 // One window of a picture, in window coordinates of the picture's top-level window.
+class Raster;
+
 struct PictureWindow {
   HWND hwnd = nullptr;
-  QRect at;      // where its raster lies
-  QRect clip;    // what it may cover: its parent's client area, as its ancestors clip that
-  QRect client;  // its own client area within `clip`: what its children may cover
+  Raster* raster = nullptr;  // its raster, as long as the window lives
+  QRect at;                  // where its raster lies
+  QRect clip;                // what it may cover: its parent's client area, as its ancestors clip that
+  QRect client;              // its own client area within `clip`: what its children may cover
   DWORD style = 0;
   DWORD exStyle = 0;
 };

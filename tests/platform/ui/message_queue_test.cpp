@@ -131,6 +131,34 @@ TEST_F(MessageQueue, IdleLoopJumpsTheVirtualClockToTheNextTimer) {
   EXPECT_EQ(plat::clock().now() - start, plat::millis(250));
 }
 
+TEST_F(MessageQueue, PaintsWaitWhileHiddenAndComeInZOrder) {
+  HWND a = rec.create("a");
+  HWND b = rec.create("b");  // made last: in front
+  drain();
+  rec.log.clear();
+  ShowWindow(b, SW_HIDE);
+  drain();
+  InvalidateRect(b, nullptr, TRUE);
+  InvalidateRect(a, nullptr, TRUE);
+  drain();
+  EXPECT_EQ(rec.log, std::vector<std::string>{"a:paint"});
+  ShowWindow(b, SW_SHOW);
+  drain();
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"a:paint", "b:paint"}));
+  rec.log.clear();
+  // The order is the z-order when the paints are taken, also after it changed while they waited.
+  for (HWND bringToFront : {HWND{}, a}) {
+    rec.log.clear();
+    InvalidateRect(a, nullptr, TRUE);
+    InvalidateRect(b, nullptr, TRUE);
+    EXPECT_EQ(plat::takeMessage(nullptr, 0, 0, false)->message, static_cast<UINT>(WM_PAINT));
+    if (bringToFront) SetWindowPos(bringToFront, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    drain();
+    EXPECT_EQ(rec.log, bringToFront ? (std::vector<std::string>{"a:paint", "b:paint"})
+                                    : (std::vector<std::string>{"b:paint", "a:paint"}));
+  }
+}
+
 // On the real clock an idle loop does not poll: it sleeps once to each thing that falls due (a
 // simulated sensor's event, then the timer).
 TEST(RealClockIdle, SleepsToTheNextWakeAndNoMore) {

@@ -50,6 +50,24 @@ void paintStateChanged() {
   ++tree().paintStateVersion;
 }
 
+// A window's paint falls due. A hidden one leaves the visible list as it is; a visible one while
+// none waits makes the list at once; otherwise the list is worked out again for its order.
+void awaitPaint(HWND hwnd) {
+  auto& t = tree();
+  if (!t.awaitingPaint.insert(hwnd).second || !isReallyVisible(hwnd)) return;
+  if (t.paintCheckedVersion == t.paintStateVersion && t.visibleAwaitingPaint.empty()) {
+    t.visibleAwaitingPaint.push_back(hwnd);
+  } else {
+    paintStateChanged();
+  }
+}
+
+// A window's paint is done: the visible list stays in order without it.
+void paintDone(HWND hwnd) {
+  auto& t = tree();
+  if (t.awaitingPaint.erase(hwnd) != 0) std::erase(t.visibleAwaitingPaint, hwnd);
+}
+
 bool isTopmost(const Window& w) {
   return (w.exStyle & WS_EX_TOPMOST) != 0;
 }
@@ -71,6 +89,7 @@ void placeTopLevel(HWND hwnd, bool front) {
   } else {
     order.insert(front ? firstNormal : order.end(), hwnd);
   }
+  paintStateChanged();  // the order of allWindows() changed
 }
 
 LRESULT send(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -404,8 +423,7 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
   if (r.right <= r.left || r.bottom <= r.top) {
     if (!rect) {
       w->paintPending = true;  // a zero-sized window still gets its paint
-      tree().awaitingPaint.insert(hwnd);
-      paintStateChanged();
+      awaitPaint(hwnd);
     }
     return;
   }
@@ -416,8 +434,7 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
     w->invalid = r;
   }
   w->paintPending = true;
-  tree().awaitingPaint.insert(hwnd);
-  paintStateChanged();
+  awaitPaint(hwnd);
   w->eraseBackground = w->eraseBackground || erase;
   // As in Win32, the children under the area repaint too unless the parent clips them.
   if (w->style & WS_CLIPCHILDREN) return;
@@ -452,8 +469,7 @@ const std::vector<HWND>& visibleWindowsAwaitingPaint() {
 
 void validate(HWND hwnd) {
   if (Window* w = findWindow(hwnd)) {
-    tree().awaitingPaint.erase(hwnd);
-    paintStateChanged();
+    paintDone(hwnd);
     w->paintPending = false;
     w->eraseBackground = false;
     w->invalid = {};
@@ -475,6 +491,7 @@ void setZOrder(HWND hwnd, HWND insertAfter) {
       auto it = std::find(order.begin(), order.end(), insertAfter);
       order.insert(it == order.end() ? order.end() : it + 1, hwnd);
     }
+    paintStateChanged();  // the order of allWindows() changed
     invalidate(w->parent, nullptr, true);
     return;
   }

@@ -104,8 +104,9 @@ void listChildren(HWND hwnd, QPoint clientOrigin, const QRect& clip, std::vector
       const QRect client(at + QPoint(in.left, in.top),
                          QSize(std::max<int>(0, c->rect.right - c->rect.left - in.left - in.right),
                                std::max<int>(0, c->rect.bottom - c->rect.top - in.top - in.bottom)));
-      out.push_back({c->handle, QRect(at, windowRaster(c->handle)->image().size()), clip, client & clip,
-                     c->style, c->exStyle});
+      Raster* raster = windowRaster(c->handle).get();
+      out.push_back(
+          {c->handle, raster, QRect(at, raster->image().size()), clip, client & clip, c->style, c->exStyle});
       listChildren(c->handle, client.topLeft(), client & clip, out);
     }
   }
@@ -117,11 +118,12 @@ void listPictureWindows(HWND hwnd, std::vector<PictureWindow>& out) {
   out.clear();
   const Window* w = findWindow(hwnd);
   if (!w) return;
-  const QRect whole(QPoint(0, 0), windowRaster(hwnd)->image().size());
+  Raster* raster = windowRaster(hwnd).get();
+  const QRect whole(QPoint(0, 0), raster->image().size());
   const RECT in = frameInsets(w->style, w->exStyle);
   const QRect client(in.left, in.top, std::max<int>(0, whole.width() - in.left - in.right),
                      std::max<int>(0, whole.height() - in.top - in.bottom));
-  out.push_back({hwnd, whole, whole, client, w->style, w->exStyle});
+  out.push_back({hwnd, raster, whole, whole, client, w->style, w->exStyle});
   listChildren(hwnd, client.topLeft(), client, out);
 }
 
@@ -139,7 +141,7 @@ void composeArea(QImage& target, const std::vector<PictureWindow>& windows, bool
   if (first == 0) {
     const PictureWindow& top = windows.front();
     const Window* w = findWindow(top.hwnd);
-    const QImage& raster = windowRaster(top.hwnd)->image();
+    const QImage& raster = top.raster->image();
     if (withFrame && !isChildStyle(*w)) {
       // The raster's frame area is the layer's to draw; the client area stays as painted.
       drawFrame(painter, *w, raster.size());
@@ -154,7 +156,7 @@ void composeArea(QImage& target, const std::vector<PictureWindow>& windows, bool
     if (!area.intersects(c.at & c.clip)) continue;
     painter.setClipRegion(area);
     painter.setClipRect(c.clip, Qt::IntersectClip);
-    painter.drawImage(c.at.topLeft(), windowRaster(c.hwnd)->image());
+    painter.drawImage(c.at.topLeft(), c.raster->image());
     drawChildEdge(painter, *findWindow(c.hwnd), c.at);
   }
 }

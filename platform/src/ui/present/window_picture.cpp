@@ -4,7 +4,6 @@
 
 #include "plat/raster.h"
 #include "plat/window_tree.h"
-#include "win/window_dc.h"
 
 namespace plat {
 namespace {
@@ -39,8 +38,7 @@ QRegion WindowPicture::update(HWND hwnd) {
   for (std::size_t i = 0; i < next_.size(); ++i) {
     const PictureWindow& now = next_[i];
     // Every look takes what was drawn, so that it is not composed again at the next one.
-    const QRect drawn =
-        windowRaster(now.hwnd)->takeDamage().translated(now.at.topLeft()) & visiblePart(now, i == 0);
+    const QRect drawn = now.raster->takeDamage().translated(now.at.topLeft()) & visiblePart(now, i == 0);
     if (all) continue;
     const PictureWindow& before = shown_[i];
     if (now.hwnd != before.hwnd) {
