@@ -99,19 +99,31 @@ std::vector<double> LineRenderer::light(int camera, bool throughReadRows) const 
   return out;
 }
 
-double LineRenderer::shadowAt(int camera, const std::vector<ShadowSpan>& spans, double p) const {
-  double shade = 0;
-  if (config_.shadowMode == ShadowMode::Physical) {
-    for (const auto& s : spans) shade += std::max(0.0, std::min(p + 0.5, s.to) - std::max(p - 0.5, s.from));
-    return std::min(shade, 1.0);
-  }
+LineRenderer::ShadowEdges LineRenderer::shadowEdges(int camera) const {
+  ShadowEdges edges;
+  if (config_.shadowMode == ShadowMode::Physical) return edges;
   // The host finds an edge where the relative depth crosses (3 pv + hlvl) / 4 (pv the core
   // depth in 1/1024): put that crossing of each linear ramp on the edge.
   const double depth = config_.shadowDepth;
   const int pv = static_cast<int>(depth * 1024);
   const int hlvl = settings_.cameras[static_cast<std::size_t>(camera)].hlvl;
-  const double level = std::clamp(((3 * pv + hlvl) / 4) / (depth * 1024.0), 0.05, 0.95);
-  const double ramp = std::max({kRampPixels, 1.5 / (1.0 - level), 1.5 / level});
+  edges.level = std::clamp(((3 * pv + hlvl) / 4) / (depth * 1024.0), 0.05, 0.95);
+  edges.ramp = std::max({kRampPixels, 1.5 / (1.0 - edges.level), 1.5 / edges.level});
+  return edges;
+}
+
+double LineRenderer::shadowAt(int camera, const std::vector<ShadowSpan>& spans, double p) const {
+  return shadeAt(shadowEdges(camera), spans, p);
+}
+
+double LineRenderer::shadeAt(const ShadowEdges& edges, const std::vector<ShadowSpan>& spans, double p) const {
+  double shade = 0;
+  if (config_.shadowMode == ShadowMode::Physical) {
+    for (const auto& s : spans) shade += std::max(0.0, std::min(p + 0.5, s.to) - std::max(p - 0.5, s.from));
+    return std::min(shade, 1.0);
+  }
+  const double level = edges.level;
+  const double ramp = edges.ramp;
   for (const auto& s : spans) {
     const double rise = (p - (s.from - level * ramp)) / ramp;
     const double fall = ((s.to + level * ramp) - p) / ramp;
@@ -145,11 +157,12 @@ std::vector<std::uint8_t> LineRenderer::live(int camera, const std::vector<Shado
                                              Noise& noise) const {
   std::vector<double> values = light(camera, true);
   const double dark = darkLevel(camera);
+  const ShadowEdges edges = shadowEdges(camera);
   for (std::size_t p = 0; p < values.size(); ++p) {
     // Shadows darken relative to the saturated sample the reference shows, so the relative depth
     // the host measures is the shadow's own.
     const double reference = std::clamp(dark + values[p], 0.0, 255.0);
-    values[p] = reference * (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
+    values[p] = reference * (1.0 - config_.shadowDepth * shadeAt(edges, spans, static_cast<double>(p)));
   }
   return finish(camera, values, noise);
 }
@@ -158,11 +171,12 @@ std::vector<std::uint8_t> LineRenderer::imageRow(int camera, int row, const std:
                                                  Noise& noise) const {
   std::vector<double> values = light(camera, false);
   const double dark = darkLevel(camera);
+  const ShadowEdges edges = shadowEdges(camera);
   for (std::size_t p = 0; p < values.size(); ++p) {
     const int segment = std::min<int>(static_cast<int>(p) / model_.segmentWidth, model_.segments - 1);
     const double miss = (row - physicalRow(camera, segment)) / kBandSpread;
     const double lit = values[p] * std::exp(-miss * miss) *
-                       (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
+                       (1.0 - config_.shadowDepth * shadeAt(edges, spans, static_cast<double>(p)));
     values[p] = std::clamp(dark + lit, 0.0, 255.0);
   }
   return finish(camera, values, noise);
