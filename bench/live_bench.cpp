@@ -236,24 +236,15 @@ void Report(benchmark::State& state, const LiveRun& run) {
   }
 }
 
-// The monitor, sensor-adjust, waveform and parameter windows that the connect opens, on the
-// simulated model 8 with its demonstration finger circling (it comes down 12 s after the start).
-void StreamingFourWindows(benchmark::State& state) {
+// streaming: the monitor, sensor-adjust, waveform and parameter windows that the connect opens,
+// on the simulated model 8 with its demonstration finger circling (it comes down 12 s after the
+// start); otherwise the monitor window alone with no sensor to find, with nothing to do after
+// the search.
+void Monitor(benchmark::State& state, bool streaming) {
   for (auto _ : state) {
     LiveRun run;
-    run.streaming = true;
-    run.settleSeconds = 15;
-    run.measureSeconds = Seconds();
-    RunMonitor(run);
-    Report(state, run);
-  }
-}
-
-// The monitor window alone with no sensor to find: after the search it has nothing to do.
-void IdleMonitor(benchmark::State& state) {
-  for (auto _ : state) {
-    LiveRun run;
-    run.settleSeconds = 3;
+    run.streaming = streaming;
+    run.settleSeconds = streaming ? 15 : 3;
     run.measureSeconds = Seconds();
     RunMonitor(run);
     Report(state, run);
@@ -281,8 +272,12 @@ void TimerPeriod(benchmark::State& state) {
 }
 
 BENCHMARK(TimerPeriod)->Name("Live/timer_10ms")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(IdleMonitor)->Name("Live/monitor_idle")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(StreamingFourWindows)
+BENCHMARK_CAPTURE(Monitor, idle, false)
+    ->Name("Live/monitor_idle")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Monitor, streaming, true)
     ->Name("Live/model8_four_windows")
     ->Iterations(1)
     ->UseManualTime()
