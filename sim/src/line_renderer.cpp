@@ -20,6 +20,18 @@ double interpolate(double x0, double y0, double x1, double y1, double x) {
   return y0 + (y1 - y0) * (x - x0) / (x1 - x0);
 }
 
+// The light's fall-off from the middle of the line to its ends. Every frame renders it, so it is
+// worked out once per line length.
+const std::vector<double>& lightShape(int pixels) {
+  thread_local std::vector<double> shape;
+  if (shape.size() != static_cast<std::size_t>(pixels)) {
+    shape.resize(static_cast<std::size_t>(pixels));
+    for (int p = 0; p < pixels; ++p)
+      shape[static_cast<std::size_t>(p)] = 0.68 + 0.32 * std::sin(std::numbers::pi * (p + 0.5) / pixels);
+  }
+  return shape;
+}
+
 }  // namespace
 
 double lightLineRow(int points, double vpos, const std::array<int, 4>& shift, int peakseg, int peakseg2,
@@ -85,32 +97,51 @@ std::vector<double> LineRenderer::light(int camera, bool throughReadRows) const 
   std::vector<double> out(model_.pixels, 0.0);
   if (cam.ledOff || lightLinesOff(settings_.lightPattern)) return out;
   const double scale = lightScale(camera);
+  const std::vector<double>& shape = lightShape(model_.pixels);
+  // How much of the light the rows read catch depends on the segment only.
+  int fadeSegment = -1;
+  double fade = 1.0;
   for (int p = 0; p < model_.pixels; ++p) {
-    const double shape = 0.68 + 0.32 * std::sin(std::numbers::pi * (p + 0.5) / model_.pixels);
-    double value = scale * shape;
+    double value = scale * shape[static_cast<std::size_t>(p)];
     if (throughReadRows) {
       const int segment = std::min<int>(p / model_.segmentWidth, model_.segments - 1);
-      const double miss = (readRow(camera, segment) - physicalRow(camera, segment)) / kReadRowSpread;
-      value *= std::exp(-miss * miss);
+      if (segment != fadeSegment) {
+        const double miss = (readRow(camera, segment) - physicalRow(camera, segment)) / kReadRowSpread;
+        fade = std::exp(-miss * miss);
+        fadeSegment = segment;
+      }
+      value *= fade;
     }
     out[static_cast<std::size_t>(p)] = value;
   }
   return out;
 }
 
-double LineRenderer::shadowAt(int camera, const std::vector<ShadowSpan>& spans, double p) const {
-  double shade = 0;
-  if (config_.shadowMode == ShadowMode::Physical) {
-    for (const auto& s : spans) shade += std::max(0.0, std::min(p + 0.5, s.to) - std::max(p - 0.5, s.from));
-    return std::min(shade, 1.0);
-  }
+LineRenderer::ShadowEdges LineRenderer::shadowEdges(int camera) const {
+  ShadowEdges edges;
+  if (config_.shadowMode == ShadowMode::Physical) return edges;
   // The host finds an edge where the relative depth crosses (3 pv + hlvl) / 4 (pv the core
   // depth in 1/1024): put that crossing of each linear ramp on the edge.
   const double depth = config_.shadowDepth;
   const int pv = static_cast<int>(depth * 1024);
   const int hlvl = settings_.cameras[static_cast<std::size_t>(camera)].hlvl;
-  const double level = std::clamp(((3 * pv + hlvl) / 4) / (depth * 1024.0), 0.05, 0.95);
-  const double ramp = std::max({kRampPixels, 1.5 / (1.0 - level), 1.5 / level});
+  edges.level = std::clamp(((3 * pv + hlvl) / 4) / (depth * 1024.0), 0.05, 0.95);
+  edges.ramp = std::max({kRampPixels, 1.5 / (1.0 - edges.level), 1.5 / edges.level});
+  return edges;
+}
+
+double LineRenderer::shadowAt(int camera, const std::vector<ShadowSpan>& spans, double p) const {
+  return shadeAt(shadowEdges(camera), spans, p);
+}
+
+double LineRenderer::shadeAt(const ShadowEdges& edges, const std::vector<ShadowSpan>& spans, double p) const {
+  double shade = 0;
+  if (config_.shadowMode == ShadowMode::Physical) {
+    for (const auto& s : spans) shade += std::max(0.0, std::min(p + 0.5, s.to) - std::max(p - 0.5, s.from));
+    return std::min(shade, 1.0);
+  }
+  const double level = edges.level;
+  const double ramp = edges.ramp;
   for (const auto& s : spans) {
     const double rise = (p - (s.from - level * ramp)) / ramp;
     const double fall = ((s.to + level * ramp) - p) / ramp;
@@ -143,11 +174,12 @@ std::vector<std::uint8_t> LineRenderer::reference(int camera, Noise& noise) cons
 std::vector<std::uint8_t> LineRenderer::live(int camera, const std::vector<ShadowSpan>& spans,
                                              Noise& noise) const {
   std::vector<double> values = light(camera, true);
+  const ShadowEdges edges = shadowEdges(camera);
   for (std::size_t p = 0; p < values.size(); ++p) {
     // Shadows darken relative to the saturated sample the reference shows, so the relative depth
     // the host measures is the shadow's own.
     const double reference = std::clamp(darkLevel(camera, static_cast<int>(p)) + values[p], 0.0, 255.0);
-    values[p] = reference * (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
+    values[p] = reference * (1.0 - config_.shadowDepth * shadeAt(edges, spans, static_cast<double>(p)));
   }
   return finish(camera, values, noise);
 }
@@ -161,11 +193,12 @@ std::vector<std::uint8_t> LineRenderer::imageRow(int camera, int row, const std:
   // along the line.
   const bool ledOn = settings_.cameras[static_cast<std::size_t>(camera)].ledOff == 0;
   const double flat = bench && ledOn ? bench->flatLight * lightScale(camera) / kLightAtDefaults : 0.0;
+  const ShadowEdges edges = shadowEdges(camera);
   for (std::size_t p = 0; p < values.size(); ++p) {
     const int segment = std::min<int>(static_cast<int>(p) / model_.segmentWidth, model_.segments - 1);
     const double miss = (row - physicalRow(camera, segment)) / kBandSpread;
     const double lit = (values[p] * std::exp(-miss * miss) + alignment[p] + flat) *
-                       (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
+                       (1.0 - config_.shadowDepth * shadeAt(edges, spans, static_cast<double>(p)));
     double value = darkLevel(camera, static_cast<int>(p)) + lit;
     if (bench) value *= bench->defectFactor(static_cast<int>(p));
     values[p] = std::clamp(value, 0.0, 255.0);

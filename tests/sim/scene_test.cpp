@@ -150,6 +150,34 @@ TEST_F(Scene, FingersMoveAndLiftOnTheClock) {
   EXPECT_TRUE(sensor.scene().at(now).empty());
 }
 
+TEST_F(Scene, ARepeatingFingerTouchesAgainEachRoundUntilItsEnd) {
+  sim::Scene scene;
+  sim::Finger finger{1000, 9000, 200};
+  finger.vx = 1000;  // units per second
+  finger.sinceUs = plat::millis(1000);
+  finger.untilUs = plat::millis(1400);  // 400 ms of each round of 1000 ms
+  finger.repeatUs = plat::millis(1000);
+  finger.endUs = plat::millis(4000);  // three rounds
+  scene.add(finger);
+  struct Case {
+    std::uint64_t ms;
+    double x;  // 0: not touching
+  };
+  const Case cases[] = {{999, 0},     {1000, 1000}, {1399, 1399}, {1400, 0}, {1999, 0},
+                        {2000, 1000}, {3300, 1300}, {3999, 0},    {4000, 0}, {5200, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ms);
+    const auto at = scene.at(plat::millis(c.ms));
+    if (c.x == 0) {
+      EXPECT_TRUE(at.empty());
+    } else {
+      ASSERT_EQ(at.size(), 1u);
+      EXPECT_DOUBLE_EQ(at[0].x, c.x);
+      EXPECT_DOUBLE_EQ(at[0].y, 9000);
+    }
+  }
+}
+
 class Levels : public SensorTest {
  protected:
   double mean(sim::Sensor& sensor, int camera) {

@@ -48,6 +48,13 @@ class LineRenderer {
   std::vector<double> alignmentRow(int camera, int row) const;
 
  private:
+  // Where a camera's shadow edges put their ramps (exact mode): the same for every pixel.
+  struct ShadowEdges {
+    double level = 0;
+    double ramp = 0;
+  };
+  ShadowEdges shadowEdges(int camera) const;
+  double shadeAt(const ShadowEdges& edges, const std::vector<ShadowSpan>& spans, double pixel) const;
   std::vector<std::uint8_t> finish(int camera, const std::vector<double>& values, Noise& noise) const;
   double readRow(int camera, int segment) const;
   // Peak light above the dark level at the camera's gain, integration width and LED intensity.
