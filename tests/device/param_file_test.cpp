@@ -166,6 +166,27 @@ TEST_F(ParamFile, OtherLanguagesHeadTheFileWithTheBuiltInText) {
       "to read into a sensor.\r\n\r\n");
 }
 
+// The product string goes into the header and the device section: a sensor whose string holds
+// line breaks must not be able to add sections or keys that the next load would apply.
+TEST_F(ParamFile, AProductStringCannotAddLinesToTheFile) {
+  sim::SensorConfig config;
+  config.model = 3;
+  config.product = u"Pyx\r\n[CALIBRATION]\r\nDrA_DeltaL=77\r\nDrA_DeltaR=77\r\nDrA_DeltaD=77\n";
+  sensor_ = &attach(config);
+  auto device = open(3);
+  ASSERT_EQ(device->SaveParamFile(path("product.prm").c_str()), 1);
+  const std::string text = read("product.prm");
+  EXPECT_EQ(text.find("\nDrA_DeltaL=77"), std::string::npos);
+  EXPECT_EQ(text.substr(0, text.find("\r\n")),
+            "; ---- Pyx??[CALIBRATION]??DrA_DeltaL=77??DrA_DeltaR=77??DrA_DeltaD=77? Touch Sensor Parameter "
+            "Settings.");
+  EXPECT_NE(text.find("\r\nmodelString=Pyx??[CALIBRATION]??DrA_DeltaL=77??DrA_DeltaR=77??DrA_DeltaD=77?\r\n"),
+            std::string::npos);
+  const CalAngleParam before = record<CalibrationData>(*device, DevRecordTable::kCalibrationData).angle;
+  ASSERT_EQ(device->LoadParamFile(path("product.prm").c_str(), 1), 1);
+  EXPECT_EQ(record<CalibrationData>(*device, DevRecordTable::kCalibrationData).angle.dDeltaL, before.dDeltaL);
+}
+
 // The letters of the packets a sensor took, in order.
 std::string Letters(const std::vector<Packet>& packets) {
   std::string letters;
