@@ -18,6 +18,9 @@ function(project_tests)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     # Pictures and files that tests leave for a person to look at go here.
     target_compile_definitions(${target} PRIVATE TEST_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/artifacts")
+    # The source tree, for files the tests read (golden files, the udev rule); __FILE__ may be a
+    # path relative to wherever the compiler ran.
+    target_compile_definitions(${target} PRIVATE TEST_SOURCE_FOLDER="${CMAKE_SOURCE_DIR}")
     set(test_suffix "")
     if(ARG_SUFFIX)
       set(test_suffix ".${ARG_SUFFIX}")

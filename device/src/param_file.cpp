@@ -1,5 +1,7 @@
 // Writing parameter files: a skeleton of empty keys in a fixed order, then every value through the
 // profile functions, which keep the file's text and order.
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "device/touch_dev_base.h"
 #include "file_probe.h"
 #include "param_file_keys.h"
+#include "win/crt_strings.h"
 #include "win/files.h"
 #include "win/handle.h"
 #include "win/module.h"
@@ -56,10 +59,26 @@ void WriteInt(LPCWSTR section, LPCWSTR key, int value, LPCWSTR path) {
   Write(section, key, text, path);
 }
 
-void WriteFloat(LPCWSTR section, LPCWSTR key, float value, LPCWSTR path) {
+// How the reader takes a float back: the text's leading number as a double, narrowed to a float.
+bool ReadsBackAs(const CString& text, float value) {
+  const float back = static_cast<float>(wcstod(text, nullptr));
+  return std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value);
+}
+
+// "%.7G" as ever where that text gives the same float back, so such files keep their bytes;
+// otherwise the shortest form that does: nine significant digits are always enough for a float.
+CString FloatText(float value) {
   CString text;
-  text.Format(u"%.7G", value);
-  Write(section, key, text, path);
+  for (LPCWSTR format : {u"%.7G", u"%.8G", u"%.9G"}) {
+    text.Format(format, value);
+    if (ReadsBackAs(text, value)) return text;
+  }
+  text.Format(u"%.7G", value);  // not a finite number: nothing reads back as it
+  return text;
+}
+
+void WriteFloat(LPCWSTR section, LPCWSTR key, float value, LPCWSTR path) {
+  Write(section, key, FloatText(value), path);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(RealBackend, WinUsbInterfaceClassesMapToTheModelsUsbIds) {
 }
 
 TEST(RealBackend, TheUdevRuleOpensEverySensorForTheUser) {
-  const auto root = std::filesystem::path(__FILE__).parent_path() / "../../..";
+  const auto root = std::filesystem::path(TEST_SOURCE_FOLDER);
   std::ifstream file(root / plat::kSensorUdevRuleFile);
   ASSERT_TRUE(file) << plat::kSensorUdevRuleFile;
   std::stringstream text;
