@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/device_call_hold.h"
 #include "app/hub_messages.h"
 #include "device/flash_op.h"
 #include "device/touch_dev_base.h"
@@ -94,6 +95,7 @@ void CFactorySettingsDlg::OnBnClickedWriteSerialNumber() {
     return;
   }
   if (AfxMessageBox(kMsgWriteSerialAsk, MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+  if (!m_device) return;  // the sensor went while the question was up
   char digits[kSerialDigits] = {};
   const int length = m_serialText.GetLength();
   for (int k = 0; k < length; ++k) digits[k] = static_cast<char>(m_serialText[k]);
@@ -105,6 +107,9 @@ void CFactorySettingsDlg::OnBnClickedWriteSerialNumber() {
 }
 
 void CFactorySettingsDlg::OnBnClickedWriteFactoryFlash() {
+  if (!m_device) return;
+  // The write asks and reports in message boxes of its own: the device must outlive them.
+  const CDeviceCallHold hold;
   m_device->FlashWrite(FlashOp::Write(kFlashPageFactory), FALSE);
 }
 
@@ -113,5 +118,8 @@ void CFactorySettingsDlg::OnCancel() {
 }
 
 void CFactorySettingsDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
-  if (eventNumber == EBC_DEV_CLOSING && IsFromDevice(m_device, record)) PostMessage(WM_CLOSE);
+  if (!IsFromDevice(m_device, record)) return;
+  // The owner deletes a closing or lost device soon, maybe while a message box here waits.
+  if (eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) m_device = nullptr;
+  if (eventNumber == EBC_DEV_CLOSING) PostMessage(WM_CLOSE);
 }
