@@ -73,7 +73,10 @@ void CDataSamplingDlg::OnCancel() {
 }
 
 void CDataSamplingDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
-  if (eventNumber != EBC_CALC_DONE || !IsFromDevice(m_pDev, record)) return;
+  if (!IsFromDevice(m_pDev, record)) return;
+  // Its owner deletes a closing or lost device soon, maybe while the save's message box is up.
+  if (eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) m_pDev = nullptr;
+  if (eventNumber != EBC_CALC_DONE) return;
   const CalcWork* work = nullptr;
   if (m_spec.cameraCount >= kFourCameras)
     work = static_cast<const CalcWork*>(m_pDev->GetRecordTable()->entry[DevRecordTable::kCalcWork]);

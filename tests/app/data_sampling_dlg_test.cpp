@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -339,6 +340,29 @@ TEST_F(DataSampling, SaveThatCannotCreateItsFilesKeepsTheSamples) {
   ASSERT_EQ(session_.messageBoxes().size(), 1u);
   EXPECT_EQ(session_.messageBoxes()[0].icon, static_cast<UINT>(MB_ICONERROR));
   EXPECT_EQ(session_.messageBoxes()[0].text.find(u"file was output"), std::u16string::npos);
+}
+
+// The owner closes and deletes the device while the save's message box is up: the window forgets
+// it, so an event that still names that address is never taken for the device's.
+TEST_F(DataSampling, ADeviceClosedWhileTheSaveMessageIsUpIsNeverReadAgain) {
+  CaptureSamples(25);
+  CTouchDevBase* const gone = device_.get();
+  plat::setMessageBoxAnswerer([&](const plat::MessageBoxRequest&) -> std::optional<int> {
+    BroadcastEvent closing;
+    closing.device = gone;
+    thrower_.Throw(EBC_DEV_CLOSING, &closing);
+    device_.reset();
+    return IDOK;
+  });
+  Click(kSave);
+  EXPECT_EQ(device_, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(session_.sandbox() / "RES.dat"));
+  const std::u16string status = session_.text(window(), kStatus);
+  BroadcastEvent late;
+  late.device = gone;
+  thrower_.Throw(EBC_CALC_DONE, &late);
+  session_.runUntilIdle();
+  EXPECT_EQ(session_.text(window(), kStatus), status);
 }
 
 TEST_F(DataSampling, EmptyListRefusesCancelClearAndSaveWithABeep) {
