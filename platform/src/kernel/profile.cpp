@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
 
 #include "plat/paths.h"
 #include "plat/profile_document.h"
+#include "plat/profile_read_scope.h"
 #include "posix_error.h"
 #include "win/errors.h"
 
@@ -72,10 +74,30 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
   return ok;
 }
 
+// The parses kept by the open ProfileReadScopes of this thread (a file that could not be read is
+// kept as nothing).
+struct ReadCache {
+  int scopes = 0;
+  std::map<std::filesystem::path, std::optional<plat::ProfileDocument>> documents;
+};
+thread_local ReadCache gReadCache;
+
 std::optional<std::u16string> readValue(LPCWSTR section, LPCWSTR key, LPCWSTR fileName) {
   if (!section || !key || !fileName) return std::nullopt;
+  const auto path = plat::nativePath(std::u16string_view(fileName));
   std::lock_guard lock(gFileMutex);
-  const auto text = readFile(plat::nativePath(std::u16string_view(fileName)));
+  if (gReadCache.scopes > 0) {
+    auto found = gReadCache.documents.find(path);
+    if (found == gReadCache.documents.end()) {
+      auto text = readFile(path);
+      found = gReadCache.documents
+                  .emplace(path, text ? std::optional(plat::ProfileDocument::parse(*text)) : std::nullopt)
+                  .first;
+    }
+    if (!found->second) return std::nullopt;
+    return found->second->value(section, key);
+  }
+  const auto text = readFile(path);
   if (!text) return std::nullopt;
   return plat::ProfileDocument::parse(*text).value(section, key);
 }
@@ -139,6 +161,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
   }
   const auto path = plat::nativePath(std::u16string_view(fileName));
   std::lock_guard lock(gFileMutex);
+  gReadCache.documents.erase(path);
   std::error_code ignored;
   const bool exists = std::filesystem::exists(path, ignored);
   const auto text = exists ? readFile(path) : std::string();
@@ -157,3 +180,15 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
   }
   return replaceFile(path, document.serialize()) ? TRUE : FALSE;
 }
+
+namespace plat {
+
+ProfileReadScope::ProfileReadScope() {
+  ++gReadCache.scopes;
+}
+
+ProfileReadScope::~ProfileReadScope() {
+  if (--gReadCache.scopes == 0) gReadCache.documents.clear();
+}
+
+}  // namespace plat
