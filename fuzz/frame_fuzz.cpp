@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (device->SetWinUsbMode(1) != kOpenConnected) __builtin_trap();
   device->SetCaptureMode(flags & 0x80 ? kCapture2DWindow : kCaptureLines, 1);
   while (!input.empty()) {
-    const std::size_t length = input.u16() % 4096;
+    const std::size_t length = input.u16();
     const auto bytes = input.take(length);
     streaming.frames.emplace_back(bytes.begin(), bytes.end());
   }

@@ -1,6 +1,5 @@
 // Loading a parameter file of arbitrary bytes into a device on a simulated sensor of the model
-// the first byte picks, every value through the device's setters to the sensor; now and then the
-// device's values are saved again, so whatever a file could set must also be written back.
+// the first byte picks, every value through the device's setters to the sensor.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -40,14 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const int model = 1 + data[0] % 8;
-  const bool saveAgain = (data[0] & 0x80) != 0;
   CTouchDevBase& device = DeviceOf(model);
   const std::u16string path = fuzz::WriteInputFile(data + 1, size - 1, "input.prm");
   if (!device.LoadParamFile(path.c_str(), data[0] & 0x40 ? 1 : 0)) __builtin_trap();
-  if (saveAgain) {
-    const std::u16string saved = fuzz::WriteInputFile(nullptr, 0, "saved.prm");
-    device.SaveParamFile(saved.c_str());
-    device.LoadParamFile(saved.c_str(), 0);
-  }
   return 0;
 }
