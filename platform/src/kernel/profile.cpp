@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "file_io.h"
 #include "plat/paths.h"
 #include "plat/profile_document.h"
 #include "plat/profile_read_scope.h"
@@ -32,38 +33,37 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The new text goes to a temporary file that then replaces the old one, so a failed write (a
 // full disk) leaves the old file whole. A link is followed, so the linked file is the one edited.
+// A file the user may not write is refused as Windows refuses a read-only one, and the new file
+// keeps the old one's permissions and, where the user may give them, its owner and group.
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
   std::error_code ignored;
   const auto target =
       std::filesystem::is_symlink(path, ignored) ? std::filesystem::canonical(path, ignored) : path;
+  if (!plat::io::mayWrite(target)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   const auto temporary = std::filesystem::path(target.string() + ".tmp" + std::to_string(::getpid()));
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = plat::io::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     SetLastError(plat::win32ErrorFromErrno(errno, temporary));
     return false;
   }
-  bool ok = writeAll(fd, bytes);
+  bool ok = plat::io::writeAll(fd, bytes);
   int error = errno;
-  if (ok && existed) ::fchmod(fd, old.st_mode & 07777);
+  if (ok && existed) {
+    ::fchmod(fd, old.st_mode & 07777);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (ok && plat::io::rename(temporary, target) != 0) {
     ok = false;
     error = errno;
   }
