@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "plat/profile_read_scope.h"
 #include "tools/lens_data_loader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -12,6 +13,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u16string path = fuzz::WriteInputFile(data, size, "LensData.prm");
+  const plat::ProfileReadScope readOnce;  // as the loader reads a file
   for (int camera = -1; camera <= CLensDataLoader::kMaxCameras; ++camera) {
     float values[CLensDataLoader::kValueCount] = {};
     CString error;

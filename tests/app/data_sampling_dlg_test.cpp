@@ -19,6 +19,7 @@
 #include "device/touch_dev_base.h"
 #include "engine/calc_records.h"
 #include "plat/device_bus.h"
+#include "plat/file_faults.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -363,6 +364,23 @@ TEST_F(DataSampling, ADeviceClosedWhileTheSaveMessageIsUpIsNeverReadAgain) {
   thrower_.Throw(EBC_CALC_DONE, &late);
   session_.runUntilIdle();
   EXPECT_EQ(session_.text(window(), kStatus), status);
+}
+
+// The disk fills up while the files are written: the failure is shown with its reason, the
+// samples stay, the earlier RES.dat is whole and no half-written dated file is left.
+TEST_F(DataSampling, SaveOntoAFullDiskKeepsTheSamplesAndTheEarlierFile) {
+  std::ofstream(session_.sandbox() / "RES.dat", std::ios::binary) << "earlier\r\n";
+  CaptureSamples(25);
+  plat::setFreeDiskSpace(2000);
+  Click(kSave);
+  plat::setFreeDiskSpace(std::nullopt);
+  EXPECT_EQ(window_->SampleCount(), 25);
+  ASSERT_EQ(session_.messageBoxes().size(), 1u);
+  EXPECT_EQ(session_.messageBoxes()[0].icon, static_cast<UINT>(MB_ICONERROR));
+  EXPECT_NE(session_.messageBoxes()[0].text.find(u"The disk is full."), std::u16string::npos);
+  EXPECT_EQ(ReadFile(session_.sandbox() / "RES.dat"), "earlier\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(session_.sandbox()))
+    EXPECT_EQ(entry.path().filename().string().rfind("RES_", 0), std::string::npos) << entry.path();
 }
 
 TEST_F(DataSampling, EmptyListRefusesCancelClearAndSaveWithABeep) {
