@@ -44,11 +44,6 @@ Streaming& SensorOf(int model) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InitPlatform();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ByteSource input(data, size);
   const std::uint8_t flags = input.byte();

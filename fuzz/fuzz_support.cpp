@@ -104,3 +104,9 @@ void DetachHookedSensor(HookedSensor& sensor) {
 }
 
 }  // namespace fuzz
+
+// libFuzzer calls this once before the first input; every target needs the same set-up.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::InitPlatform();
+  return 0;
+}

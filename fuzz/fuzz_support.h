@@ -18,7 +18,7 @@
 
 namespace fuzz {
 
-// Once per process; every call after the first does nothing.
+// Once per process (LLVMFuzzerInitialize of this library calls it); later calls do nothing.
 void InitPlatform();
 
 // Writes the bytes to this process's input file and returns its path in the programs' form.

@@ -32,11 +32,6 @@ std::u16string String(fuzz::ByteSource& input) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InitPlatform();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::ByteSource input(data, size);
   const std::uint8_t flags = input.byte();

@@ -6,11 +6,6 @@
 #include "plat/profile_read_scope.h"
 #include "tools/lens_data_loader.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InitPlatform();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::u16string path = fuzz::WriteInputFile(data, size, "LensData.prm");
   const plat::ProfileReadScope readOnce;  // as the loader reads a file

@@ -34,11 +34,6 @@ bool IsPlain(const std::u16string& text, bool isName) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::InitPlatform();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const std::u16string section = Wide(input.ConsumeRandomLengthString(24));
