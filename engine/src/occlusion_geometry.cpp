@@ -8,8 +8,9 @@ using dual::G;
 
 namespace {
 
+// Any lens may drive an angle anywhere: the complement wraps as on the sensor.
 std::int32_t Complement(std::int32_t angle) {
-  return kQ22HalfPi - angle;
+  return WrapSub(kQ22HalfPi, angle);
 }
 
 double Asin(double v) {
