@@ -27,14 +27,6 @@ std::int32_t Complement(std::int32_t angle) {
   return WrapSub(kHighAngle, angle);
 }
 
-std::int32_t HalfSum(std::int32_t a, std::int32_t b) {
-  return WrapAdd(a, b) / 2;
-}
-
-std::int32_t HalfDifference(std::int32_t a, std::int32_t b) {
-  return WrapSub(a, b) / 2;
-}
-
 double ClampUnit(double v) {
   return std::clamp(v, -1.0, 1.0);
 }
@@ -71,14 +63,14 @@ int ToTouchCoord(double x, double y, DualTouchPoint* point, const CalcParams& pa
 
 void CalcTouchWidths(const std::int32_t* edgesL, const std::int32_t* edgesR, DualTouchPoint* point,
                      const DualTerms* terms, std::uint16_t swap, double* halfSines) {
-  const std::int32_t halfL = HalfDifference(edgesL[0], edgesL[1]);
-  const std::int32_t halfR = HalfDifference(edgesR[0], edgesR[1]);
+  const std::int32_t halfL = WrapHalfDifference(edgesL[0], edgesL[1]);
+  const std::int32_t halfR = WrapHalfDifference(edgesR[0], edgesR[1]);
   DualTerms t{};
   if (terms != nullptr) {
     t = *terms;
   } else {
-    std::int32_t p = std::clamp(HalfSum(edgesL[0], edgesL[1]), kLowAngle, kCentreLimit);
-    std::int32_t q = std::clamp(HalfSum(edgesR[0], edgesR[1]), kLowAngle, kCentreLimit);
+    std::int32_t p = std::clamp(WrapHalfSum(edgesL[0], edgesL[1]), kLowAngle, kCentreLimit);
+    std::int32_t q = std::clamp(WrapHalfSum(edgesR[0], edgesR[1]), kLowAngle, kCentreLimit);
     std::int32_t s = p + q;
     if (s <= 4) {
       p -= (s - 4) / 2;
@@ -111,15 +103,15 @@ int TriangulateShadowPair(const DualShadow& left, const DualShadow& right, DualT
   std::int32_t aR = Complement(right.angin);
   std::int32_t bR = Complement(right.angout);
   if (sR == 1) std::swap(aR, bR);
-  std::int32_t cL = HalfSum(aL, bL);
-  std::int32_t cR = HalfSum(aR, bR);
+  std::int32_t cL = WrapHalfSum(aL, bL);
+  std::int32_t cR = WrapHalfSum(aR, bR);
 
   if (cutL || cutR) {
     // A shadow cut by its window end: rebuild its lost edge from the touch radius the other
     // camera sees.
-    const std::int32_t hL = HalfDifference(aL, bL);
-    const std::int32_t hR = HalfDifference(aR, bR);
-    const std::int32_t m = HalfSum(aL, aR);
+    const std::int32_t hL = WrapHalfDifference(aL, bL);
+    const std::int32_t hR = WrapHalfDifference(aR, bR);
+    const std::int32_t m = WrapHalfSum(aL, aR);
     double x0 = 0;
     double y0 = 0;
     if (TriangulateDual(aL, aR, &x0, &y0, nullptr) != 0) return 1;
@@ -137,7 +129,7 @@ int TriangulateShadowPair(const DualShadow& left, const DualShadow& right, DualT
       const double own = correct == 1 ? rL : rR;
       const double r = std::fabs(correct == 1 ? rR : rL) * (own < 0 ? -1.0 : 1.0);
       const double k = 1.0 / FixSin(m);
-      const std::int32_t g = HalfDifference(aL, aR);
+      const std::int32_t g = WrapHalfDifference(aL, aR);
       const double px = r * FixSin(g) * k + x0;
       const double py = k * r * FixCos(g) + y0;
       if (correct == 1) {

@@ -46,6 +46,13 @@ inline std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
 inline std::int32_t WrapNeg(std::int32_t a) {
   return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a));
 }
+// Half the wrapped sum or difference, truncated toward zero.
+inline std::int32_t WrapHalfSum(std::int32_t a, std::int32_t b) {
+  return WrapAdd(a, b) / 2;
+}
+inline std::int32_t WrapHalfDifference(std::int32_t a, std::int32_t b) {
+  return WrapSub(a, b) / 2;
+}
 // |a|; INT32_MIN stays INT32_MIN.
 inline std::int32_t WrapAbs(std::int32_t a) {
   return a < 0 ? WrapNeg(a) : a;
