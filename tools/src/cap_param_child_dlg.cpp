@@ -76,7 +76,7 @@ void CCapParamChildDlg::OnBnClickedApply() {
   ApplyRows({0, 1, 2, 3}, {0, 1, 2, 3, 4, 5});
 }
 
-void CCapParamChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CCapParamChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if ((eventNumber == EBC_PARAMS_UPDATED || eventNumber == EBC_CAM_PARAMS_CHANGED) && IsForThisPage(record))
     Reload();
 }

@@ -33,6 +33,6 @@ void CLvlCompensateChildDlg::OnBnClickedLvlEnable() {
   AfxMessageBox(b_mLvlEnable ? u"b_mLvlEnable == TRUE" : u"b_mLvlEnable == FALSE", MB_OK);
 }
 
-void CLvlCompensateChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CLvlCompensateChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if (eventNumber == EBC_PARAMS_UPDATED && IsFromDevice(m_device, record)) UpdateData(FALSE);
 }

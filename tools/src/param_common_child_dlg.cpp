@@ -44,6 +44,6 @@ void CParamCommonChildDlg::OnBnClickedApply() {
   ApplyRows({kMlvl, kInterval, kLedIntensity}, {kMlvl, kInterval, kLedIntensity});
 }
 
-void CParamCommonChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CParamCommonChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if (eventNumber == EBC_PARAMS_UPDATED && IsFromDevice(m_device, record)) Reload();
 }

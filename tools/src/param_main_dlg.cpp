@@ -238,7 +238,11 @@ void CParamMainDlg::OnCancel() {
 }
 
 void CParamMainDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
-  if (eventNumber == EBC_DEV_CLOSING && IsFromDevice(m_device, record)) PostMessage(WM_CLOSE);
+  if (!IsFromDevice(m_device, record)) return;
+  // Its owner deletes a closing or lost device soon, maybe while the lens loader's dialogs are up;
+  // the pages forget it likewise.
+  if (eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) m_device = nullptr;
+  if (eventNumber == EBC_DEV_CLOSING) PostMessage(WM_CLOSE);
 }
 
 void CParamMainDlg::DestroyPages() {

@@ -47,6 +47,15 @@ BOOL CParamPage::OnInitDialog() {
   return TRUE;
 }
 
+void CParamPage::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+  if (!m_device) return;
+  if ((eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) && IsFromDevice(m_device, record)) {
+    m_device = nullptr;
+    return;
+  }
+  OnPageEvent(eventNumber, record);
+}
+
 void CParamPage::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   for (Row& row : m_rows) {

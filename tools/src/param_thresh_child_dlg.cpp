@@ -40,6 +40,6 @@ void CParamThreshChildDlg::OnBnClickedApply() {
   ApplyRows({0, 1, 2}, {0, 1, 2});
 }
 
-void CParamThreshChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CParamThreshChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if (eventNumber == EBC_PARAMS_UPDATED && IsForThisPage(record)) Reload();
 }

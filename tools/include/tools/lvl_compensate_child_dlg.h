@@ -14,7 +14,7 @@ class CLvlCompensateChildDlg : public CParamPage {
 
   void InitControls();
   void OnBnClickedLvlEnable();
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+  void OnPageEvent(int eventNumber, BroadcastEvent* record) override;
   void OnOK() override { CDialog::OnOK(); }
   void OnCancel() override { CDialog::OnCancel(); }
 

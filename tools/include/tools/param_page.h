@@ -40,6 +40,9 @@ class CParamPage : public CDialog, public CMsgThrower {
   virtual BOOL Create(int x, int y, CWnd* parent);
 
   BOOL OnInitDialog() override;
+  // Forgets the device when it closes or is lost (its owner deletes it soon after, possibly while
+  // a message box of this page waits), then passes every event to OnPageEvent.
+  void OnBroadcast(int eventNumber, BroadcastEvent* record) final;
   void OnOK() override {}
   void OnCancel() override {}
 
@@ -52,6 +55,8 @@ class CParamPage : public CDialog, public CMsgThrower {
   void DoDataExchange(CDataExchange* dx) override;
   virtual void LayoutControls() = 0;
   virtual void LoadFromDevice() = 0;
+  // The events the page reloads on; called only while it still has its device.
+  virtual void OnPageEvent(int eventNumber, BroadcastEvent* record) = 0;
 
   // The row shows when its limit row exists with access 2 or 3; `row` gets it when it exists.
   bool IsShownParam(int id, ParamLimit* row = nullptr) const;
