@@ -103,8 +103,11 @@ void CDbgAdjustDlg::MapButtons() {
   MapCommand(kRestoreSmoother, BN_CLICKED, [this] { RestoreSmoother(AdjustDebugState().run.camera); });
   const std::pair<int, int> trials[] = {
       {kVposPlus0, 0}, {kVposPlus2, 2}, {kVposMinus2, -2}, {kVposMinus4, -4}, {kVposPlus4, 4}};
-  for (const auto& [id, offset] : trials)
-    MapCommand(id, BN_CLICKED, [this, offset] { TrialVposOffset(AdjustDebugState().run.camera, offset); });
+  for (const auto& trial : trials) {
+    const int offset = trial.second;
+    MapCommand(trial.first, BN_CLICKED,
+               [this, offset] { TrialVposOffset(AdjustDebugState().run.camera, offset); });
+  }
   MapCommand(kVariant0, BN_CLICKED, [] { AdjustDebugState().run.variant = 0; });
   MapCommand(kVariant1, BN_CLICKED, [] { AdjustDebugState().run.variant = 1; });
   MapCommand(kStartAdjust, BN_CLICKED, [this] { StartAdjust(); });
