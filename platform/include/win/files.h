@@ -31,3 +31,12 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
 // Creates every folder of the path up to its last separator ("\" or "/"); what follows the
 // last separator is taken as a file name and not created. TRUE when the folder exists after.
 BOOL MakeSureDirectoryPathExists(LPCSTR dirPath);
+
+// Copying, renaming and deleting files, so that a save can write beside the old file and put the
+// new one in its place only when it is complete. Folders are not files here.
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// With failIfExists an existing target is left alone and the copy fails.
+BOOL CopyFileW(LPCWSTR existingFile, LPCWSTR newFile, BOOL failIfExists);
+// A rename in one step; an existing target is replaced only with MOVEFILE_REPLACE_EXISTING.
+BOOL MoveFileExW(LPCWSTR existingFile, LPCWSTR newFile, DWORD flags);
+BOOL DeleteFileW(LPCWSTR fileName);
