@@ -46,20 +46,22 @@ class Skeleton {
   std::vector<CString> lines_;
 };
 
-void Write(LPCWSTR section, LPCWSTR key, const CString& value, LPCWSTR path) {
-  WritePrivateProfileStringW(section, key, value, path);
+// Each writer says whether its value reached the file, so that a save that lost values (a
+// read-only file or folder, a full disk) is not reported as done.
+bool Write(LPCWSTR section, LPCWSTR key, const CString& value, LPCWSTR path) {
+  return WritePrivateProfileStringW(section, key, value, path) != FALSE;
 }
 
-void WriteInt(LPCWSTR section, LPCWSTR key, int value, LPCWSTR path) {
+bool WriteInt(LPCWSTR section, LPCWSTR key, int value, LPCWSTR path) {
   CString text;
   text.Format(u"%d", value);
-  Write(section, key, text, path);
+  return Write(section, key, text, path);
 }
 
-void WriteFloat(LPCWSTR section, LPCWSTR key, float value, LPCWSTR path) {
+bool WriteFloat(LPCWSTR section, LPCWSTR key, float value, LPCWSTR path) {
   CString text;
   text.Format(u"%.7G", value);
-  Write(section, key, text, path);
+  return Write(section, key, text, path);
 }
 
 }  // namespace
@@ -172,29 +174,31 @@ int CTouchDevBase::WriteDeviceInfo(LPCWSTR path) {
   if (!CanOpenForReading(path)) return 0;
   SYSTEMTIME now;
   GetLocalTime(&now);
+  bool ok = true;
   CString text;
   text.Format(u"%02d/%02d, %04d, %02d:%02d:%02d", now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute,
               now.wSecond);
-  Write(kDeviceInfo, u"savedAt", text, path);
+  ok &= Write(kDeviceInfo, u"savedAt", text, path);
   WCHAR program[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, program, MAX_PATH);
-  Write(kDeviceInfo, u"appFilePath", program, path);
-  Write(kDeviceInfo, u"appFileVersion", GetProgramFileVersion(), path);
+  ok &= Write(kDeviceInfo, u"appFilePath", program, path);
+  ok &= Write(kDeviceInfo, u"appFileVersion", GetProgramFileVersion(), path);
   text.Format(u"%04Xh", GetVendorId());
-  Write(kDeviceInfo, u"VID", text, path);
+  ok &= Write(kDeviceInfo, u"VID", text, path);
   text.Format(u"%04Xh", GetProductId());
-  Write(kDeviceInfo, u"PID", text, path);
+  ok &= Write(kDeviceInfo, u"PID", text, path);
   text.Format(u"%X.%02X", GetFirmwareMajor(), GetFirmwareMinor());
-  Write(kDeviceInfo, u"firmwareVersion", text, path);
-  Write(kDeviceInfo, u"modelString", m_model, path);
-  return 1;
+  ok &= Write(kDeviceInfo, u"firmwareVersion", text, path);
+  ok &= Write(kDeviceInfo, u"modelString", m_model, path);
+  return ok ? 1 : 0;
 }
 
-void CTouchDevBase::WriteCameraParamValues(LPCWSTR path, int camera) {
+bool CTouchDevBase::WriteCameraParamValues(LPCWSTR path, int camera) {
   const CameraCaptureParams& cam = m_camParams[camera];
   const CamCalcParams& calc = m_calcParams.cam[camera];
+  bool ok = true;
   const auto put = [&](LPCWSTR name, int value) {
-    WriteInt(kParameters, CameraKey(camera, name), value, path);
+    ok &= WriteInt(kParameters, CameraKey(camera, name), value, path);
   };
   put(u"first", calc.first);
   put(u"last", calc.last);
@@ -222,65 +226,68 @@ void CTouchDevBase::WriteCameraParamValues(LPCWSTR path, int camera) {
   float lens[10];
   GetLensParams(camera, lens);
   for (const auto& key : kLensKeys)
-    WriteFloat(kParameters, CameraKey(camera, key.name), lens[key.index], path);
+    ok &= WriteFloat(kParameters, CameraKey(camera, key.name), lens[key.index], path);
+  return ok;
 }
 
 int CTouchDevBase::WriteCalibration(LPCWSTR path) {
   if (!CanOpenForReading(path)) return 0;
   const CalibrationData& cal = m_calibration;
-  WriteInt(kCalibration, u"calAngleEnb", cal.angle.bAngleEnb ? 1 : 0, path);
-  WriteInt(kCalibration, u"DrA_DeltaL", cal.angle.dDeltaL, path);
-  WriteInt(kCalibration, u"DrA_DeltaR", cal.angle.dDeltaR, path);
-  WriteInt(kCalibration, u"DrA_DeltaD", cal.angle.dDeltaD, path);
-  WriteInt(kCalibration, u"DrA_Nx", cal.precise.nx1, path);
-  WriteInt(kCalibration, u"DrA_Ny", cal.precise.ny1, path);
-  WriteInt(kCalibration, u"areaMinX", cal.basic.devMin.x, path);
-  WriteInt(kCalibration, u"areaMaxX", cal.basic.devMax.x, path);
-  WriteInt(kCalibration, u"areaMinY", cal.basic.devMin.y, path);
-  WriteInt(kCalibration, u"areaMaxY", cal.basic.devMax.y, path);
+  bool ok = true;
+  ok &= WriteInt(kCalibration, u"calAngleEnb", cal.angle.bAngleEnb ? 1 : 0, path);
+  ok &= WriteInt(kCalibration, u"DrA_DeltaL", cal.angle.dDeltaL, path);
+  ok &= WriteInt(kCalibration, u"DrA_DeltaR", cal.angle.dDeltaR, path);
+  ok &= WriteInt(kCalibration, u"DrA_DeltaD", cal.angle.dDeltaD, path);
+  ok &= WriteInt(kCalibration, u"DrA_Nx", cal.precise.nx1, path);
+  ok &= WriteInt(kCalibration, u"DrA_Ny", cal.precise.ny1, path);
+  ok &= WriteInt(kCalibration, u"areaMinX", cal.basic.devMin.x, path);
+  ok &= WriteInt(kCalibration, u"areaMaxX", cal.basic.devMax.x, path);
+  ok &= WriteInt(kCalibration, u"areaMinY", cal.basic.devMin.y, path);
+  ok &= WriteInt(kCalibration, u"areaMaxY", cal.basic.devMax.y, path);
 
   const CString precise = PreciseSection(cal.precise.nx1, cal.precise.ny1);
   for (int row = 0; row <= cal.precise.ny1 && row <= kPreciseGridMax; ++row) {
     for (int column = 0; column <= cal.precise.nx1 && column <= kPreciseGridMax; ++column) {
-      WriteInt(precise, NodeKey(u"DrA_X", row, column), cal.precise.devTbl[row][column].x, path);
-      WriteInt(precise, NodeKey(u"DrA_Y", row, column), cal.precise.devTbl[row][column].y, path);
+      ok &= WriteInt(precise, NodeKey(u"DrA_X", row, column), cal.precise.devTbl[row][column].x, path);
+      ok &= WriteInt(precise, NodeKey(u"DrA_Y", row, column), cal.precise.devTbl[row][column].y, path);
     }
   }
   for (int row = 0; row <= cal.basic.ny2 && row <= kBasicGridMax; ++row) {
     for (int column = 0; column <= cal.basic.nx2 && column <= kBasicGridMax; ++column) {
-      WriteInt(kBasicTable, NodeKey(u"DrA_X", row, column), cal.basic.hiTbl[row][column].x, path);
-      WriteInt(kBasicTable, NodeKey(u"DrA_Y", row, column), cal.basic.hiTbl[row][column].y, path);
+      ok &= WriteInt(kBasicTable, NodeKey(u"DrA_X", row, column), cal.basic.hiTbl[row][column].x, path);
+      ok &= WriteInt(kBasicTable, NodeKey(u"DrA_Y", row, column), cal.basic.hiTbl[row][column].y, path);
     }
   }
-  return 1;
+  return ok ? 1 : 0;
 }
 
 int CTouchDevBase::WriteParamValues(LPCWSTR path) {
   if (!CanOpenForReading(path)) return 0;
-  WriteDeviceInfo(path);
-  WriteInt(kParameters, u"interval", m_devParams.interval, path);
-  WriteInt(kParameters, u"led_intensity", m_devParams.led_intensity, path);
-  WriteInt(kParameters, u"mlvl", static_cast<std::int16_t>(m_calcParams.mlvl), path);
-  WriteInt(kParameters, u"x_min", m_calcParams.x_min, path);
-  WriteInt(kParameters, u"x_max", m_calcParams.x_max, path);
-  WriteInt(kParameters, u"y_min", m_calcParams.y_min, path);
-  WriteInt(kParameters, u"y_max", m_calcParams.y_max, path);
-  if (m_pSpec->modelId == 5) WriteInt(kParameters, u"level_min_limit", m_levelMinLimit, path);
+  bool ok = WriteDeviceInfo(path) != 0;
+  ok &= WriteInt(kParameters, u"interval", m_devParams.interval, path);
+  ok &= WriteInt(kParameters, u"led_intensity", m_devParams.led_intensity, path);
+  ok &= WriteInt(kParameters, u"mlvl", static_cast<std::int16_t>(m_calcParams.mlvl), path);
+  ok &= WriteInt(kParameters, u"x_min", m_calcParams.x_min, path);
+  ok &= WriteInt(kParameters, u"x_max", m_calcParams.x_max, path);
+  ok &= WriteInt(kParameters, u"y_min", m_calcParams.y_min, path);
+  ok &= WriteInt(kParameters, u"y_max", m_calcParams.y_max, path);
+  if (m_pSpec->modelId == 5) ok &= WriteInt(kParameters, u"level_min_limit", m_levelMinLimit, path);
   if (IsUsableParam(EPRM_VERTICAL_RATIO))
-    WriteFloat(kParameters, u"vertical_ratio", m_devParams.vertical_ratio, path);
+    ok &= WriteFloat(kParameters, u"vertical_ratio", m_devParams.vertical_ratio, path);
   for (const int camera : kCameraOrder)
-    if (camera < m_pSpec->cameraCount) WriteCameraParamValues(path, camera);
+    if (camera < m_pSpec->cameraCount) ok &= WriteCameraParamValues(path, camera);
 
-  WriteInt(kParameters, u"thermType", m_therm.thermType, path);
+  ok &= WriteInt(kParameters, u"thermType", m_therm.thermType, path);
   for (const int camera : kThermOrder) {
     if (camera >= m_pSpec->cameraCount) continue;
     CString text;
     text.Format(u"%.2f", FixedToFloat16(m_therm.cam[camera].thermP1));
-    Write(kParameters, CameraKey(camera, u"thermP1"), text, path);
+    ok &= Write(kParameters, CameraKey(camera, u"thermP1"), text, path);
     text.Format(u"%.2f", FixedToFloat16(m_therm.cam[camera].thermP2));
-    Write(kParameters, CameraKey(camera, u"thermP2"), text, path);
+    ok &= Write(kParameters, CameraKey(camera, u"thermP2"), text, path);
   }
-  return WriteCalibration(path);
+  ok &= WriteCalibration(path) != 0;
+  return ok ? 1 : 0;
 }
 
 int CTouchDevBase::SaveParamFile(LPCWSTR path) {

@@ -238,7 +238,7 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   void SetVerticalRatio(float ratio);
   void ReadBackCameraParams(int camera);
   void ReadBackCommonParams();
-  void WriteCameraParamValues(LPCWSTR path, int camera);
+  bool WriteCameraParamValues(LPCWSTR path, int camera);
   void LoadCameraGroup(LPCWSTR path, int camera, int send);
   void LoadPeakRecord(LPCWSTR path, int camera, int send);
   void LoadOffsetCorrection(LPCWSTR path, int camera);
