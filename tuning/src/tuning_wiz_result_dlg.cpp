@@ -81,7 +81,10 @@ BOOL CTuningWizResultDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   LayoutControls();
   Subscribe();
-  return TRUE;
+  if (m_resultType == kPass) return TRUE;  // the focus on "Close"
+  // Nothing to press: the keys go to the dialog itself, which takes none of them.
+  SetFocus();
+  return FALSE;
 }
 
 void CTuningWizResultDlg::LayoutControls() {
