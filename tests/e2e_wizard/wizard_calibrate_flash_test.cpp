@@ -14,20 +14,12 @@ namespace {
 using cal_test::SameCalibration;
 using cal_test::SensorCalibration;
 using e2e::IniFile;
+using e2e::ShowsColour;
 using e2e::WizardCalibrationRoad;
 namespace wiz = res::tuning_wiz;
 
 constexpr const char16_t* kFlashWritten = u"Parameters are written to the flash.";
 constexpr const char16_t* kFlashFailed = u"FAILED to write to the flash.";
-
-bool ShowsColour(const QImage& picture, COLORREF colour) {
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) {
-      const QRgb p = picture.pixel(x, y);
-      if (RGB(qRed(p), qGreen(p), qBlue(p)) == colour) return true;
-    }
-  return false;
-}
 
 int Int(const IniFile& ini, const std::string& section, const std::string& key) {
   const auto s = ini.find(section);
@@ -158,10 +150,7 @@ TEST_F(WizardExpertFlash, TheFlashWritesTheChangedPagesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    restart();
-    std::filesystem::remove_all(datedFolder());
-    sim::Sensor& sensor = attachQuad();
-    startConnected();
+    sim::Sensor& sensor = startAgain();
     if (c.level) press(wiz::kAdjustSignalLevel);
     if (c.calibrate) ASSERT_TRUE(calibrate());
     sensor.traffic().clear();
@@ -214,10 +203,7 @@ TEST_F(WizardExpertFlash, AFailedFlashOrFileFailsTheStepAndSaysWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    restart();
-    std::filesystem::remove_all(datedFolder());
-    sim::Sensor& sensor = attachQuad();
-    startConnected();
+    sim::Sensor& sensor = startAgain();
     press(wiz::kAdjustSignalLevel);
     c.spoil(sensor);
     press(wiz::kWriteToFlash);
@@ -249,10 +235,7 @@ TEST_F(WizardExpertFlash, ASerialFromTheDeviceNamesAFileInsideTheDatedFolderOnly
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    restart();
-    std::filesystem::remove_all(datedFolder());
-    attachQuad([&](sim::SensorConfig& config) { config.serial = c.serial; });
-    startConnected();
+    startAgain([&](sim::SensorConfig& config) { config.serial = c.serial; });
     press(wiz::kAdjustSignalLevel);
     press(wiz::kWriteToFlash);
     EXPECT_TRUE(visible(wiz::kCheckMarkFlash));
@@ -306,10 +289,7 @@ TEST_F(WizardExpertFlash, UnpluggingDuringTheScreenOrTheFlashWaitLeavesNothingHa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    restart();
-    std::filesystem::remove_all(datedFolder());
-    attachQuad();
-    startConnected();
+    startAgain();
     c.reach();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wait([&] { return wizard()->Device() == nullptr; }, 5000));

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "../tuning/cal_screen_touch.h"
 #include "plat/paths.h"
 #include "res/tuning_result_ids.h"
 #include "sim/screen_mapping.h"
@@ -48,7 +49,6 @@ inline std::string ReadText(const std::filesystem::path& file) {
 
 class WizardCalibrationRoad : public WizardRoad {
  protected:
-  static constexpr int kMarkWindowTemplate = 152;
   static constexpr const char* kSerial = "SIM000000001";  // the simulated sensor's own
 
   WizardCalibrationRoad() {
@@ -69,6 +69,14 @@ class WizardCalibrationRoad : public WizardRoad {
     });
   }
   sim::Sensor& sensor() { return *sensors_.back(); }
+  // The next case of a table: no dated folder yet, a new sensor, connected.
+  sim::Sensor& startAgain(const std::function<void(sim::SensorConfig&)>& tweak = {}) {
+    restart();
+    std::filesystem::remove_all(datedFolder());
+    sim::Sensor& fresh = attachQuad(tweak);
+    startConnected();
+    return fresh;
+  }
   CCalScreenDlg* screen() const { return wizard() ? wizard()->CalScreen() : nullptr; }
 
   // The screen shown and sampling its first mark, with the calculation warmed up.
@@ -77,19 +85,10 @@ class WizardCalibrationRoad : public WizardRoad {
     pass(500);
     return screen() != nullptr;
   }
-  // A finger on the mark the screen shows (where its target is, moved by shift), held until the
-  // screen takes it, then lifted and the next mark waited for. False when nothing was taken.
+  // A finger on the mark the screen shows (moved by shift); false when nothing was taken.
   bool touchShownMark(sim::ScreenPoint shift = {}) {
-    if (!screen()) return false;
-    const int before = screen()->TakenCount();
-    RECT target{};
-    GetWindowRect(session_.findDialog(kMarkWindowTemplate), &target);
-    const sim::ScreenPoint at{target.left + 20 + shift.x, target.top + 20 + shift.y};
-    const int finger = sim::touchScreen(sensor().scene(), mapping_, at, plat::clock().now());
-    const bool taken = wait([&] { return !screen() || screen()->TakenCount() > before; }, 5000);
-    sensor().scene().remove(finger);
-    if (!taken || !screen()) return taken;
-    return wait([&] { return !screen() || screen()->Stage() != 2; }, 2000);
+    return cal_test::TouchShownMark(
+        session_, sensor(), mapping_, [this] { return screen(); }, shift);
   }
   // Every mark touched in turn, until the screen has its result (or is gone, in AutoMode).
   bool takeAllMarks() {

@@ -26,16 +26,26 @@ Kind kindOf(const std::filesystem::path& path) {
   return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
 }
 
+// The checks a copy and a rename share: both paths given, the source a file, the target no
+// folder. ERROR_SUCCESS when they pass; the target's kind comes back for the caller's own test.
+DWORD checkPair(LPCWSTR existingFile, LPCWSTR newFile, std::filesystem::path& from, std::filesystem::path& to,
+                Kind& target) {
+  if (!existingFile || !newFile || !*existingFile || !*newFile) return ERROR_INVALID_PARAMETER;
+  from = plat::nativePath(std::u16string_view(existingFile));
+  to = plat::nativePath(std::u16string_view(newFile));
+  const Kind source = kindOf(from);
+  if (source == Kind::Missing) return plat::win32ErrorFromErrno(ENOENT, from);
+  target = kindOf(to);
+  if (source == Kind::Folder || target == Kind::Folder) return ERROR_ACCESS_DENIED;
+  return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 BOOL CopyFileW(LPCWSTR existingFile, LPCWSTR newFile, BOOL failIfExists) {
-  if (!existingFile || !newFile || !*existingFile || !*newFile) return fail(ERROR_INVALID_PARAMETER);
-  const auto from = plat::nativePath(std::u16string_view(existingFile));
-  const auto to = plat::nativePath(std::u16string_view(newFile));
-  const Kind source = kindOf(from);
-  if (source == Kind::Missing) return fail(plat::win32ErrorFromErrno(ENOENT, from));
-  const Kind target = kindOf(to);
-  if (source == Kind::Folder || target == Kind::Folder) return fail(ERROR_ACCESS_DENIED);
+  std::filesystem::path from, to;
+  Kind target = Kind::Missing;
+  if (const DWORD error = checkPair(existingFile, newFile, from, to, target)) return fail(error);
   if (target == Kind::File && failIfExists) return fail(ERROR_FILE_EXISTS);
   std::error_code error;
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
@@ -45,13 +55,9 @@ BOOL CopyFileW(LPCWSTR existingFile, LPCWSTR newFile, BOOL failIfExists) {
 }
 
 BOOL MoveFileExW(LPCWSTR existingFile, LPCWSTR newFile, DWORD flags) {
-  if (!existingFile || !newFile || !*existingFile || !*newFile) return fail(ERROR_INVALID_PARAMETER);
-  const auto from = plat::nativePath(std::u16string_view(existingFile));
-  const auto to = plat::nativePath(std::u16string_view(newFile));
-  const Kind source = kindOf(from);
-  if (source == Kind::Missing) return fail(plat::win32ErrorFromErrno(ENOENT, from));
-  const Kind target = kindOf(to);
-  if (source == Kind::Folder || target == Kind::Folder) return fail(ERROR_ACCESS_DENIED);
+  std::filesystem::path from, to;
+  Kind target = Kind::Missing;
+  if (const DWORD error = checkPair(existingFile, newFile, from, to, target)) return fail(error);
   if (target == Kind::File && !(flags & MOVEFILE_REPLACE_EXISTING)) return fail(ERROR_ALREADY_EXISTS);
   if (std::rename(from.c_str(), to.c_str()) != 0) return fail(plat::win32ErrorFromErrno(errno, to));
   SetLastError(ERROR_SUCCESS);
