@@ -10,7 +10,7 @@ namespace {
 
 namespace id = res::tuning_wiz;
 
-constexpr DWORD kReferenceSettleMs = 200;
+constexpr DWORD kSettleMs = 200;
 constexpr int kFinishedJingle = 5;
 
 // The precise calculator's mode for each [MANAGE] CalibrationType; other types take the edge
@@ -52,20 +52,22 @@ constexpr LPCWSTR kCalibrationFailed = u"Calibration failed.";
 
 void CTuningWizDlg::OnBnClickedCalibrate() {
   if (!CanStartStep() || m_calScreen) return;
-  // Nothing else may start while the sensor is being prepared: the waits below pump messages.
+  // The screen takes its touches from the PC-side calculation of camera lines, on fresh reference
+  // lines. The waits pump messages: nothing else may start meanwhile.
   EnableWindow(FALSE);
-  const auto stop = [this] {
-    if (!m_calScreen) EnableWindow(TRUE);
+  const auto prepared = [this] {
+    if (m_device->GetCaptureMode() != kCaptureLines) {
+      m_device->SetCaptureMode(kCaptureLines, 1);
+      if (!WaitChecked(kSettleMs) || !m_device) return false;
+    }
+    if (kHasPcCalcEnable) m_device->SetPcCalcEnabled(1);
+    m_device->ResetReference();
+    return WaitChecked(kSettleMs) && m_device && !m_calScreen;
   };
-  if (m_device->GetCaptureMode() != kCaptureLines) {
-    m_device->SetCaptureMode(kCaptureLines, 1);
-    if (!WaitChecked(kReferenceSettleMs) || !m_device) return stop();
+  if (!prepared()) {
+    if (!m_calScreen) EnableWindow(TRUE);
+    return;
   }
-  // The screen takes its touches from the PC-side calculation on fresh reference lines.
-  if (kHasPcCalcEnable) m_device->SetPcCalcEnabled(1);
-  m_device->ResetReference();
-  if (!WaitChecked(kReferenceSettleMs) || !m_device || m_calScreen) return stop();
-
   SetUiState(kStateCalibrateStarts);
   ClearMessage();
   OpenCalibrationScreen();
