@@ -1,9 +1,10 @@
-// The tuning wizard (182), with English and with Chinese control texts, and its corner-touch
-// instruction popup (188). The wizard places every control itself at layout, so the template
-// rectangles only give each control a home.
+// The tuning wizard (182), with English and with Chinese control texts, its corner-touch
+// instruction popup (188) and its result dialog (201). The windows place every control
+// themselves at layout, so the template rectangles only give each control a home.
 #include "dialog_item.h"
 #include "dialog_templates.h"
 #include "res/scope_touch_inst_ids.h"
+#include "res/tuning_result_ids.h"
 #include "res/tuning_wiz_ids.h"
 #include "win/controls.h"
 #include "win/window.h"
@@ -78,6 +79,29 @@ plat::DialogTemplate ScopeTouchInstruction() {
   return t;
 }
 
+// A caption without a system menu: a REJECT offers no way out but unplugging the sensor.
+plat::DialogTemplate TuningResult() {
+  using plat::ControlClass;
+  namespace id = tuning_result;
+  plat::DialogTemplate t;
+  t.id = id::kTemplate;
+  t.caption = u"Tuning Result";
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+  t.pixels = true;
+  t.size = {608, 356};
+  t.controls = {
+      DialogItem(id::kResultWord, ControlClass::Static, u"", WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE,
+                 {4, 4, 604, 104}),
+      DialogItem(id::kInstruction, ControlClass::Static, u"", WS_VISIBLE | SS_LEFT, {4, 108, 604, 148}),
+      DialogItem(id::kClose, ControlClass::Button, u"Close", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                 {184, 152, 424, 232}),
+      DialogItem(id::kDetail, ControlClass::Edit, u"",
+                 WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL,
+                 {4, 152, 604, 352}),
+  };
+  return t;
+}
+
 }  // namespace
 
 void InstallTuningWizardDialogs() {
@@ -90,6 +114,7 @@ void InstallTuningWizardDialogs() {
   plat::registerDialogTemplate(plat::ResourceLanguage::English, TuningWizard(english));
   plat::registerDialogTemplate(plat::ResourceLanguage::Chinese, TuningWizard(chinese));
   plat::registerDialogTemplate(plat::ResourceLanguage::English, ScopeTouchInstruction());
+  plat::registerDialogTemplate(plat::ResourceLanguage::English, TuningResult());
 }
 
 }  // namespace res

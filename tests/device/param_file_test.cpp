@@ -546,6 +546,20 @@ TEST_F(ParamFileLoad, MissingFiles) {
   EXPECT_TRUE(recorder_.events.empty());
 }
 
+TEST_F(ParamFile, AFileWhoseValuesCannotBeWrittenIsNotReportedAsSaved) {
+  // It can be read, but the place it lives in takes no new file, so no value write succeeds
+  // (the profile functions rewrite a file by replacing it).
+  const std::filesystem::path locked = folder_.path() / "locked.prm";
+  std::filesystem::create_symlink("/proc/version", locked);
+  const std::string before = read("locked.prm");
+  auto device = openModel(8);
+  EXPECT_EQ(device->SaveParamFile(path("locked.prm").c_str()), 0);
+  EXPECT_EQ(device->WriteParamValues(path("locked.prm").c_str()), 0);
+  EXPECT_EQ(device->WriteDeviceInfo(path("locked.prm").c_str()), 0);
+  EXPECT_EQ(device->WriteCalibration(path("locked.prm").c_str()), 0);
+  EXPECT_EQ(read("locked.prm"), before);
+}
+
 TEST_F(ParamFile, SavingOverAnotherModelsFileAddsTheMissingKeysAtTheEndOfTheSection) {
   auto three = openModel(1);
   ASSERT_EQ(three->SaveParamFile(path("shared.prm").c_str()), 1);

@@ -9,6 +9,7 @@
 
 namespace {
 
+using e2e::ShowsColour;
 using e2e::WizardRoad;
 namespace wiz = res::tuning_wiz;
 
@@ -30,16 +31,6 @@ bool InitialRowsSent(sim::Sensor& sensor, int row) {
   for (const auto& p : sensor.traffic().sentPackets())
     if (p[0] == 'B' && p[2] == row && p[3] == 0 && p[4] == 0 && p[5] == 0) ++cameras;
   return cameras >= 4;
-}
-
-// Whether any pixel of the picture has the colour (text drawn in it).
-bool ShowsColour(const QImage& picture, COLORREF colour) {
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) {
-      const QRgb p = picture.pixel(x, y);
-      if (RGB(qRed(p), qGreen(p), qBlue(p)) == colour) return true;
-    }
-  return false;
 }
 
 TEST_F(WizardRoad, SignalLevelReachesItsCheckMarkAndOpensTheScopeStep) {

@@ -5,6 +5,7 @@
 // broadcaster and the hub, which opens the wizard; simulated sensors are plugged in by the test.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +34,16 @@
 namespace e2e {
 
 namespace wiz = res::tuning_wiz;
+
+// Whether any pixel of the picture has the colour (text drawn in it).
+inline bool ShowsColour(const QImage& picture, COLORREF colour) {
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      if (RGB(qRed(p), qGreen(p), qBlue(p)) == colour) return true;
+    }
+  return false;
+}
 
 class WizardRoad : public ProgramRoad {
  protected:

@@ -1,7 +1,7 @@
-// AutoMode's chain of steps, and the entry points of the calibrate and flash steps and of the
-// result dialog. The calibration screen and the result dialog are not part of the wizard yet: the
-// calibrate and flash buttons and the end messages do nothing, and no result is shown.
+// AutoMode: the steps chained by messages the wizard posts itself, and the PASS or REJECT dialog
+// that ends the run and the program.
 #include "device/message_pump.h"
+#include "device/touch_dev_base.h"
 #include "tuning/tuning_wiz_dlg.h"
 
 namespace {
@@ -10,12 +10,6 @@ constexpr DWORD kFirstStepDelayMs = 3000;
 constexpr DWORD kNextStepDelayMs = 1000;
 
 }  // namespace
-
-void CTuningWizDlg::OnBnClickedCalibrate() {}
-
-void CTuningWizDlg::OnBnClickedWriteToFlash() {}
-
-void CTuningWizDlg::OnCalibrationEnd() {}
 
 void CTuningWizDlg::AutoAdvance(int finishedStep) {
   if (!m_autoMode) return;
@@ -26,10 +20,31 @@ void CTuningWizDlg::AutoAdvance(int finishedStep) {
     ReportResult(kResultPass, nullptr);
     return;
   }
+  if (finishedStep == 0) {
+    // Held until the run ends; shown only then.
+    m_resultDlg.reset(new CTuningWizResultDlg(this));
+  }
   WaitPumping(finishedStep == 0 ? kFirstStepDelayMs : kNextStepDelayMs);
-  PostMessage(m_closing ? WM_WIZ_DISCONNECT : kNextStep[finishedStep]);
+  if (m_closing) {
+    PostMessage(WM_WIZ_DISCONNECT);
+    return;
+  }
+  // The operator disconnected during the pause: the device is on its way out and the run stops.
+  if (m_userDisconnected || !m_device) return;
+  PostMessage(kNextStep[finishedStep]);
 }
 
-void CTuningWizDlg::ReportResult(int, LPCWSTR) {}
+void CTuningWizDlg::ReportResult(int type, LPCWSTR text) {
+  if (!m_autoMode || !m_resultDlg) return;
+  m_resultDlg->SetResult(type, nullptr);
+  if (type == kResultReject && text) m_resultDlg->SetDetail(text);
+  PostMessage(WM_WIZ_SHOW_RESULT);
+  if (type == kResultPass && m_device) m_device->SetCaptureMode(kCaptureIdle, 1);
+}
 
-void CTuningWizDlg::OnShowResult() {}
+void CTuningWizDlg::OnShowResult() {
+  if (!m_autoMode || !m_resultDlg) return;
+  m_resultDlg->DoModal();
+  // The run is over: closing the wizard ends the program.
+  PostMessage(WM_CLOSE);
+}

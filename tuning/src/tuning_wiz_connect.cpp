@@ -150,6 +150,11 @@ void CTuningWizDlg::OnConnected() {
 void CTuningWizDlg::Disconnect() {
   for (auto& view : m_waveViews) view.reset();
   FreeImageBuffers();
+  if (m_calScreen) {
+    // The calibrate step disabled the wizard while its screen was up.
+    m_calScreen.reset();
+    EnableWindow(TRUE);
+  }
   if (m_device) {
     m_device->SetCaptureMode(kCaptureIdle, 1);
     KillTimer(kPollTimer);

@@ -49,6 +49,9 @@ CTuningWizDlg::~CTuningWizDlg() {
   if (m_device) m_device->SetCaptureMode(kCaptureIdle, 1);
   for (auto& view : m_waveViews) view.reset();
   FreeImageBuffers();
+  // The screen turns the device's mouse output off as it goes: it goes first.
+  m_calScreen.reset();
+  m_resultDlg.reset();
   m_device.reset();
   m_frameStatics.clear();
   DestroyWindow();
@@ -166,6 +169,10 @@ void CTuningWizDlg::OnTimer(UINT_PTR timer) {
       // Nothing that borrows the device may outlive it, whatever ran since the disconnect.
       KillTimer(kPollTimer);
       for (auto& view : m_waveViews) view.reset();
+      if (m_calScreen) {
+        m_calScreen.reset();
+        EnableWindow(TRUE);
+      }
       m_device.reset();
       SetUiState(kStateDisconnected);
       break;

@@ -9,8 +9,9 @@
 // (tuning_wiz_dlg.cpp), layout (tuning_wiz_layout.cpp), UI states (tuning_wiz_states.cpp),
 // settings (tuning_wiz_settings.cpp), connect and disconnect (tuning_wiz_connect.cpp), the
 // signal-level step (tuning_wiz_level.cpp), the four-camera scope step (tuning_wiz_scope.cpp,
-// tuning_wiz_angles.cpp), the two-camera scope step (tuning_wiz_scope_touch.cpp) and the later
-// steps with AutoMode (tuning_wiz_auto.cpp).
+// tuning_wiz_angles.cpp), the two-camera scope step (tuning_wiz_scope_touch.cpp), the calibrate
+// step (tuning_wiz_calibrate.cpp), the flash step with the adjusted parameter file
+// (tuning_wiz_flash.cpp) and AutoMode with its result (tuning_wiz_auto.cpp).
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,9 @@
 #include "engine/calc_control.h"
 #include "engine/sensor_spec.h"
 #include "res/tuning_wiz_ids.h"
+#include "tuning/cal_screen_dlg.h"
 #include "tuning/scope_image_search.h"
+#include "tuning/tuning_wiz_result_dlg.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/gdi_classes.h"
@@ -75,7 +78,10 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   // Colours of the message box (ShowMessage).
   enum MessageKind : int { kMessageBlack = 0, kMessageBlue = 1, kMessageRed = 2 };
   // ReportResult's types.
-  enum ResultType : int { kResultPass = 0, kResultReject = 1 };
+  enum ResultType : int {
+    kResultPass = CTuningWizResultDlg::kPass,
+    kResultReject = CTuningWizResultDlg::kReject
+  };
 
   // [ADJUST] values.
   struct AdjustSettings {
@@ -152,11 +158,22 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   int WaitForCornerTouch(int side, int& position, int& segment);
   int EvaluateCornerTouch(int side, const ShadowSnapshot& record, int& position, int& segment);
 
-  // ---- AutoMode and the later steps ----
+  // ---- Calibrate step ----
+  void OnCalibrationEnd();
+  // The text of a calibration result code, a line break and the screen's error text.
+  static CString CalibrationErrorText(int code, LPCWSTR errorText);
+
+  // ---- Flash step ----
+  // Writes the changed flash pages: 1, or 0 with the failure text.
+  int WriteFlash(CString& failureText);
+  // The adjusted parameter file of the sensor in the dated output folder: 1, or 0 when the folder
+  // or the file could not be written. file names the file (or the folder) either way.
+  int SaveAdjustedParameters(CString& file);
+
+  // ---- AutoMode ----
   void AutoAdvance(int finishedStep);
   void ReportResult(int type, LPCWSTR text);
   void OnShowResult();
-  void OnCalibrationEnd();
 
   // ---- What the window holds (for its owner and tests) ----
   CTouchDevBase* Device() const { return m_device.get(); }
@@ -168,6 +185,10 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   int IsBusy() const { return m_busy; }
   int IsClosing() const { return m_closing; }
   int ParametersChanged() const { return m_paramsChanged; }
+  int IsCalibrated() const { return m_calibrated; }
+  // The calibration screen while the calibrate step runs, and the result dialog of an AutoMode run.
+  CCalScreenDlg* CalScreen() const { return m_calScreen.get(); }
+  CTuningWizResultDlg* ResultDialog() const { return m_resultDlg.get(); }
   int CalibrationType() const { return m_calibrationType; }
   int ColumnOrder() const { return m_columnOrder; }
   const RECT& DesktopRect() const { return m_desktop; }
@@ -207,6 +228,8 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   // A pumped wait; false when the sensor was lost meanwhile.
   bool WaitChecked(DWORD ms);
   void EnsureCameraLines();
+  // The calibration screen for the sensor's camera count and the [MANAGE] calibration settings.
+  void OpenCalibrationScreen();
 
   // Scope step helpers.
   void ResetImageCapture(const ScopeCaptureRecord& record);
@@ -240,6 +263,7 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   int m_y = 0;
   RECT m_desktop{};
   CBeeper m_beeper;
+  OwnedWindow<CCalScreenDlg> m_calScreen;
 
   // Corner-touch windows in percent of W: cameras R and L.
   int m_cornerLow[2] = {25, 25};
@@ -276,6 +300,8 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   int m_collecting = 0;
   RowCollection m_rows[4];
   ScopeResult m_scopeResult[4];
+
+  OwnedWindow<CTuningWizResultDlg> m_resultDlg;
 
   int m_shadowCheck = 0;
   int m_check2D = 0;
