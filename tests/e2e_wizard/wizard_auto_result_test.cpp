@@ -212,7 +212,9 @@ TEST_F(WizardAutoResult, EachStepThatFailsEndsTheRunWithRejectUntilTheSensorIsUn
                                               });
     });
     start();
-    if (c.calibrate) ASSERT_TRUE(c.calibrate());
+    if (c.calibrate) {
+      ASSERT_TRUE(c.calibrate());
+    }
     ASSERT_TRUE(wait([&] { return programEnded(); }, 120000));
     ASSERT_TRUE(seen.seen);
 

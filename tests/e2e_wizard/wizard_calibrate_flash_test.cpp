@@ -152,7 +152,9 @@ TEST_F(WizardExpertFlash, TheFlashWritesTheChangedPagesOnly) {
     SCOPED_TRACE(c.name);
     sim::Sensor& sensor = startAgain();
     if (c.level) press(wiz::kAdjustSignalLevel);
-    if (c.calibrate) ASSERT_TRUE(calibrate());
+    if (c.calibrate) {
+      ASSERT_TRUE(calibrate());
+    }
     sensor.traffic().clear();
     press(wiz::kWriteToFlash);
     EXPECT_EQ(flashWrites(0), c.page0);

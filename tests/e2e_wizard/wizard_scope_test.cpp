@@ -142,7 +142,9 @@ TEST_F(WizardScope, FourCameraFailuresShowTheirTextsAndLeaveTheCheckMarkHidden) 
     EXPECT_FALSE(wizard()->IsBusy());
     EXPECT_TRUE(IsWindowEnabled(window()));
     EXPECT_EQ(sensor.settings().lightPattern, 0);
-    if (c.text.starts_with(u"Failed to get data")) EXPECT_GE(timeGetTime() - started, 10000u);
+    if (c.text.starts_with(u"Failed to get data")) {
+      EXPECT_GE(timeGetTime() - started, 10000u);
+    }
     if (c.text.ends_with(u"at R Low.")) {
       float lens[10];
       for (int camera : {0, 1}) {

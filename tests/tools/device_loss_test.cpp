@@ -68,7 +68,9 @@ TEST_F(DeviceLoss, APageApplyRefusedInAMessageBoxReachesNoDeviceAfterIt) {
     session_.click(page, c.apply);
     session_.runUntilIdle();
     ASSERT_EQ(boxes_.size(), 1u);
-    if (c.message) EXPECT_EQ(boxes_[0], c.message);
+    if (c.message) {
+      EXPECT_EQ(boxes_[0], c.message);
+    }
     expectDeviceGone();
     // The window waits for the hub to close it; its pages refuse further work with a beep.
     EXPECT_EQ(hub_.requests.back(), static_cast<UINT>(WM_HUB_CLOSE_PARAMETERS));

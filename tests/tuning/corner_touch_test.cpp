@@ -39,7 +39,9 @@ TEST(FindLitEnd, TheFirstDarkSampleFromTheStartTwoPixelsInsideUnlessClose) {
     SCOPED_TRACE(c.name);
     int end = -1;
     EXPECT_EQ(FindLitEnd(line.data(), c.start, c.stop, c.step, 133, 4, end), c.result);
-    if (c.result) EXPECT_EQ(end, c.end);
+    if (c.result) {
+      EXPECT_EQ(end, c.end);
+    }
   }
 }
 

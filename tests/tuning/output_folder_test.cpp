@@ -1,13 +1,11 @@
 // Where the tuning wizard keeps its files: the output folder from a base, a suffix and the day,
-// the serial turned into a plain file-name part, and a save that replaces a file only when it is
-// complete.
+// and the serial turned into a plain file-name part.
 #include "tuning/output_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "plat/paths.h"
@@ -15,13 +13,6 @@
 #include "win/profile.h"
 
 namespace {
-
-std::string Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class OutputFolder : public ::testing::Test {
  protected:
@@ -94,3 +85,5 @@ TEST(SerialFileName, KeepsLettersDigitsDashAndUnderscoreOnly) {
   const CString longSerial(u'7', 300);
   EXPECT_EQ(SerialFileName(longSerial).GetLength(), kSerialNameLength);
 }
+
+}  // namespace

@@ -44,7 +44,9 @@ TEST(FindOptimumLine, TheBrightestLineOfABandOfAcceptedThickness) {
     image.Fill(24, 24, 0, 39, 250);
     int row = -1;
     EXPECT_EQ(image.OptimumLine(row), c.expected);
-    if (c.expected == kScopeFound) EXPECT_EQ(row, 39 + 24);
+    if (c.expected == kScopeFound) {
+      EXPECT_EQ(row, 39 + 24);
+    }
   }
 }
 

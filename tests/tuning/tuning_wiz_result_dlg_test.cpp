@@ -64,7 +64,9 @@ TEST_F(ResultDialog, EachTypeShowsItsWordColourInstructionAndSize) {
       EXPECT_EQ(session.text(d, id::kInstruction), c.instruction);
       EXPECT_EQ(session.isVisible(d, id::kClose), c.close);
       EXPECT_EQ(session.isVisible(d, id::kDetail), c.detailShown);
-      if (c.detailShown) EXPECT_EQ(session.text(d, id::kDetail), c.detail);
+      if (c.detailShown) {
+        EXPECT_EQ(session.text(d, id::kDetail), c.detail);
+      }
       RECT client;
       GetClientRect(d, &client);
       EXPECT_EQ(client.right, 608);
