@@ -19,6 +19,7 @@
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
 #include "plat/presenter.h"
+#include "res/line_data_view_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -56,7 +57,7 @@ void PanelChange(benchmark::State& state) {
     plat::syncPresenter();
     QCoreApplication::processEvents();
 
-    CWnd* plot = window->GetLinePanel(0)->GetDlgItem(CLineDataViewChildDlg::IDC_PLOT);
+    CWnd* plot = window->GetLinePanel(0)->GetDlgItem(res::line_data_view::kPlot);
     RECT area;
     plot->GetClientRect(&area);
     int change = 0;

@@ -2,12 +2,7 @@
 
 #include "app/file_version_info.h"
 
-namespace {
-
-constexpr int kVersionText = 1189;
-constexpr int kCommentText = 1190;
-
-}  // namespace
+using namespace res::about;
 
 CAboutDlg::CAboutDlg() : CDialog(kTemplateId) {
   const CFileVersionInfo info;

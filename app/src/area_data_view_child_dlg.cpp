@@ -10,6 +10,8 @@
 #include "win/time.h"
 #include "win/window_dc.h"
 
+using namespace res::area_data_view;
+
 namespace {
 
 int WindowRows(CTouchDevBase* device) {
@@ -36,7 +38,7 @@ CAreaDataViewChildDlg::CAreaDataViewChildDlg(CTouchDevBase* device, int camera, 
   const CSize size = CalcSize(device, sizeMode);
   m_panelCx = size.cx;
   m_panelCy = size.cy;
-  MapCommand(IDC_IMAGE, STN_CLICKED, [this] {
+  MapCommand(kImage, STN_CLICKED, [this] {
     m_overlaysHidden = m_sizeMode == 1 ? 1 : !m_overlaysHidden;
     PostMessage(WM_AREAVIEW_RENDER);
   });
@@ -80,7 +82,7 @@ BOOL CAreaDataViewChildDlg::OnInitDialog() {
   m_bitmapInfo.masks[2] = 0xFF0000;
 
   MoveWindow(&m_panelRect);
-  m_image.Attach(IDC_IMAGE, this, [this] { Paint(); });
+  m_image.Attach(kImage, this, [this] { Paint(); });
   if (m_sizeMode == 1) {
     m_image.MoveWindow(2, 1, m_displayCx, m_displayCy);
   } else {

@@ -9,15 +9,10 @@
 #include "win/message_box.h"
 #include "win/sound.h"
 
+using namespace res::data_sampling;
+
 namespace {
 
-constexpr int kList = 1123;
-constexpr int kButtonCapture = 1124;
-constexpr int kButtonClearAll = 1125;
-constexpr int kButtonSave = 1126;
-constexpr int kStatusLine = 1128;
-constexpr int kCountLabel = 1129;
-constexpr int kButtonCancelLast = 1130;
 constexpr int kListTextLimit = 25000;
 constexpr BYTE kTranslucentAlpha = 170;
 constexpr int kFourCameras = 4;

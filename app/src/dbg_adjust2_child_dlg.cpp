@@ -8,6 +8,8 @@
 #include "device/touch_dev_base.h"
 #include "engine/calc_records.h"
 
+using namespace res::dbg_adjust2_child;
+
 CDbgAdjust2ChildDlg::CDbgAdjust2ChildDlg(CTouchDevBase* device, int camera, CWnd* parent)
     : CDialog(IDD, parent), m_device(device), m_camera(camera) {
   if (device) {
@@ -52,7 +54,7 @@ DWORD CDbgAdjust2ChildDlg::GetValue(int rowNumber) const {
 BOOL CDbgAdjust2ChildDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   MoveWindow(m_position.x, m_position.y, kWidth, kHeight);
-  m_canvas.Attach(IDC_CANVAS, this, [this] {
+  m_canvas.Attach(kCanvas, this, [this] {
     DrawGuidesIfDue();
     ShowBitmap(m_backgroundDC);
   });

@@ -7,6 +7,8 @@
 #include "win/cstring.h"
 #include "win/window.h"
 
+using namespace res::dbg_adjust2;
+
 namespace {
 
 constexpr int kMargin = 10;
@@ -27,10 +29,10 @@ void CDbgAdjust2Dlg::SetRememberedTopLeft(POINT topLeft) {
 
 CDbgAdjust2Dlg::CDbgAdjust2Dlg(CTouchDevBase* device, CWnd* parent) : CDialog(IDD, parent), m_device(device) {
   if (device) m_spec = *device->GetSpec();
-  MapCommand(IDC_MODE_SUM, BN_CLICKED, [this] { OnModeSum(); });
-  MapCommand(IDC_MODE_PIXEL, BN_CLICKED, [this] { OnModePixel(); });
-  MapCommand(IDC_MODE_SEGMENT, BN_CLICKED, [this] { OnModeSegment(); });
-  MapCommand(IDC_INDEX, CBN_SELCHANGE, [this] { PassModeToChildren(); });
+  MapCommand(kModeSum, BN_CLICKED, [this] { OnModeSum(); });
+  MapCommand(kModePixel, BN_CLICKED, [this] { OnModePixel(); });
+  MapCommand(kModeSegment, BN_CLICKED, [this] { OnModeSegment(); });
+  MapCommand(kIndex, CBN_SELCHANGE, [this] { PassModeToChildren(); });
 }
 
 CDbgAdjust2Dlg::~CDbgAdjust2Dlg() {
@@ -49,8 +51,8 @@ BOOL CDbgAdjust2Dlg::Create(CWnd* parent) {
 }
 
 void CDbgAdjust2Dlg::DoDataExchange(CDataExchange* dx) {
-  DDX_Control(dx, IDC_INDEX, m_indexBox);
-  DDX_Radio(dx, IDC_MODE_SUM, m_mode);
+  DDX_Control(dx, kIndex, m_indexBox);
+  DDX_Radio(dx, kModeSum, m_mode);
 }
 
 BOOL CDbgAdjust2Dlg::OnInitDialog() {

@@ -13,10 +13,11 @@
 #include "win/window.h"
 #include "win/window_dc.h"
 
+using namespace res::img_view_2d;
+
 namespace {
 
-constexpr int kImageIds[kMaxCameras] = {C2DImgViewDlg::IDC_R_IMAGE, C2DImgViewDlg::IDC_L_IMAGE,
-                                        C2DImgViewDlg::IDC_C_IMAGE, C2DImgViewDlg::IDC_D_IMAGE};
+constexpr int kImageIds[kMaxCameras] = {kRImage, kLImage, kCImage, kDImage};
 constexpr float kScales[] = {1.0f, 0.8f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f};
 constexpr int kFrameWidth = 14;
 constexpr int kFrameHeight = 152;
@@ -47,12 +48,12 @@ CString CsvPrefixOf(const CString& path) {
 C2DImgViewDlg::C2DImgViewDlg(CTouchDevBase* device, CWnd* parent) : CDialog(IDD, parent), m_device(device) {
   if (device) m_spec = *device->GetSpec();
   m_gridPen.CreatePen(PS_SOLID, 1, kGridColor);
-  MapCommand(IDC_R_IMAGE, STN_CLICKED, [this] { m_gridShown[0] = !m_gridShown[0]; });
-  MapCommand(IDC_L_IMAGE, STN_CLICKED, [this] { m_gridShown[1] = !m_gridShown[1]; });
-  MapCommand(IDC_RESET_VIEW, BN_CLICKED, [this] { ResetView(); });
-  MapCommand(IDC_CAPTURE, BN_CLICKED, [this] { Capture(); });
-  MapCommand(IDC_SEGMENT_OUTPUT, BN_CLICKED, [this] { SegmentOutput(); });
-  MapCommand(IDC_ADJ_TEST2, BN_CLICKED,
+  MapCommand(kRImage, STN_CLICKED, [this] { m_gridShown[0] = !m_gridShown[0]; });
+  MapCommand(kLImage, STN_CLICKED, [this] { m_gridShown[1] = !m_gridShown[1]; });
+  MapCommand(kResetView, BN_CLICKED, [this] { ResetView(); });
+  MapCommand(kCapture, BN_CLICKED, [this] { Capture(); });
+  MapCommand(kSegmentOutput, BN_CLICKED, [this] { SegmentOutput(); });
+  MapCommand(kAdjTest2, BN_CLICKED,
              [this] { PostToMain(WM_HUB_OPEN_ADJUST_DEBUG2, reinterpret_cast<WPARAM>(m_device), 0); });
 }
 
@@ -98,34 +99,33 @@ void C2DImgViewDlg::Layout() {
     if (CWnd* item = GetDlgItem(id)) item->MoveWindow(x, y, w, h);
   };
   int y = 0;
-  place(IDC_L_LABEL, 5, y, 100, 20);
+  place(kLLabel, 5, y, 100, 20);
   y += 20;
-  place(IDC_L_IMAGE, 5, y, W, H);
+  place(kLImage, 5, y, W, H);
   y += H + 3;
-  place(IDC_L_RANGE_LEFT, 5, y, 100, 20);
-  place(IDC_L_RANGE_RIGHT, W - 95, y, 100, 20);
-  place(IDC_SCROLL_L, (W - 60) / 2 + 5, y, 60, 22);
+  place(kLRangeLeft, 5, y, 100, 20);
+  place(kLRangeRight, W - 95, y, 100, 20);
+  place(kScrollL, (W - 60) / 2 + 5, y, 60, 22);
   y += 20;
-  place(IDC_R_LABEL, 5, y, 100, 20);
+  place(kRLabel, 5, y, 100, 20);
   y += 20;
-  place(IDC_R_IMAGE, 5, y, W, H);
+  place(kRImage, 5, y, W, H);
   y += H + 3;
-  place(IDC_R_RANGE_LEFT, 5, y, 100, 20);
-  place(IDC_R_RANGE_RIGHT, W - 95, y, 100, 20);
-  place(IDC_SCROLL_R, (W - 60) / 2 + 5, y, 60, 22);
+  place(kRRangeLeft, 5, y, 100, 20);
+  place(kRRangeRight, W - 95, y, 100, 20);
+  place(kScrollR, (W - 60) / 2 + 5, y, 60, 22);
   y += 20;
-  place(IDC_RESET_VIEW, W - 115, y, 120, 22);
-  place(IDC_CAPTURE, W - 240, y, 120, 22);
-  place(IDC_SEGMENT_OUTPUT, W - 480, y, 120, 22);
+  place(kResetView, W - 115, y, 120, 22);
+  place(kCapture, W - 240, y, 120, 22);
+  place(kSegmentOutput, W - 480, y, 120, 22);
 
-  for (int id :
-       {IDC_ADJ_TEST2, IDC_C_IMAGE, IDC_D_IMAGE, IDC_C_LABEL, IDC_D_LABEL, IDC_SCROLL_L, IDC_SCROLL_R}) {
+  for (int id : {kAdjTest2, kCImage, kDImage, kCLabel, kDLabel, kScrollL, kScrollR}) {
     if (CWnd* item = GetDlgItem(id)) item->ShowWindow(SW_HIDE);
   }
-  SetDlgItemInt(IDC_R_RANGE_LEFT, 0);
-  SetDlgItemInt(IDC_R_RANGE_RIGHT, static_cast<UINT>(n));
-  SetDlgItemInt(IDC_L_RANGE_LEFT, 0);
-  SetDlgItemInt(IDC_L_RANGE_RIGHT, static_cast<UINT>(n));
+  SetDlgItemInt(kRRangeLeft, 0);
+  SetDlgItemInt(kRRangeRight, static_cast<UINT>(n));
+  SetDlgItemInt(kLRangeLeft, 0);
+  SetDlgItemInt(kLRangeRight, static_cast<UINT>(n));
 }
 
 void C2DImgViewDlg::CreateImages() {

@@ -13,6 +13,8 @@
 #include "win/messages.h"
 #include "win/window_dc.h"
 
+using namespace res::line_data_view;
+
 namespace {
 
 int g_thermRowFlag = 0;
@@ -52,9 +54,9 @@ CLineDataViewChildDlg::CLineDataViewChildDlg(CTouchDevBase* device, int camera, 
   m_plotWidth = m_sizeMode == 1 ? kFullPlotWidth / 2 : kFullPlotWidth;
   m_showTexts = m_sizeMode == 1 ? 0 : 1;
 
-  MapCommand(IDC_PLOT, STN_CLICKED, [this] { OnPlotClicked(); });
-  MapCommand(IDC_THERM_CALC, BN_CLICKED, [this] { OnThermCalc(); });
-  MapCommand(IDC_THERM_APPLY, BN_CLICKED, [this] { OnThermApply(); });
+  MapCommand(kPlot, STN_CLICKED, [this] { OnPlotClicked(); });
+  MapCommand(kThermCalc, BN_CLICKED, [this] { OnThermCalc(); });
+  MapCommand(kThermApply, BN_CLICKED, [this] { OnThermApply(); });
 }
 
 CLineDataViewChildDlg::~CLineDataViewChildDlg() {
@@ -83,12 +85,12 @@ BOOL CLineDataViewChildDlg::OnInitDialog() {
   MoveWindow(&m_panelRect);
 
   const int margin = m_sizeMode == 1 ? 2 : 4;
-  m_plot.Attach(IDC_PLOT, this, [this] { DrawWave(); });
+  m_plot.Attach(kPlot, this, [this] { DrawWave(); });
   m_plot.MoveWindow(margin, margin, m_plotWidth, m_plotHeight);
 
-  CWnd* apply = GetDlgItem(IDC_THERM_APPLY);
-  CWnd* calc = GetDlgItem(IDC_THERM_CALC);
-  CWnd* result = GetDlgItem(IDC_THERM_RESULT);
+  CWnd* apply = GetDlgItem(kThermApply);
+  CWnd* calc = GetDlgItem(kThermCalc);
+  CWnd* result = GetDlgItem(kThermResult);
   const int cx = m_panelCx, cy = m_panelCy;
   if (m_thermRow) {
     apply->MoveWindow(cx - 94, cy - 23, 90, 21);
@@ -265,7 +267,7 @@ void CLineDataViewChildDlg::OnTimer(UINT_PTR id) {
     m_noSignal = noSignal;
     m_backgroundValid = 0;
   }
-  if (CWnd* calc = GetDlgItem(IDC_THERM_CALC)) calc->EnableWindow(!noSignal && m_thermRow);
+  if (CWnd* calc = GetDlgItem(kThermCalc)) calc->EnableWindow(!noSignal && m_thermRow);
   if (m_newLine) {
     DrawWave();
     m_newLine = 0;
@@ -289,7 +291,7 @@ void CLineDataViewChildDlg::OnThermApply() {
   if (!m_thermReady || !m_device) return;
   m_device->SetThermParams(m_camera, 1, m_therm, 1);
   m_thermReady = 0;
-  GetDlgItem(IDC_THERM_APPLY)->EnableWindow(FALSE);
+  GetDlgItem(kThermApply)->EnableWindow(FALSE);
 }
 
 void CLineDataViewChildDlg::ShowThermResult(const WORD result[2]) {
@@ -297,17 +299,17 @@ void CLineDataViewChildDlg::ShowThermResult(const WORD result[2]) {
   m_therm[1] = result[1];
   CString text;
   text.Format(u"p1 = %.2f, p2 = %.2f", m_therm[0] / 16.0, m_therm[1] / 16.0);
-  SetDlgItemText(IDC_THERM_RESULT, text);
-  GetDlgItem(IDC_THERM_RESULT)->Invalidate();
+  SetDlgItemText(kThermResult, text);
+  GetDlgItem(kThermResult)->Invalidate();
   // Only p1 goes to the sensor; the shown p2 is for the engineer's eye.
   m_therm[1] = 0;
   m_thermReady = 1;
-  GetDlgItem(IDC_THERM_APPLY)->EnableWindow(TRUE);
+  GetDlgItem(kThermApply)->EnableWindow(TRUE);
 }
 
 HBRUSH CLineDataViewChildDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (ctlColor == CTLCOLOR_DLG) return m_backgroundBrush;
-  if (wnd && wnd->GetDlgCtrlID() == IDC_THERM_RESULT) {
+  if (wnd && wnd->GetDlgCtrlID() == kThermResult) {
     dc->SetBkMode(TRANSPARENT);
     return m_backgroundBrush;
   }

@@ -8,20 +8,10 @@
 #include "variant/build_variant.h"
 #include "win/window_dc.h"
 
+using namespace res::lumetra;
+
 namespace {
 
-constexpr int kButtonEnd = 1004;
-constexpr int kLogList = 1005;
-constexpr int kButtonClearView = 1006;
-constexpr int kButtonDisconnect = 1008;
-constexpr int kButtonSensorAdjust = 1010;
-constexpr int kButtonCalibration = 1013;
-constexpr int kButtonConnect = 1015;
-constexpr int kCheckAutoExitOff = 1060;
-constexpr int kButtonFactorySettings = 1146;
-constexpr int kButtonDebug1 = 3;
-constexpr int kButtonDebug2 = 4;
-constexpr int kButtonDebug3 = 1155;
 constexpr UINT kAppIcon = 128;
 constexpr UINT kTextAbout = 101;
 constexpr UINT kTextDisconnected = 111;

@@ -5,6 +5,8 @@
 #include "win/gdi.h"
 #include "win/gdi_classes.h"
 
+using namespace res::message_dialog_kw1;
+
 CMessageDialogKw1::CMessageDialogKw1(CString title, CString message, CString button, COLORREF textColor,
                                      CWnd* parent)
     : CDialog(kTemplateId, parent),
@@ -21,7 +23,7 @@ BOOL CMessageDialogKw1::OnInitDialog() {
   SetWindowPos(nullptr, 0, 0, 410 + window.Width() - client.Width(), 101 + window.Height() - client.Height(),
                SWP_NOMOVE | SWP_NOZORDER);
   SetWindowText(m_title);
-  if (CWnd* text = GetDlgItem(kTextId)) {
+  if (CWnd* text = GetDlgItem(kText)) {
     text->MoveWindow(5, 5, 400, 60);
     text->SetWindowText(m_message);
   }
@@ -35,7 +37,7 @@ BOOL CMessageDialogKw1::OnInitDialog() {
 
 HBRUSH CMessageDialogKw1::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   HBRUSH brush = CDialog::OnCtlColor(dc, wnd, ctlColor);
-  if (wnd && wnd->GetDlgCtrlID() == kTextId) {
+  if (wnd && wnd->GetDlgCtrlID() == kText) {
     dc->SetTextColor(m_textColor);
     // The text colour only counts together with a brush; the box keeps its usual background.
     if (!brush) brush = ::GetSysColorBrush(ctlColor == CTLCOLOR_EDIT ? COLOR_WINDOW : COLOR_BTNFACE);

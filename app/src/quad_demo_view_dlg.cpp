@@ -7,6 +7,8 @@
 #include "device/touch_dev_base.h"
 #include "win/controls.h"
 
+using namespace res::quad_demo_view;
+
 namespace {
 
 constexpr int kMarginX = 4;
@@ -37,9 +39,9 @@ CSize FitQuadPlot(int width, int height, CTouchDevBase* device) {
 CQuadDemoViewDlg::CQuadDemoViewDlg(CTouchDevBase* device, CWnd* parent)
     : CDialog(IDD, parent), m_device(device) {
   if (device) m_spec = *device->GetSpec();
-  MapCommandRange(IDC_MODE_RAW, IDC_MODE_SHADOW, BN_CLICKED, [this](UINT) { OnModeChanged(); });
-  MapCommand(IDC_2D, BN_CLICKED, [this] { On2D(); });
-  MapCommand(IDC_LED_OFF, BN_CLICKED, [this] { OnLedOff(); });
+  MapCommandRange(kModeRaw, kModeShadow, BN_CLICKED, [this](UINT) { OnModeChanged(); });
+  MapCommand(k2D, BN_CLICKED, [this] { On2D(); });
+  MapCommand(kLedOff, BN_CLICKED, [this] { OnLedOff(); });
 }
 
 CQuadDemoViewDlg::~CQuadDemoViewDlg() {
@@ -59,9 +61,9 @@ int CQuadDemoViewDlg::CameraCount() const {
 }
 
 void CQuadDemoViewDlg::DoDataExchange(CDataExchange* dx) {
-  DDX_Radio(dx, IDC_MODE_RAW, m_waveMode);
-  DDX_Check(dx, IDC_2D, m_2d);
-  DDX_Check(dx, IDC_LED_OFF, m_ledOff);
+  DDX_Radio(dx, kModeRaw, m_waveMode);
+  DDX_Check(dx, k2D, m_2d);
+  DDX_Check(dx, kLedOff, m_ledOff);
 }
 
 BOOL CQuadDemoViewDlg::OnInitDialog() {
@@ -86,7 +88,7 @@ void CQuadDemoViewDlg::LayoutFullScreen() {
   int plotHeight = ch - 2 * kMarginY;
 
   if (cw < kHalfPanelsFrom) {
-    for (int id : {IDC_MODE_RAW, IDC_MODE_SHADOW, IDC_2D, IDC_LED_OFF}) {
+    for (int id : {kModeRaw, kModeShadow, k2D, kLedOff}) {
       GetDlgItem(id)->ShowWindow(SW_HIDE);
       GetDlgItem(id)->EnableWindow(FALSE);
     }
@@ -101,7 +103,7 @@ void CQuadDemoViewDlg::LayoutFullScreen() {
     const struct {
       int id;
       int x;
-    } row[] = {{IDC_MODE_RAW, 30}, {IDC_MODE_SHADOW, 114}, {IDC_2D, 234}, {IDC_LED_OFF, 318}};
+    } row[] = {{kModeRaw, 30}, {kModeShadow, 114}, {k2D, 234}, {kLedOff, 318}};
     for (const auto& control : row)
       GetDlgItem(control.id)->MoveWindow(control.x, y, kControlWidth, kControlHeight);
     y += kControlHeight + kMarginY;
@@ -141,18 +143,18 @@ void CQuadDemoViewDlg::OnTimer(UINT_PTR id) {
   const int in2D = m_device->Is2DMode() ? 1 : 0;
   if (in2D == m_2d) return;
   m_2d = in2D;
-  CheckDlgButton(IDC_2D, in2D ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(k2D, in2D ? BST_CHECKED : BST_UNCHECKED);
   EnableModeRadios(!in2D);
 }
 
 void CQuadDemoViewDlg::EnableModeRadios(BOOL enable) {
-  GetDlgItem(IDC_MODE_RAW)->EnableWindow(enable);
-  GetDlgItem(IDC_MODE_SHADOW)->EnableWindow(enable);
+  GetDlgItem(kModeRaw)->EnableWindow(enable);
+  GetDlgItem(kModeShadow)->EnableWindow(enable);
 }
 
 void CQuadDemoViewDlg::OnModeChanged() {
   UpdateData(TRUE);
-  GetDlgItem(IDC_2D)->EnableWindow(m_waveMode == 0);
+  GetDlgItem(k2D)->EnableWindow(m_waveMode == 0);
   for (int camera = 0; camera < CameraCount() && camera < kMaxCameras; ++camera) {
     if (m_panels[camera]) m_panels[camera]->SetWaveMode(m_waveMode);
   }

@@ -9,6 +9,8 @@
 #include "engine/camera_geometry.h"
 #include "win/window_dc.h"
 
+using namespace res::xy_plot_child;
+
 CQuadPlotChildDlg::CQuadPlotChildDlg(CTouchDevBase* device, CWnd* parent)
     : CDialog(IDD, parent), m_device(device) {
   if (device) m_spec = *device->GetSpec();
@@ -46,7 +48,7 @@ void CQuadPlotChildDlg::SetupGdi() {
   MoveWindow(m_placement.left, m_placement.top, width, height);
   m_plotWidth = width - 20;
   m_plotHeight = height - 20;
-  m_frame.Attach(IDC_FRAME, this, [this] { Redraw(); });
+  m_frame.Attach(kCanvas, this, [this] { Redraw(); });
   if (m_frame.m_hWnd) m_frame.MoveWindow(10, 10, m_plotWidth, m_plotHeight);
   m_scale = m_range > 0 ? static_cast<double>(m_plotWidth - 16) / m_range : 0.0;
   m_backgroundBrush.CreateSolidBrush(kBackground);

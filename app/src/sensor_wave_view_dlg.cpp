@@ -6,6 +6,9 @@
 #include "device/touch_dev_base.h"
 #include "win/controls.h"
 
+using namespace res::sensor_wave_view;
+using namespace res::sensor_wave_window;
+
 POINT& CSensorWaveViewDlg::SavedPosition() {
   static POINT position{kNoSavedPos, kNoSavedPos};
   return position;
@@ -66,7 +69,7 @@ void CSensorWaveViewDlg::LayoutPanels(int twoD) {
     }
     y += kPanelGap;
   }
-  GetDlgItem(IDC_ALL_LINE_IMAGE)->ShowWindow(twoD ? SW_SHOW : SW_HIDE);
+  GetDlgItem(kAllLineImage)->ShowWindow(twoD ? SW_SHOW : SW_HIDE);
 }
 
 void CSensorWaveViewDlg::SetPanelsWaveMode(int mode) {
@@ -90,7 +93,7 @@ void CSensorWaveViewDlg::OnAllLineImage() {
 
 void CSensorWaveViewDlg::DoDataExchange(CDataExchange* dx) {
   CSensorWaveWindowBase::DoDataExchange(dx);
-  DDX_Check(dx, IDC_AUTO_OFFSET, m_autoOffset);
+  DDX_Check(dx, kAutoOffset, m_autoOffset);
 }
 
 bool CSensorWaveViewDlg::OffersAutoOffset() const {
@@ -100,9 +103,9 @@ bool CSensorWaveViewDlg::OffersAutoOffset() const {
 
 void CSensorWaveViewDlg::PlaceAutoOffsetBox() {
   if (OffersAutoOffset()) return;
-  GetDlgItem(IDC_AUTO_OFFSET)->ShowWindow(SW_HIDE);
+  GetDlgItem(kAutoOffset)->ShowWindow(SW_HIDE);
   m_autoOffset = 0;
-  CheckDlgButton(IDC_AUTO_OFFSET, BST_UNCHECKED);
+  CheckDlgButton(kAutoOffset, BST_UNCHECKED);
 }
 
 void CSensorWaveViewDlg::OnLedSwitched() {
@@ -113,7 +116,7 @@ void CSensorWaveViewDlg::OnLedSwitched() {
   }
   m_device->SetAutoOffsetFlag();
   m_autoOffset = 0;
-  CheckDlgButton(IDC_AUTO_OFFSET, BST_UNCHECKED);
+  CheckDlgButton(kAutoOffset, BST_UNCHECKED);
 }
 
 void CSensorWaveViewDlg::PostCloseRequest() {

@@ -3,6 +3,8 @@
 #include "app/hub_messages.h"
 #include "device/touch_dev_base.h"
 
+using namespace res::sensor_wave_window;
+
 POINT& CSensorWaveViewQ::SavedPosition() {
   static POINT position{kNoSavedPos, kNoSavedPos};
   return position;
@@ -34,8 +36,8 @@ CSize CSensorWaveViewQ::CreatePanels() {
 void CSensorWaveViewQ::PlaceStopBox() {
   CString text;
   text.LoadString(234);
-  GetDlgItem(IDC_STOP)->SetWindowText(text);
-  GetDlgItem(IDC_STOP)->MoveWindow(288, 36, 80, 18);
+  GetDlgItem(kStop)->SetWindowText(text);
+  GetDlgItem(kStop)->MoveWindow(288, 36, 80, 18);
 }
 
 void CSensorWaveViewQ::SetPanelsWaveMode(int mode) {

@@ -4,7 +4,10 @@
 #include "app/file_version_info.h"
 #include "app/wave_mode.h"
 #include "device/touch_dev_base.h"
+#include "res/sensor_wave_view_ids.h"
 #include "win/controls.h"
+
+using namespace res::sensor_wave_window;
 
 namespace {
 
@@ -14,18 +17,18 @@ struct RowControl {
   RECT place;   // x, y, width, height
 };
 
-// The control row in pixels; 1029 and 1032 keep the template's hidden state.
+// The control row in pixels; the reflection and stop boxes keep the template's hidden state.
 constexpr RowControl kControlRow[] = {
-    {CSensorWaveWindowBase::IDC_INFO, 0, {8, 8, 780, 20}},
-    {CSensorWaveWindowBase::IDC_MODE_LABEL, 230, {8, 36, 40, 18}},
-    {CSensorWaveWindowBase::IDC_MODE_RAW, 231, {53, 36, 70, 18}},
-    {CSensorWaveWindowBase::IDC_MODE_SHADOW, 232, {128, 36, 70, 18}},
-    {CSensorWaveWindowBase::IDC_2D_IMAGES, 235, {373, 36, 80, 18}},
-    {CSensorWaveWindowBase::IDC_LED_OFF, 236, {458, 36, 80, 18}},
-    {CSensorWaveWindowBase::IDC_AUTO_OFFSET, 0, {468, 56, 160, 18}},
-    {CSensorWaveWindowBase::IDC_ALL_LINE_IMAGE, 237, {543, 35, 100, 21}},
-    {CSensorWaveWindowBase::IDC_LEVEL_SIMULATION, 0, {653, 36, 160, 18}},
-    {CSensorWaveWindowBase::IDC_LEVEL_MONITORING, 0, {653, 56, 160, 18}},
+    {kInfo, 0, {8, 8, 780, 20}},
+    {kModeLabel, 230, {8, 36, 40, 18}},
+    {kModeRaw, 231, {53, 36, 70, 18}},
+    {kModeShadow, 232, {128, 36, 70, 18}},
+    {k2DImages, 235, {373, 36, 80, 18}},
+    {kLedOff, 236, {458, 36, 80, 18}},
+    {res::sensor_wave_view::kAutoOffset, 0, {468, 56, 160, 18}},
+    {kAllLineImage, 237, {543, 35, 100, 21}},
+    {kLevelSimulation, 0, {653, 36, 160, 18}},
+    {kLevelMonitoring, 0, {653, 56, 160, 18}},
 };
 
 }  // namespace
@@ -34,19 +37,19 @@ CSensorWaveWindowBase::CSensorWaveWindowBase(UINT templateId, CTouchDevBase* dev
                                              POINT& savedPos, POINT defaultPos)
     : CDialog(templateId, parent), m_device(device), m_savedPos(savedPos), m_defaultPos(defaultPos) {
   if (device) m_spec = *device->GetSpec();
-  MapCommandRange(IDC_MODE_RAW, IDC_MODE_REFLECTION, BN_CLICKED, [this](UINT) { OnModeChanged(); });
-  MapCommand(IDC_2D_IMAGES, BN_CLICKED, [this] { On2DImages(); });
-  MapCommand(IDC_LED_OFF, BN_CLICKED, [this] { OnLedOff(); });
-  MapCommand(IDC_STOP, BN_CLICKED, [this] {
+  MapCommandRange(kModeRaw, kModeReflection, BN_CLICKED, [this](UINT) { OnModeChanged(); });
+  MapCommand(k2DImages, BN_CLICKED, [this] { On2DImages(); });
+  MapCommand(kLedOff, BN_CLICKED, [this] { OnLedOff(); });
+  MapCommand(kStop, BN_CLICKED, [this] {
     ReadControls();
     SetPanelsStop(m_stop);
   });
-  MapCommand(IDC_ALL_LINE_IMAGE, BN_CLICKED, [this] {
+  MapCommand(kAllLineImage, BN_CLICKED, [this] {
     ReadControls();
     OnAllLineImage();
   });
-  MapCommand(IDC_LEVEL_SIMULATION, BN_CLICKED, [this] { OnLevelSimulation(); });
-  MapCommand(IDC_LEVEL_MONITORING, BN_CLICKED, [this] { OnLevelMonitoring(); });
+  MapCommand(kLevelSimulation, BN_CLICKED, [this] { OnLevelSimulation(); });
+  MapCommand(kLevelMonitoring, BN_CLICKED, [this] { OnLevelMonitoring(); });
 }
 
 CSensorWaveWindowBase::~CSensorWaveWindowBase() {
@@ -64,12 +67,12 @@ CSensorWaveWindowBase::~CSensorWaveWindowBase() {
 }
 
 void CSensorWaveWindowBase::DoDataExchange(CDataExchange* dx) {
-  DDX_Radio(dx, IDC_MODE_RAW, m_mode);
-  DDX_Check(dx, IDC_2D_IMAGES, m_2dImages);
-  DDX_Check(dx, IDC_LED_OFF, m_ledOff);
-  DDX_Check(dx, IDC_STOP, m_stop);
-  DDX_Check(dx, IDC_LEVEL_SIMULATION, m_levelSimulation);
-  DDX_Check(dx, IDC_LEVEL_MONITORING, m_levelMonitoring);
+  DDX_Radio(dx, kModeRaw, m_mode);
+  DDX_Check(dx, k2DImages, m_2dImages);
+  DDX_Check(dx, kLedOff, m_ledOff);
+  DDX_Check(dx, kStop, m_stop);
+  DDX_Check(dx, kLevelSimulation, m_levelSimulation);
+  DDX_Check(dx, kLevelMonitoring, m_levelMonitoring);
 }
 
 BOOL CSensorWaveWindowBase::OnInitDialog() {
@@ -86,7 +89,7 @@ BOOL CSensorWaveWindowBase::OnInitDialog() {
   ParamLimit ledRow{};
   const bool ledOffUsable = m_device && m_device->GetParamInfo(EPRM_LED_OFF, ledRow) &&
                             (ledRow.access == EPRM_ACCESS_READONLY || ledRow.access == EPRM_ACCESS_EDIT);
-  GetDlgItem(IDC_LED_OFF)->EnableWindow(ledOffUsable);
+  GetDlgItem(kLedOff)->EnableWindow(ledOffUsable);
   SetTitle();
   PlaceAutoOffsetBox();
   SetInfoLine();
@@ -120,7 +123,7 @@ void CSensorWaveWindowBase::SetTitle() {
 }
 
 void CSensorWaveWindowBase::SetInfoLine() {
-  CWnd* info = GetDlgItem(IDC_INFO);
+  CWnd* info = GetDlgItem(kInfo);
   if (CFont* font = info->GetFont()) {
     LOGFONTW description{};
     font->GetLogFont(&description);
@@ -138,14 +141,14 @@ void CSensorWaveWindowBase::SetInfoLine() {
 }
 
 void CSensorWaveWindowBase::EnableModeRadios(BOOL enable) {
-  GetDlgItem(IDC_MODE_RAW)->EnableWindow(enable);
-  GetDlgItem(IDC_MODE_SHADOW)->EnableWindow(enable);
+  GetDlgItem(kModeRaw)->EnableWindow(enable);
+  GetDlgItem(kModeShadow)->EnableWindow(enable);
 }
 
 void CSensorWaveWindowBase::OnModeChanged() {
   ReadControls();
   SetPanelsWaveMode(m_mode);
-  GetDlgItem(IDC_2D_IMAGES)->EnableWindow(m_mode == WAVE_MODE_RAW);
+  GetDlgItem(k2DImages)->EnableWindow(m_mode == WAVE_MODE_RAW);
 }
 
 void CSensorWaveWindowBase::On2DImages() {
@@ -194,17 +197,17 @@ void CSensorWaveWindowBase::Follow2DState() {
   ReadControls();
   const auto* params =
       static_cast<const CalcParams*>(m_device->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
-  CheckDlgButton(IDC_LEVEL_SIMULATION, (params->calc_option & 1) ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(kLevelSimulation, (params->calc_option & 1) ? BST_CHECKED : BST_UNCHECKED);
   const int in2D = m_device->Is2DMode() ? 1 : 0;
   if (in2D != m_2dImages) {
-    CheckDlgButton(IDC_2D_IMAGES, in2D ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(k2DImages, in2D ? BST_CHECKED : BST_UNCHECKED);
     EnableModeRadios(!in2D);
     ReadControls();
     On2DStateChanged();
   }
-  GetDlgItem(IDC_LEVEL_MONITORING)->EnableWindow(!in2D);
+  GetDlgItem(kLevelMonitoring)->EnableWindow(!in2D);
   if (in2D && m_levelMonitoring) {
-    CheckDlgButton(IDC_LEVEL_MONITORING, BST_UNCHECKED);
+    CheckDlgButton(kLevelMonitoring, BST_UNCHECKED);
     KillTimer(kLevelMonitorTimer);
   }
   ReadControls();

@@ -8,26 +8,10 @@
 #include "variant/build_variant.h"
 #include "win/message_box.h"
 
+using namespace res::touch_mon;
+
 namespace {
 
-constexpr int kTouchText = 1034;
-constexpr int kButtonWaveforms = 1043;
-constexpr int kButtonParameters = 1044;
-constexpr int kButtonXyPlot = 1158;
-constexpr int kButtonLayout = 1065;
-constexpr int kButtonLightLine = 1154;
-constexpr int kButtonSampling = 1046;
-constexpr int kButtonCalibration = 1204;
-constexpr int kButtonWriteFlash = 1061;
-constexpr int kButtonSaveFile = 1159;
-constexpr int kButtonLoadFile = 1068;
-constexpr int kRadioSingle = 1038;
-constexpr int kRadioTriple = 1040;
-constexpr int kCheckTracking = 1042;
-constexpr int kCheckSendInput = 1055;
-constexpr int kButtonAdjustDebug = 1063;
-constexpr int kButtonCalcDebug = 1172;
-constexpr int kButtonRefInit = 1054;
 constexpr UINT kTextNoWinUsb = 125;
 constexpr UINT kMsgFlashWriteAsk = 900;
 constexpr UINT kMsgFlashDone = 902;
@@ -39,9 +23,12 @@ struct FlashButton {
   int id;
   int arg;
 };
-constexpr FlashButton kFlashWriteButtons[] = {{1144, 0}, {1145, 1}, {1146, 2}, {1148, 3}};
-constexpr FlashButton kFlashLoadButtons[] = {{1149, 5}, {1150, 6}, {1151, 7}, {1153, 8}};
-constexpr FlashButton kFlashClearButtons[] = {{1199, 9}, {1200, 10}, {1201, 11}, {1203, 12}};
+constexpr FlashButton kFlashWriteButtons[] = {
+    {kFlashWrite1, 0}, {kFlashWrite2, 1}, {kFlashWrite3, 2}, {kFlashWrite5, 3}};
+constexpr FlashButton kFlashLoadButtons[] = {
+    {kFlashLoad1, 5}, {kFlashLoad2, 6}, {kFlashLoad3, 7}, {kFlashLoad5, 8}};
+constexpr FlashButton kFlashClearButtons[] = {
+    {kFlashClear1, 9}, {kFlashClear2, 10}, {kFlashClear3, 11}, {kFlashClear5, 12}};
 
 POINT gSavedPosition = {CTouchMonDlg::kNoSavedPos, CTouchMonDlg::kNoSavedPos};
 

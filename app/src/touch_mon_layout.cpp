@@ -4,16 +4,10 @@
 #include "device/touch_dev_base.h"
 #include "variant/build_variant.h"
 
+using namespace res::touch_mon;
+
 namespace {
 
-constexpr int kModelCaption = 1057;
-constexpr int kSeparator = 1160;
-constexpr int kGroupParameters = 1161;
-constexpr int kButtonLayout = 1065;
-constexpr int kButtonLightLine = 1154;
-constexpr int kButtonSampling = 1046;
-constexpr int kButtonCalibration = 1204;
-constexpr int kButtonParameters = 1044;
 constexpr int kNoText = 0;
 
 constexpr const char16_t* kModelCaptions[] = {
@@ -22,8 +16,8 @@ constexpr const char16_t* kModelCaptions[] = {
 };
 
 // Shown only in the normal layout.
-constexpr int kNormalOnly[] = {kSeparator, kButtonLightLine, kButtonSampling, kGroupParameters, 1061, 1159,
-                               1068};
+constexpr int kNormalOnly[] = {kSeparator,        kButtonLightLine, kButtonSampling, kGroupParameters,
+                               kButtonWriteFlash, kButtonSaveFile,  kButtonLoadFile};
 
 }  // namespace
 
@@ -57,7 +51,7 @@ void CTouchMonDlg::LayoutControls() {
   MoveWindow(origin.x, origin.y, size.cx, size.cy);
   ShowWindow(SW_SHOW);
 
-  for (int id : {1039, 1040, 1042})
+  for (int id : {kRadioDual, kRadioTriple, kCheckTracking})
     if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
 
   const bool parameters = m_spec.configBoxFlag != 0 || (m_pDev && m_pDev->GetParamViewFlag());
@@ -67,26 +61,28 @@ void CTouchMonDlg::LayoutControls() {
   SetDlgItemText(kModelCaption, model >= 1 && model <= 8 ? kModelCaptions[model - 1] : u"model : undefined");
 
   PlaceControl(kModelCaption, kNoText, 5, 5, 450, 24);
-  PlaceControl(1034, kNoText, 5, 32, 450, 24);
-  PlaceControl(1043, 210, 5, 62, 120, 24);
+  PlaceControl(kTouchText, kNoText, 5, 32, 450, 24);
+  PlaceControl(kButtonWaveforms, 210, 5, 62, 120, 24);
   PlaceControl(kButtonParameters, 211, 128, 62, 120, 24);
-  PlaceControl(1158, 212, 251, 62, 120, 24);
+  PlaceControl(kButtonXyPlot, 212, 251, 62, 120, 24);
   PlaceControl(kButtonLayout, 213, 395, 62, 50, 24);
   PlaceControl(kSeparator, kNoText, 5, 89, 450, 11);
   PlaceControl(kButtonLightLine, 216, 5, 116, 120, 24);
   PlaceControl(kButtonSampling, 217, 128, 116, 120, 24);
   if (CWnd* calibration = GetDlgItem(kButtonCalibration)) calibration->MoveWindow(251, 116, 120, 24);
   PlaceControl(kGroupParameters, 221, 5, 143, 381, 54);
-  PlaceControl(1061, 218, 10, 161, 120, 24);
-  PlaceControl(1159, 219, 139, 161, 120, 24);
-  PlaceControl(1068, 220, 262, 161, 120, 24);
+  PlaceControl(kButtonWriteFlash, 218, 10, 161, 120, 24);
+  PlaceControl(kButtonSaveFile, 219, 139, 161, 120, 24);
+  PlaceControl(kButtonLoadFile, 220, 262, 161, 120, 24);
 
   if (m_layoutMode != kLayoutDebug) {
-    for (int id : {1041, 1038, 1039, 1040, 1042, 1055, 1063, 1035, 1036, 1037, 1054, 1172, kButtonLayout})
+    for (int id :
+         {kGroupFingerMode, kRadioSingle, kRadioDual, kRadioTriple, kCheckTracking, kCheckSendInput,
+          kButtonAdjustDebug, kEdit1, kEdit2, kEdit3, kButtonRefInit, kButtonCalcDebug, kButtonLayout})
       ShowControl(id, SW_HIDE);
     // The fifteen flash-page buttons.
-    for (int id = 1144; id <= 1153; ++id) ShowControl(id, SW_HIDE);
-    for (int id = 1199; id <= 1203; ++id) ShowControl(id, SW_HIDE);
+    for (int id = kFlashWrite1; id <= kFlashLoad5; ++id) ShowControl(id, SW_HIDE);
+    for (int id = kFlashClear1; id <= kFlashClear5; ++id) ShowControl(id, SW_HIDE);
     HideAndDisable(kButtonCalibration);
   }
   if (m_layoutMode == kLayoutCompact)

@@ -7,6 +7,8 @@
 #include "device/touch_dev_base.h"
 #include "engine/camera_geometry.h"
 
+using namespace res::xy_plot_child;
+
 namespace {
 
 // The rays' box inset, taken from the first sensor whose rays are drawn and kept for the run.
@@ -46,7 +48,7 @@ void CXYPlotChildDlg::SetScale(int index) {
 BOOL CXYPlotChildDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   MoveWindow(m_placement.left, m_placement.top, kBitmapSize, kBitmapSize);
-  m_canvas.Attach(IDC_CANVAS, this, [this] {
+  m_canvas.Attach(kCanvas, this, [this] {
     if (StartPoints()) ShowBitmap(m_backgroundDC);
   });
   if (m_canvas.m_hWnd) m_canvas.MoveWindow(0, 0, kBitmapSize, kBitmapSize);

@@ -5,6 +5,8 @@
 #include "win/controls.h"
 #include "win/window.h"
 
+using namespace res::xy_plot;
+
 namespace {
 
 constexpr POINT kCanvasAt{10, 40};
@@ -26,7 +28,7 @@ void CXYPlotDlg::SetRememberedTopLeft(POINT topLeft) {
 
 CXYPlotDlg::CXYPlotDlg(CTouchDevBase* device, CWnd* parent) : CDialog(IDD, parent), m_device(device) {
   if (device) m_spec = *device->GetSpec();
-  MapCommand(IDC_SCALE, CBN_SELCHANGE, [this] { OnScaleChanged(); });
+  MapCommand(kScale, CBN_SELCHANGE, [this] { OnScaleChanged(); });
 }
 
 CXYPlotDlg::~CXYPlotDlg() {
@@ -45,7 +47,7 @@ BOOL CXYPlotDlg::Create(CWnd* parent) {
 }
 
 void CXYPlotDlg::DoDataExchange(CDataExchange* dx) {
-  DDX_CBIndex(dx, IDC_SCALE, m_scaleIndex);
+  DDX_CBIndex(dx, kScale, m_scaleIndex);
 }
 
 BOOL CXYPlotDlg::OnInitDialog() {

@@ -3,6 +3,8 @@
 #include "dialog_item.h"
 #include "dialog_templates.h"
 #include "plat/dialog_template.h"
+#include "res/quad_demo_view_ids.h"
+#include "res/xy_plot_child_ids.h"
 #include "win/controls.h"
 #include "win/window.h"
 
@@ -13,26 +15,30 @@ void InstallQuadViewDialogs() {
   constexpr DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
 
   plat::DialogTemplate view;
-  view.id = 205;
+  view.id = quad_demo_view::kTemplate;
   view.caption = u"Quad Data View";
   view.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
   view.size = {800, 600};
   view.pixels = true;
   view.controls = {
-      DialogItem(1027, ControlClass::Button, u"raw", WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON,
-                 {30, 8, 110, 28}),
-      DialogItem(1028, ControlClass::Button, u"shadow", WS_VISIBLE | BS_AUTORADIOBUTTON, {114, 8, 194, 28}),
-      DialogItem(1030, ControlClass::Button, u"2D", WS_VISIBLE | WS_GROUP | check, {234, 8, 314, 28}),
-      DialogItem(1031, ControlClass::Button, u"LED OFF", WS_VISIBLE | check, {318, 8, 398, 28}),
+      DialogItem(quad_demo_view::kModeRaw, ControlClass::Button, u"raw",
+                 WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, {30, 8, 110, 28}),
+      DialogItem(quad_demo_view::kModeShadow, ControlClass::Button, u"shadow",
+                 WS_VISIBLE | BS_AUTORADIOBUTTON, {114, 8, 194, 28}),
+      DialogItem(quad_demo_view::k2D, ControlClass::Button, u"2D", WS_VISIBLE | WS_GROUP | check,
+                 {234, 8, 314, 28}),
+      DialogItem(quad_demo_view::kLedOff, ControlClass::Button, u"LED OFF", WS_VISIBLE | check,
+                 {318, 8, 398, 28}),
   };
   plat::registerDialogTemplate(plat::ResourceLanguage::English, std::move(view));
 
   plat::DialogTemplate canvas;
-  canvas.id = 171;
+  canvas.id = xy_plot_child::kTemplate;
   canvas.style = DS_SETFONT | DS_CONTROL | WS_CHILD | WS_VISIBLE;
   canvas.size = {572, 572};
   canvas.pixels = true;
-  canvas.controls = {DialogItem(1187, ControlClass::Static, u"", WS_VISIBLE, {10, 10, 562, 562})};
+  canvas.controls = {
+      DialogItem(xy_plot_child::kCanvas, ControlClass::Static, u"", WS_VISIBLE, {10, 10, 562, 562})};
   plat::registerDialogTemplate(plat::ResourceLanguage::English, std::move(canvas));
 }
 

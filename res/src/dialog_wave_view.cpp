@@ -3,6 +3,12 @@
 #include "dialog_item.h"
 #include "dialog_templates.h"
 #include "plat/dialog_template.h"
+#include "res/area_data_view_ids.h"
+#include "res/line_data_view_ids.h"
+#include "res/sensor_wave_view_ids.h"
+#include "res/sensor_wave_view_q_ids.h"
+#include "res/sensor_wave_window_ids.h"
+#include "res/wave_view_set_ids.h"
 #include "win/controls.h"
 #include "win/window.h"
 
@@ -13,24 +19,28 @@ namespace {
 // string table at layout. Reflection (1029) and Stop (1032) stay hidden.
 std::vector<plat::DialogControl> WaveControlRow() {
   using plat::ControlClass;
+  namespace ids = sensor_wave_window;
   constexpr DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
   return {
-      DialogItem(1225, ControlClass::Edit, u"", WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
+      DialogItem(ids::kInfo, ControlClass::Edit, u"", WS_VISIBLE | WS_BORDER | ES_READONLY | ES_AUTOHSCROLL,
                  {8, 8, 788, 28}),
-      DialogItem(1026, ControlClass::Static, u"Mode:", WS_VISIBLE | SS_LEFT, {8, 36, 48, 54}),
-      DialogItem(1027, ControlClass::Button, u"Raw", WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON,
-                 {53, 36, 123, 54}),
-      DialogItem(1028, ControlClass::Button, u"Shadow", WS_VISIBLE | BS_AUTORADIOBUTTON, {128, 36, 198, 54}),
-      DialogItem(1029, ControlClass::Button, u"Reflection", WS_DISABLED | BS_AUTORADIOBUTTON,
+      DialogItem(ids::kModeLabel, ControlClass::Static, u"Mode:", WS_VISIBLE | SS_LEFT, {8, 36, 48, 54}),
+      DialogItem(ids::kModeRaw, ControlClass::Button, u"Raw",
+                 WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, {53, 36, 123, 54}),
+      DialogItem(ids::kModeShadow, ControlClass::Button, u"Shadow", WS_VISIBLE | BS_AUTORADIOBUTTON,
+                 {128, 36, 198, 54}),
+      DialogItem(ids::kModeReflection, ControlClass::Button, u"Reflection", WS_DISABLED | BS_AUTORADIOBUTTON,
                  {203, 36, 283, 54}),
-      DialogItem(1032, ControlClass::Button, u"Stop", WS_GROUP | check, {288, 36, 368, 54}),
-      DialogItem(1030, ControlClass::Button, u"2D images", WS_VISIBLE | WS_GROUP | check, {373, 36, 453, 54}),
-      DialogItem(1031, ControlClass::Button, u"LED OFF", WS_VISIBLE | check, {458, 36, 538, 54}),
-      DialogItem(1053, ControlClass::Button, u"All-line image", WS_VISIBLE | WS_TABSTOP, {543, 35, 643, 56}),
-      DialogItem(1186, ControlClass::Button, u"Level tracking simulation", WS_VISIBLE | check,
-                 {653, 36, 813, 54}),
-      DialogItem(1187, ControlClass::Button, u"Level tracking monitoring", WS_VISIBLE | check,
-                 {653, 56, 813, 74}),
+      DialogItem(ids::kStop, ControlClass::Button, u"Stop", WS_GROUP | check, {288, 36, 368, 54}),
+      DialogItem(ids::k2DImages, ControlClass::Button, u"2D images", WS_VISIBLE | WS_GROUP | check,
+                 {373, 36, 453, 54}),
+      DialogItem(ids::kLedOff, ControlClass::Button, u"LED OFF", WS_VISIBLE | check, {458, 36, 538, 54}),
+      DialogItem(ids::kAllLineImage, ControlClass::Button, u"All-line image", WS_VISIBLE | WS_TABSTOP,
+                 {543, 35, 643, 56}),
+      DialogItem(ids::kLevelSimulation, ControlClass::Button, u"Level tracking simulation",
+                 WS_VISIBLE | check, {653, 36, 813, 54}),
+      DialogItem(ids::kLevelMonitoring, ControlClass::Button, u"Level tracking monitoring",
+                 WS_VISIBLE | check, {653, 56, 813, 74}),
   };
 }
 
@@ -50,17 +60,19 @@ plat::DialogTemplate WaveWindow(int id, SIZE size) {
 void InstallWaveViewDialogs() {
   using plat::ControlClass;
   // The waveform window: the panels are made in code; 1033 is only offered with auto offset.
-  plat::DialogTemplate wave = WaveWindow(133, {824, 600});
-  wave.controls.push_back(DialogItem(1033, ControlClass::Button, u"with auto offset adj.",
-                                     WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP, {468, 56, 628, 74}));
+  plat::DialogTemplate wave = WaveWindow(sensor_wave_view::kTemplate, {824, 600});
+  wave.controls.push_back(DialogItem(sensor_wave_view::kAutoOffset, ControlClass::Button,
+                                     u"with auto offset adj.", WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP,
+                                     {468, 56, 628, 74}));
   plat::registerDialogTemplate(plat::ResourceLanguage::English, std::move(wave));
 
   // The four-camera waveform window: four wave-view sets made in code.
-  plat::registerDialogTemplate(plat::ResourceLanguage::English, WaveWindow(197, {824, 700}));
+  plat::registerDialogTemplate(plat::ResourceLanguage::English,
+                               WaveWindow(sensor_wave_view_q::kTemplate, {824, 700}));
 
   // The wave-view set: an empty child its owner places.
   plat::DialogTemplate set;
-  set.id = 198;
+  set.id = wave_view_set::kTemplate;
   set.style = DS_SETFONT | DS_CONTROL | WS_CHILD | WS_VISIBLE;
   set.size = {808, 200};
   set.pixels = true;
@@ -68,27 +80,29 @@ void InstallWaveViewDialogs() {
 
   // The line panel: the plot and the therm row, placed and shown by the panel.
   plat::DialogTemplate line;
-  line.id = 131;
+  line.id = line_data_view::kTemplate;
   line.style = DS_SETFONT | DS_CONTROL | WS_CHILD | WS_VISIBLE;
   line.size = {808, 217};
   line.pixels = true;
   line.controls = {
-      DialogItem(1024, ControlClass::Static, u"", WS_VISIBLE | SS_NOTIFY, {4, 4, 804, 190}),
-      DialogItem(1205, ControlClass::Button, u"therm calc", WS_VISIBLE | WS_TABSTOP, {620, 194, 710, 215}),
-      DialogItem(1206, ControlClass::Edit, u"", WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL,
-                 {8, 195, 616, 214}),
-      DialogItem(1207, ControlClass::Button, u"Apply", WS_VISIBLE | WS_DISABLED | WS_TABSTOP,
-                 {714, 194, 804, 215}),
+      DialogItem(line_data_view::kPlot, ControlClass::Static, u"", WS_VISIBLE | SS_NOTIFY, {4, 4, 804, 190}),
+      DialogItem(line_data_view::kThermCalc, ControlClass::Button, u"therm calc", WS_VISIBLE | WS_TABSTOP,
+                 {620, 194, 710, 215}),
+      DialogItem(line_data_view::kThermResult, ControlClass::Edit, u"",
+                 WS_VISIBLE | ES_READONLY | ES_AUTOHSCROLL, {8, 195, 616, 214}),
+      DialogItem(line_data_view::kThermApply, ControlClass::Button, u"Apply",
+                 WS_VISIBLE | WS_DISABLED | WS_TABSTOP, {714, 194, 804, 215}),
   };
   plat::registerDialogTemplate(plat::ResourceLanguage::English, std::move(line));
 
   // The area panel: the image control the 2D rows are stretched onto.
   plat::DialogTemplate area;
-  area.id = 134;
+  area.id = area_data_view::kTemplate;
   area.style = DS_SETFONT | DS_CONTROL | WS_CHILD;
   area.size = {808, 51};
   area.pixels = true;
-  area.controls = {DialogItem(1031, ControlClass::Static, u"", WS_VISIBLE | SS_NOTIFY, {4, 2, 804, 47})};
+  area.controls = {
+      DialogItem(area_data_view::kImage, ControlClass::Static, u"", WS_VISIBLE | SS_NOTIFY, {4, 2, 804, 47})};
   plat::registerDialogTemplate(plat::ResourceLanguage::English, std::move(area));
 }
 

@@ -3,6 +3,7 @@
 #include "dialog_item.h"
 #include "dialog_templates.h"
 #include "plat/dialog_template.h"
+#include "res/xy_plot_ids.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/window.h"
@@ -13,14 +14,14 @@ void InstallXYPlotDialog() {
   using plat::ControlClass;
 
   plat::DialogTemplate plot;
-  plot.id = 170;
+  plot.id = xy_plot::kTemplate;
   plot.caption = u"X-Y Plot";
   plot.style = DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
   plot.size = {572, 602};
   plot.pixels = true;
   plat::DialogControl scale =
-      DialogItem(1188, ControlClass::ComboBox, u"", WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL,
-                 {10, 10, 160, 34});
+      DialogItem(xy_plot::kScale, ControlClass::ComboBox, u"",
+                 WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, {10, 10, 160, 34});
   scale.items = {u"Twice Scale", u"Same Scale", u"Mini Twice Scale", u"Mini Same Scale"};
   plot.controls = {scale, DialogItem(IDCANCEL, ControlClass::Button, u"Cancel", WS_VISIBLE | WS_TABSTOP,
                                      {206, 8, 286, 32})};

@@ -12,12 +12,15 @@
 #include "plat/compose.h"
 #include "plat/dialog_template.h"
 #include "plat/message_queue.h"
+#include "res/message_dialog_kw1_ids.h"
 #include "res/resources.h"
 #include "testkit/session.h"
 #include "win/dialog.h"
 #include "win/window.h"
 
 namespace {
+
+namespace message = res::message_dialog_kw1;
 
 using plat::ControlClass;
 
@@ -283,9 +286,9 @@ TEST(MessageDialogKw1, LaysItselfOutAndClosesWhenADeviceIsLost) {
     EXPECT_EQ(client.Width(), 410);
     EXPECT_EQ(client.Height(), 101);
     EXPECT_EQ(session.findByCaption(u"Sensor"), h);
-    EXPECT_EQ(session.text(h, CMessageDialogKw1::kTextId), u"Writing the flash");
+    EXPECT_EQ(session.text(h, message::kText), u"Writing the flash");
     EXPECT_EQ(session.text(h, IDOK), u"Close");
-    const CRect text = PlaceOf(h, session.control(h, CMessageDialogKw1::kTextId));
+    const CRect text = PlaceOf(h, session.control(h, message::kText));
     EXPECT_EQ(text, CRect(5, 5, 405, 65));
     EXPECT_EQ(PlaceOf(h, session.control(h, IDOK)), CRect(115, 70, 295, 96));
     const QImage shot = session.capture(h).copy(text.left, text.top, text.Width(), text.Height());

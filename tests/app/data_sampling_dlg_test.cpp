@@ -20,6 +20,8 @@
 #include "engine/calc_records.h"
 #include "plat/device_bus.h"
 #include "plat/file_faults.h"
+#include "res/data_sampling_ids.h"
+#include "res/hub_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -28,8 +30,7 @@
 
 namespace {
 
-constexpr int kCapture = 1124, kClearAll = 1125, kSave = 1126, kList = 1123, kStatus = 1128, kCount = 1129,
-              kCancelLast = 1130;
+namespace ids = res::data_sampling;
 
 class Thrower : public CMsgThrower {};
 
@@ -37,7 +38,7 @@ class Thrower : public CMsgThrower {};
 class Owner : public CDialog {
  public:
   static constexpr UINT kClosed = WM_APP + 77;
-  Owner() : CDialog(104) {}
+  Owner() : CDialog(res::hub::kTemplate) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == kClosed) {
       ++closed;
@@ -82,7 +83,7 @@ class DataSampling : public ::testing::Test {
     plat::deviceBus().useVirtual();
     res::InstallResources(res::Program::Halvex);
     SetBroadCaster(&broadcaster_);
-    owner_.Create(104, nullptr);
+    owner_.Create(res::hub::kTemplate, nullptr);
     sim::SensorConfig config;
     config.model = model;
     sensor_ = sim::attachSensor(config);
@@ -123,7 +124,7 @@ class DataSampling : public ::testing::Test {
   void CaptureSamples(int count) {
     for (int i = 0; i < count; ++i) {
       ValidFrame(100 + i);
-      Click(kCapture);
+      Click(ids::kButtonCapture);
     }
   }
 
@@ -138,10 +139,11 @@ class DataSampling : public ::testing::Test {
 };
 
 TEST_F(DataSampling, OpensEmptyWithOnlyCaptureEnabled) {
-  EXPECT_EQ(session_.findDialog(153), window());
-  EXPECT_EQ(session_.text(window(), kCount), u"Number of samples:  0");
-  EXPECT_TRUE(session_.isEnabled(window(), kCapture));
-  for (int id : {kClearAll, kCancelLast, kSave}) EXPECT_FALSE(session_.isEnabled(window(), id)) << id;
+  EXPECT_EQ(session_.findDialog(ids::kTemplate), window());
+  EXPECT_EQ(session_.text(window(), ids::kCountLabel), u"Number of samples:  0");
+  EXPECT_TRUE(session_.isEnabled(window(), ids::kButtonCapture));
+  for (int id : {ids::kButtonClearAll, ids::kButtonCancelLast, ids::kButtonSave})
+    EXPECT_FALSE(session_.isEnabled(window(), id)) << id;
   EXPECT_TRUE(GetWindowLongW(window(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_TRUE(GetWindowLongW(window(), GWL_EXSTYLE) & WS_EX_LAYERED);
 }
@@ -159,20 +161,20 @@ TEST_F(DataSampling, TwoCameraFramesAreJudgedByBothShadowBitsAndTheLineMargins) 
   };
   for (const auto& c : cases) {
     Frame(c.csts, {c.r, c.l});
-    EXPECT_EQ(session_.text(window(), kStatus), c.status) << c.csts << " " << c.r << " " << c.l;
+    EXPECT_EQ(session_.text(window(), ids::kStatusLine), c.status) << c.csts << " " << c.r << " " << c.l;
   }
   // The last frame was not valid, but the first was taken within 700 ms: it is the one captured.
-  Click(kCapture);
-  EXPECT_EQ(session_.text(window(), kList),
+  Click(ids::kButtonCapture);
+  EXPECT_EQ(session_.text(window(), ids::kList),
             u"01: csts=C0, lppl=" + Num(L() - 10) + u"." + Num(L() - 10 + 1000) + u", rppl=10.1010\r\n");
 }
 
 TEST_F(DataSampling, FourCameraFrameWithTwoShadowsOnOneCameraIsRefusedAndShowsTheCounts) {
   ASSERT_EQ(spec_.cameraCount, 4);
   Frame(0x300C1, {100, 200, 300, 400}, {1, 1, 2, 1});
-  EXPECT_EQ(session_.text(window(), kStatus), u"L1 R1 C2 D1");
+  EXPECT_EQ(session_.text(window(), ids::kStatusLine), u"L1 R1 C2 D1");
   const size_t before = Beeps();
-  Click(kCapture);
+  Click(ids::kButtonCapture);
   ASSERT_EQ(Beeps(), before + 1);
   EXPECT_EQ(session_.beeps().back().frequency, 19000u);
   EXPECT_EQ(session_.beeps().back().durationMs, 1u);
@@ -181,9 +183,9 @@ TEST_F(DataSampling, FourCameraFrameWithTwoShadowsOnOneCameraIsRefusedAndShowsTh
   // Two camera bits are enough; a centre at 9 is not.
   Frame(0x10080, {100, 200, 300, 400}, {1, 1, 1, 1});
   Frame(0x00080, {100, 200, 300, 9}, {1, 1, 1, 1});
-  EXPECT_EQ(session_.text(window(), kStatus), u"L1 R1 C1 D1");
-  Click(kCapture);
-  EXPECT_EQ(session_.text(window(), kList),
+  EXPECT_EQ(session_.text(window(), ids::kStatusLine), u"L1 R1 C1 D1");
+  Click(ids::kButtonCapture);
+  EXPECT_EQ(session_.text(window(), ids::kList),
             u"01:csts:10080, L:200.1200, R:100.1100, C:300.1300, D:400.1400\r\n");
 }
 
@@ -191,65 +193,66 @@ TEST_F(DataSampling, FourCameraFrameWithTwoShadowsOnOneCameraIsRefusedAndShowsTh
 // for one taken at time 0.
 TEST_F(DataSampling, CaptureNeedsAValidFrameOfTheLast700msAndTakesEachFrameOnce) {
   const size_t before = Beeps();
-  Click(kCapture);
+  Click(ids::kButtonCapture);
   EXPECT_EQ(Beeps(), before + 1);
   EXPECT_EQ(window_->SampleCount(), 0);
 
   ValidFrame();
-  Click(kCapture);
+  Click(ids::kButtonCapture);
   EXPECT_EQ(window_->SampleCount(), 1);
-  EXPECT_EQ(session_.text(window(), kCount), u"Number of samples:  1");
-  EXPECT_TRUE(session_.isEnabled(window(), kCancelLast));
-  EXPECT_TRUE(session_.isEnabled(window(), kClearAll));
-  EXPECT_FALSE(session_.isEnabled(window(), kSave));
-  Click(kCapture);
+  EXPECT_EQ(session_.text(window(), ids::kCountLabel), u"Number of samples:  1");
+  EXPECT_TRUE(session_.isEnabled(window(), ids::kButtonCancelLast));
+  EXPECT_TRUE(session_.isEnabled(window(), ids::kButtonClearAll));
+  EXPECT_FALSE(session_.isEnabled(window(), ids::kButtonSave));
+  Click(ids::kButtonCapture);
   EXPECT_EQ(window_->SampleCount(), 1);
   EXPECT_EQ(Beeps(), before + 2);
 
   ValidFrame();
   session_.advance(701);
-  Click(kCapture);
+  Click(ids::kButtonCapture);
   EXPECT_EQ(window_->SampleCount(), 1);
   ValidFrame();
   session_.advance(700);
-  Click(kCapture);
+  Click(ids::kButtonCapture);
   EXPECT_EQ(window_->SampleCount(), 2);
   EXPECT_EQ(Beeps(), before + 3);
 }
 
 TEST_F(DataSampling, SaveIsEnabledExactlyAtTwentyFiveSamples) {
   CaptureSamples(24);
-  EXPECT_FALSE(session_.isEnabled(window(), kSave));
+  EXPECT_FALSE(session_.isEnabled(window(), ids::kButtonSave));
   CaptureSamples(1);
-  EXPECT_TRUE(session_.isEnabled(window(), kSave));
-  EXPECT_EQ(session_.text(window(), kCount), u"Number of samples:  25");
+  EXPECT_TRUE(session_.isEnabled(window(), ids::kButtonSave));
+  EXPECT_EQ(session_.text(window(), ids::kCountLabel), u"Number of samples:  25");
   const size_t before = Beeps();
   CaptureSamples(1);
   EXPECT_EQ(window_->SampleCount(), 25);
   EXPECT_EQ(Beeps(), before + 1);
-  const std::u16string list = session_.text(window(), kList);
+  const std::u16string list = session_.text(window(), ids::kList);
   EXPECT_NE(list.find(u"25:csts:300C1, L:101.1101"), std::u16string::npos);
 
-  Click(kCancelLast);
+  Click(ids::kButtonCancelLast);
   EXPECT_EQ(window_->SampleCount(), 24);
-  EXPECT_FALSE(session_.isEnabled(window(), kSave));
-  EXPECT_EQ(session_.text(window(), kList).find(u"25:"), std::u16string::npos);
-  Click(kClearAll);
+  EXPECT_FALSE(session_.isEnabled(window(), ids::kButtonSave));
+  EXPECT_EQ(session_.text(window(), ids::kList).find(u"25:"), std::u16string::npos);
+  Click(ids::kButtonClearAll);
   EXPECT_EQ(window_->SampleCount(), 0);
-  EXPECT_EQ(session_.text(window(), kList), u"");
-  EXPECT_EQ(session_.text(window(), kCount), u"Number of samples:  0");
-  for (int id : {kClearAll, kCancelLast, kSave}) EXPECT_FALSE(session_.isEnabled(window(), id)) << id;
+  EXPECT_EQ(session_.text(window(), ids::kList), u"");
+  EXPECT_EQ(session_.text(window(), ids::kCountLabel), u"Number of samples:  0");
+  for (int id : {ids::kButtonClearAll, ids::kButtonCancelLast, ids::kButtonSave})
+    EXPECT_FALSE(session_.isEnabled(window(), id)) << id;
 }
 
 TEST_F(DataSampling, CancelLastDownToEmptyDisablesCancelAndClear) {
   CaptureSamples(2);
-  Click(kCancelLast);
-  EXPECT_TRUE(session_.isEnabled(window(), kCancelLast));
-  Click(kCancelLast);
+  Click(ids::kButtonCancelLast);
+  EXPECT_TRUE(session_.isEnabled(window(), ids::kButtonCancelLast));
+  Click(ids::kButtonCancelLast);
   EXPECT_EQ(window_->SampleCount(), 0);
-  EXPECT_FALSE(session_.isEnabled(window(), kCancelLast));
-  EXPECT_FALSE(session_.isEnabled(window(), kClearAll));
-  EXPECT_EQ(session_.text(window(), kList), u"");
+  EXPECT_FALSE(session_.isEnabled(window(), ids::kButtonCancelLast));
+  EXPECT_FALSE(session_.isEnabled(window(), ids::kButtonClearAll));
+  EXPECT_EQ(session_.text(window(), ids::kList), u"");
 }
 
 TEST_F(DataSampling, SaveWritesTheSameLinesToTheDatedAndTheFixedFileThenEmptiesTheList) {
@@ -257,9 +260,9 @@ TEST_F(DataSampling, SaveWritesTheSameLinesToTheDatedAndTheFixedFileThenEmptiesT
   session_.setLocalTime({2026, 3, 0, 7, 9, 5, 4, 0});
   for (int i = 0; i < 25; ++i) {
     Frame(i == 0 ? 0x800000C1u : 0xC0u, {20 + i, 300});
-    Click(kCapture);
+    Click(ids::kButtonCapture);
   }
-  Click(kSave);
+  Click(ids::kButtonSave);
 
   const auto fixed = session_.sandbox() / "RES.dat";
   const auto dated = session_.sandbox() / "RES_260307_090504.dat";
@@ -294,8 +297,8 @@ TEST_F(DataSampling, SaveWritesTheSameLinesToTheDatedAndTheFixedFileThenEmptiesT
   EXPECT_EQ(Split(lines[25], "\t")[30], "44");
 
   EXPECT_EQ(window_->SampleCount(), 0);
-  EXPECT_EQ(session_.text(window(), kList), u"");
-  EXPECT_FALSE(session_.isEnabled(window(), kSave));
+  EXPECT_EQ(session_.text(window(), ids::kList), u"");
+  EXPECT_FALSE(session_.isEnabled(window(), ids::kButtonSave));
   ASSERT_EQ(session_.messageBoxes().size(), 1u);
   const std::u16string message = session_.messageBoxes()[0].text;
   EXPECT_NE(message.find(u"\\RES.dat\r\n"), std::u16string::npos)
@@ -306,7 +309,7 @@ TEST_F(DataSampling, SaveWritesTheSameLinesToTheDatedAndTheFixedFileThenEmptiesT
 
 TEST_F(DataSampling, FourCameraFilesCarryTheCAndDColumns) {
   CaptureSamples(25);
-  Click(kSave);
+  Click(ids::kButtonSave);
   const std::string text = ReadFile(session_.sandbox() / "RES.dat");
   const std::vector<std::string> lines = Split(text, "\r\n");
   ASSERT_EQ(lines.size(), 27u);
@@ -325,7 +328,7 @@ TEST_F(DataSampling, FourCameraFilesCarryTheCAndDColumns) {
 TEST_F(DataSampling, JapaneseResourcesGiveTheJapaneseSaveMessage) {
   session_.setLanguage(plat::ResourceLanguage::Japanese);
   CaptureSamples(25);
-  Click(kSave);
+  Click(ids::kButtonSave);
   ASSERT_EQ(session_.messageBoxes().size(), 1u);
   const std::u16string message = session_.messageBoxes()[0].text;
   EXPECT_NE(message.find(u".dat\r\nの2ファイルが出力されました。ご確認ください。"), std::u16string::npos);
@@ -335,9 +338,9 @@ TEST_F(DataSampling, JapaneseResourcesGiveTheJapaneseSaveMessage) {
 TEST_F(DataSampling, SaveThatCannotCreateItsFilesKeepsTheSamples) {
   std::filesystem::create_directory(session_.sandbox() / "RES.dat");
   CaptureSamples(25);
-  Click(kSave);
+  Click(ids::kButtonSave);
   EXPECT_EQ(window_->SampleCount(), 25);
-  EXPECT_TRUE(session_.isEnabled(window(), kSave));
+  EXPECT_TRUE(session_.isEnabled(window(), ids::kButtonSave));
   ASSERT_EQ(session_.messageBoxes().size(), 1u);
   EXPECT_EQ(session_.messageBoxes()[0].icon, static_cast<UINT>(MB_ICONERROR));
   EXPECT_EQ(session_.messageBoxes()[0].text.find(u"file was output"), std::u16string::npos);
@@ -355,15 +358,15 @@ TEST_F(DataSampling, ADeviceClosedWhileTheSaveMessageIsUpIsNeverReadAgain) {
     device_.reset();
     return IDOK;
   });
-  Click(kSave);
+  Click(ids::kButtonSave);
   EXPECT_EQ(device_, nullptr);
   EXPECT_TRUE(std::filesystem::exists(session_.sandbox() / "RES.dat"));
-  const std::u16string status = session_.text(window(), kStatus);
+  const std::u16string status = session_.text(window(), ids::kStatusLine);
   BroadcastEvent late;
   late.device = gone;
   thrower_.Throw(EBC_CALC_DONE, &late);
   session_.runUntilIdle();
-  EXPECT_EQ(session_.text(window(), kStatus), status);
+  EXPECT_EQ(session_.text(window(), ids::kStatusLine), status);
 }
 
 // The disk fills up while the files are written: the failure is shown with its reason, the
@@ -372,7 +375,7 @@ TEST_F(DataSampling, SaveOntoAFullDiskKeepsTheSamplesAndTheEarlierFile) {
   std::ofstream(session_.sandbox() / "RES.dat", std::ios::binary) << "earlier\r\n";
   CaptureSamples(25);
   plat::setFreeDiskSpace(2000);
-  Click(kSave);
+  Click(ids::kButtonSave);
   plat::setFreeDiskSpace(std::nullopt);
   EXPECT_EQ(window_->SampleCount(), 25);
   ASSERT_EQ(session_.messageBoxes().size(), 1u);
@@ -386,7 +389,7 @@ TEST_F(DataSampling, SaveOntoAFullDiskKeepsTheSamplesAndTheEarlierFile) {
 TEST_F(DataSampling, EmptyListRefusesCancelClearAndSaveWithABeep) {
   const size_t before = Beeps();
   // The disabled buttons are pressed the way a program would.
-  for (int id : {kCancelLast, kClearAll, kSave}) {
+  for (int id : {ids::kButtonCancelLast, ids::kButtonClearAll, ids::kButtonSave}) {
     SendMessageW(window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     session_.runUntilIdle();
   }

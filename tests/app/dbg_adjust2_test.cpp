@@ -10,10 +10,15 @@
 #include "app/hub_messages.h"
 #include "app/main_dlg.h"
 #include "engine/calc_records.h"
+#include "res/dbg_adjust2_child_ids.h"
+#include "res/dbg_adjust2_ids.h"
 #include "res/resources.h"
 #include "wave_view_support.h"
 
 namespace {
+
+namespace profile = res::dbg_adjust2;
+namespace profile_canvas = res::dbg_adjust2_child;
 
 class RowProfile : public wave_test::WaveViewFixture {
  protected:
@@ -37,11 +42,11 @@ class RowProfile : public wave_test::WaveViewFixture {
     return dynamic_cast<CDbgAdjust2Dlg*>(hub.GetSlot(HUB_SLOT_ADJUST_DEBUG2));
   }
   void Click(int id) {
-    Window()->CheckRadioButton(CDbgAdjust2Dlg::IDC_MODE_SUM, CDbgAdjust2Dlg::IDC_MODE_SEGMENT, id);
+    Window()->CheckRadioButton(profile::kModeSum, profile::kModeSegment, id);
     Window()->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
   }
   int Selection() {
-    return static_cast<int>(Window()->SendDlgItemMessage(CDbgAdjust2Dlg::IDC_INDEX, CB_GETCURSEL, 0, 0));
+    return static_cast<int>(Window()->SendDlgItemMessage(profile::kIndex, CB_GETCURSEL, 0, 0));
   }
   std::vector<BYTE> Line(BYTE level) { return std::vector<BYTE>(device->GetSpec()->pixelsPerLine, level); }
   const CamCalcParams& Detection(int camera) {
@@ -90,7 +95,7 @@ TEST_F(RowProfile, SumsRowsOnePerComputeIgnoresRowsAboveTheImageAndClosesWithThe
          session.advance(100);
          // Row number r is plotted at y = rows - r, its sum shifted right by 7; the lower guide
          // lies half the 2D window below the brightest row.
-         const QImage canvas = session.capture(session.control(r->m_hWnd, CDbgAdjust2ChildDlg::IDC_CANVAS));
+         const QImage canvas = session.capture(session.control(r->m_hWnd, profile_canvas::kCanvas));
          EXPECT_EQ(wave_test::PixelAt(canvas, static_cast<int>((windowPixels * 10) >> 7), 0),
                    CDbgAdjust2ChildDlg::kProfileColor);
          // One point per row: row 40's value stands alone on its line, not joined to row 39's 0.
@@ -125,22 +130,22 @@ TEST_F(RowProfile, ModeSwitchesCarryTheIndexAndPixelAndSegmentValuesFollow) {
   Run({[&] {
          ASSERT_NE(Window(), nullptr);
          EXPECT_EQ(Selection(), 0);
-         Click(CDbgAdjust2Dlg::IDC_MODE_PIXEL);
-         Window()->SendDlgItemMessage(CDbgAdjust2Dlg::IDC_INDEX, CB_SETCURSEL, 37, 0);
-         Window()->SendMessage(WM_COMMAND, MAKEWPARAM(CDbgAdjust2Dlg::IDC_INDEX, CBN_SELCHANGE), 0);
+         Click(profile::kModePixel);
+         Window()->SendDlgItemMessage(profile::kIndex, CB_SETCURSEL, 37, 0);
+         Window()->SendMessage(WM_COMMAND, MAKEWPARAM(profile::kIndex, CBN_SELCHANGE), 0);
          EXPECT_EQ(Window()->GetChild(0)->GetMode(), 1);
          EXPECT_EQ(Window()->GetChild(1)->GetIndex(), 37);
          ThrowLine(EBC_DEV_GOT_SINGLE_LINE, 0, 5, line);
        },
        [&] {
          EXPECT_EQ(Window()->GetChild(0)->GetValue(5), 200u);
-         Click(CDbgAdjust2Dlg::IDC_MODE_SEGMENT);
+         Click(profile::kModeSegment);
          EXPECT_EQ(Selection(), 37 / segmentWidth);
-         Click(CDbgAdjust2Dlg::IDC_MODE_PIXEL);
+         Click(profile::kModePixel);
          EXPECT_EQ(Selection(), segmentWidth);
-         Click(CDbgAdjust2Dlg::IDC_MODE_SEGMENT);
-         Window()->SendDlgItemMessage(CDbgAdjust2Dlg::IDC_INDEX, CB_SETCURSEL, 3, 0);
-         Window()->SendMessage(WM_COMMAND, MAKEWPARAM(CDbgAdjust2Dlg::IDC_INDEX, CBN_SELCHANGE), 0);
+         Click(profile::kModeSegment);
+         Window()->SendDlgItemMessage(profile::kIndex, CB_SETCURSEL, 3, 0);
+         Window()->SendMessage(WM_COMMAND, MAKEWPARAM(profile::kIndex, CBN_SELCHANGE), 0);
          EXPECT_EQ(Window()->GetChild(0)->GetMode(), 2);
          ThrowLine(EBC_DEV_GOT_SINGLE_LINE, 0, 6, line);
        },
@@ -149,7 +154,7 @@ TEST_F(RowProfile, ModeSwitchesCarryTheIndexAndPixelAndSegmentValuesFollow) {
          const int from = std::max<int>(3 * segmentWidth, Detection(0).first);
          const int to = 4 * segmentWidth - 1;
          EXPECT_EQ(Window()->GetChild(0)->GetValue(6), static_cast<DWORD>((from + to) / 2));
-         Click(CDbgAdjust2Dlg::IDC_MODE_SUM);
+         Click(profile::kModeSum);
          EXPECT_EQ(Selection(), 0);
          EXPECT_EQ(Window()->GetChild(0)->GetMode(), 0);
          Window()->SendMessage(WM_COMMAND, IDCANCEL, 0);

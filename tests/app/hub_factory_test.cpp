@@ -7,6 +7,7 @@
 #include "app/hub_messages.h"
 #include "app/hub_placeholder.h"
 #include "hub_support.h"
+#include "res/xy_plot_ids.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(HubWindowFactory, ASlotKeepsWhatWasSetUntilReset) {
   auto* placeholder = dynamic_cast<CHubPlaceholderDlg*>(made.get());
   ASSERT_NE(placeholder, nullptr);
   EXPECT_EQ(placeholder->Slot(), HUB_SLOT_XY_PLOT);
-  EXPECT_EQ(HubSlotTemplateId(HUB_SLOT_XY_PLOT), 170);
+  EXPECT_EQ(HubSlotTemplateId(HUB_SLOT_XY_PLOT), res::xy_plot::kTemplate);
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include "app/main_dlg.h"
 #include "app/sensor_wave_view_dlg.h"
 #include "app/sensor_wave_view_q.h"
+#include "res/sensor_wave_window_ids.h"
 #include "wave_view_support.h"
 
 namespace {
+
+namespace wave = res::sensor_wave_window;
 
 // The hub with the waveform windows in their slots, over a connected sensor.
 class HubWaveView : public wave_test::WaveViewFixture {
@@ -57,7 +60,7 @@ TEST_F(HubWaveView, OneWaveformWindowPerSlotClosedThroughTheHub) {
       [&] {
         auto* quad = dynamic_cast<CSensorWaveViewQ*>(hub.GetSlot(HUB_SLOT_WAVE_VIEW_Q));
         ASSERT_NE(quad, nullptr);
-        session.check(quad->m_hWnd, CSensorWaveViewQ::IDC_LED_OFF, true);
+        session.check(quad->m_hWnd, wave::kLedOff, true);
         EXPECT_EQ(device->GetLedOn(), 0);
         quad->SendMessage(WM_CLOSE);
       },

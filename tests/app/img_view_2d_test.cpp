@@ -14,6 +14,8 @@
 #include "app/hub_messages.h"
 #include "app/img_view_2d_dlg.h"
 #include "app/main_dlg.h"
+#include "res/hub_ids.h"
+#include "res/img_view_2d_ids.h"
 #include "wave_view_support.h"
 #include "win/controls.h"
 #include "win/file_dialog.h"
@@ -21,6 +23,8 @@
 #include "win/window_dc.h"
 
 namespace {
+
+namespace ids = res::img_view_2d;
 
 using wave_test::PixelAt;
 
@@ -64,7 +68,7 @@ std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path
 // Stands in for the hub: records what the window posts it.
 class HubRecorder : public CDialog {
  public:
-  HubRecorder() : CDialog(104) {}
+  HubRecorder() : CDialog(res::hub::kTemplate) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message >= WM_HUB_OPEN_KIND && message <= WM_HUB_CLOSE_ADJUST_DEBUG2) {
       posts.emplace_back(message, wParam);
@@ -107,7 +111,7 @@ class ImgView2D : public wave_test::WaveViewFixture {
   }
   // The image control of a camera as it is on screen.
   QImage Picture(int camera) {
-    const int id = camera == 0 ? C2DImgViewDlg::IDC_R_IMAGE : C2DImgViewDlg::IDC_L_IMAGE;
+    const int id = camera == 0 ? ids::kRImage : ids::kLImage;
     return session.capture(session.control(window->m_hWnd, id));
   }
   int CountOf(const QImage& image, COLORREF color) {
@@ -147,21 +151,20 @@ TEST_F(ImgView2D, LaysOutBothImagesOnTheMonitorItOpensOn) {
   EXPECT_EQ(frame.right - frame.left, 960 + 14);
   EXPECT_EQ(frame.bottom - frame.top, 2 * 152 + 152);
   EXPECT_TRUE(window->IsWindowVisible());
-  const RECT l = wave_test::RectInParent(*window->GetDlgItem(C2DImgViewDlg::IDC_L_IMAGE));
-  const RECT r = wave_test::RectInParent(*window->GetDlgItem(C2DImgViewDlg::IDC_R_IMAGE));
+  const RECT l = wave_test::RectInParent(*window->GetDlgItem(ids::kLImage));
+  const RECT r = wave_test::RectInParent(*window->GetDlgItem(ids::kRImage));
   EXPECT_EQ(l.left, 5);
   EXPECT_EQ(l.top, 20);
   EXPECT_EQ(l.right - l.left, 960);
   EXPECT_EQ(l.bottom - l.top, 152);
   EXPECT_EQ(r.top, 20 + 152 + 3 + 20 + 20);
-  const RECT capture = wave_test::RectInParent(*window->GetDlgItem(C2DImgViewDlg::IDC_CAPTURE));
+  const RECT capture = wave_test::RectInParent(*window->GetDlgItem(ids::kCapture));
   EXPECT_EQ(capture.left, 960 - 240);
   EXPECT_EQ(capture.top, r.top + 152 + 3 + 20);
-  for (int id : {C2DImgViewDlg::IDC_ADJ_TEST2, C2DImgViewDlg::IDC_C_IMAGE, C2DImgViewDlg::IDC_D_IMAGE,
-                 C2DImgViewDlg::IDC_SCROLL_L, C2DImgViewDlg::IDC_SCROLL_R})
+  for (int id : {ids::kAdjTest2, ids::kCImage, ids::kDImage, ids::kScrollL, ids::kScrollR})
     EXPECT_FALSE(session.isVisible(window->m_hWnd, id)) << id;
-  EXPECT_EQ(session.text(window->m_hWnd, C2DImgViewDlg::IDC_R_RANGE_RIGHT), u"1600");
-  EXPECT_EQ(session.text(window->m_hWnd, C2DImgViewDlg::IDC_L_RANGE_LEFT), u"0");
+  EXPECT_EQ(session.text(window->m_hWnd, ids::kRRangeRight), u"1600");
+  EXPECT_EQ(session.text(window->m_hWnd, ids::kLRangeLeft), u"0");
   EXPECT_EQ(window->GetDisplaySize().cx, 960);
 }
 
@@ -245,7 +248,7 @@ TEST_F(ImgView2D, SimulatedWindowRowsLandAtTheirSensorRows) {
 
 TEST_F(ImgView2D, ClickingAnImageTogglesItsGridAndResetViewBlanks) {
   Open(4);
-  session.click(window->m_hWnd, C2DImgViewDlg::IDC_R_IMAGE);
+  session.click(window->m_hWnd, ids::kRImage);
   EXPECT_TRUE(window->IsGridShown(0));
   EXPECT_FALSE(window->IsGridShown(1));
   FlatRow(0, 10, 40);
@@ -258,12 +261,12 @@ TEST_F(ImgView2D, ClickingAnImageTogglesItsGridAndResetViewBlanks) {
   EXPECT_EQ(CountOf(Picture(1), kGrid), 0);
 
   // Off again: the next repaint shows the image without it.
-  session.click(window->m_hWnd, C2DImgViewDlg::IDC_R_IMAGE);
+  session.click(window->m_hWnd, ids::kRImage);
   FlatRow(0, 11, 40);
   session.advance(700);
   EXPECT_EQ(CountOf(Picture(0), kGrid), 0);
 
-  session.click(window->m_hWnd, C2DImgViewDlg::IDC_RESET_VIEW);
+  session.click(window->m_hWnd, ids::kResetView);
   session.runUntilIdle();
   EXPECT_EQ(CountOf(Picture(0), RGB(0, 0, 0)), 1600 * 254);
   EXPECT_EQ(CountOf(Picture(1), RGB(0, 0, 0)), 1600 * 254);
@@ -305,7 +308,7 @@ TEST_F(ImgView2D, CaptureWritesTheWindowAsBmpAndTheImagesAsCsv) {
 
   session.setLocalTime({2026, 3, 0, 7, 9, 5, 4, 0});
   session.answerFileDialog(u"img.raw.bmp");
-  session.click(window->m_hWnd, C2DImgViewDlg::IDC_CAPTURE);
+  session.click(window->m_hWnd, ids::kCapture);
   session.runUntilIdle();
   ASSERT_EQ(session.fileDialogs().size(), 1u);
   const auto& asked = session.fileDialogs()[0];
@@ -350,7 +353,7 @@ TEST_F(ImgView2D, CaptureWritesTheWindowAsBmpAndTheImagesAsCsv) {
   // the stored row, not the dialog's background.
   {
     CRect image;
-    window->GetDlgItem(C2DImgViewDlg::IDC_R_IMAGE)->GetWindowRect(&image);
+    window->GetDlgItem(ids::kRImage)->GetWindowRect(&image);
     const int y = image.bottom - 1 - frame.top;
     int shown = 0;
     for (int x = image.left - frame.left; x < image.right - frame.left; ++x) {
@@ -368,7 +371,7 @@ TEST_F(ImgView2D, CaptureWritesTheWindowAsBmpAndTheImagesAsCsv) {
   EXPECT_EQ(SplitCrLf(ReadFile(csv)), ExpectedDump(253, 1600, Pattern));
 
   // The segment output writes the same lines under its own prefix.
-  session.click(window->m_hWnd, C2DImgViewDlg::IDC_SEGMENT_OUTPUT);
+  session.click(window->m_hWnd, ids::kSegmentOutput);
   session.runUntilIdle();
   const auto segment = FilesStartingWith(session.sandbox(), "SEGOUT_");
   ASSERT_EQ(segment.size(), 1u);
@@ -382,7 +385,7 @@ TEST_F(ImgView2D, ADeviceClosedWhileTheCaptureDialogIsUpIsHandedOnNoMore) {
   Open(4);
   FlatRow(0, 1, 90);
   HubRecorder recorder;
-  recorder.Create(104, nullptr);
+  recorder.Create(res::hub::kTemplate, nullptr);
   SetThrowerPostTarget(&recorder);
   plat::setFileDialogAnswerer([&](const plat::FileDialogRequest&) -> std::optional<std::u16string> {
     BroadcastEvent closing;
@@ -391,11 +394,11 @@ TEST_F(ImgView2D, ADeviceClosedWhileTheCaptureDialogIsUpIsHandedOnNoMore) {
     device.reset();
     return u"gone.bmp";
   });
-  session.click(window->m_hWnd, C2DImgViewDlg::IDC_CAPTURE);
+  session.click(window->m_hWnd, ids::kCapture);
   session.runUntilIdle();
   EXPECT_TRUE(std::filesystem::exists(session.sandbox() / "gone.bmp"));
   EXPECT_EQ(FilesStartingWith(session.sandbox(), "gone__").size(), 1u);
-  window->SendMessage(WM_COMMAND, MAKEWPARAM(C2DImgViewDlg::IDC_ADJ_TEST2, BN_CLICKED), 0);
+  window->SendMessage(WM_COMMAND, MAKEWPARAM(ids::kAdjTest2, BN_CLICKED), 0);
   session.runUntilIdle();
   EXPECT_EQ(recorder.posts, (std::vector<std::pair<UINT, WPARAM>>{{WM_HUB_CLOSE_2D_IMAGE, 0},
                                                                   {WM_HUB_OPEN_ADJUST_DEBUG2, 0}}));
@@ -406,7 +409,7 @@ TEST_F(ImgView2D, CancellingTheSaveDialogWritesNothing) {
   Open(4);
   FlatRow(0, 3, 9);
   session.answerFileDialog(u"");
-  session.click(window->m_hWnd, C2DImgViewDlg::IDC_CAPTURE);
+  session.click(window->m_hWnd, ids::kCapture);
   session.runUntilIdle();
   EXPECT_EQ(session.fileDialogs().size(), 1u);
   EXPECT_TRUE(FilesStartingWith(session.sandbox(), "").empty());
@@ -422,7 +425,7 @@ TEST_F(ImgView2D, SmallerImagesAreDumpedAsFarAsTheyReach) {
   for (int camera : {0, 1})
     for (int number = 1; number <= 126; ++number)
       Row(camera, number, [&](int x) { return static_cast<BYTE>(value(camera, number, x)); });
-  session.click(window->m_hWnd, C2DImgViewDlg::IDC_SEGMENT_OUTPUT);
+  session.click(window->m_hWnd, ids::kSegmentOutput);
   session.runUntilIdle();
   const auto segment = FilesStartingWith(session.sandbox(), "SEGOUT_");
   ASSERT_EQ(segment.size(), 1u);

@@ -6,11 +6,16 @@
 
 #include "app/line_stats.h"
 #include "app/sensor_wave_view_dlg.h"
+#include "res/sensor_wave_view_ids.h"
+#include "res/sensor_wave_window_ids.h"
 #include "variant/build_variant.h"
 #include "wave_view_support.h"
 #include "win/controls.h"
 
 namespace {
+
+namespace wave = res::sensor_wave_window;
+namespace wave_view = res::sensor_wave_view;
 
 class ParamsChanged : public CMsgThrower {
  public:
@@ -43,8 +48,8 @@ class LinePanelOffsetAdjust : public wave_test::WaveViewFixture {
     Poll(50);
     return LineMeanMinMax(device->GetWaveBuffer(camera), device->GetSpec()->pixelsPerLine, nullptr, nullptr);
   }
-  static constexpr int kBox = CSensorWaveViewDlg::IDC_AUTO_OFFSET;
-  static constexpr int kLedOff = CSensorWaveViewDlg::IDC_LED_OFF;
+  static constexpr int kBox = wave_view::kAutoOffset;
+  static constexpr int kLedOff = wave::kLedOff;
 };
 
 TEST_F(LinePanelOffsetAdjust, TheBoxShowsOnlyWithTheOptionOnAModelThatAdjusts) {

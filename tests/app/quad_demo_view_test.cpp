@@ -9,9 +9,14 @@
 #include "app/hub_factory.h"
 #include "app/main_dlg.h"
 #include "app/quad_demo_view_dlg.h"
+#include "res/quad_demo_view_ids.h"
+#include "res/xy_plot_child_ids.h"
 #include "wave_view_support.h"
 
 namespace {
+
+namespace canvas = res::xy_plot_child;
+namespace view_ids = res::quad_demo_view;
 
 using wave_test::PixelAt;
 
@@ -68,7 +73,7 @@ class QuadView : public wave_test::WaveViewFixture {
   CQuadDemoViewDlg* View() const { return dynamic_cast<CQuadDemoViewDlg*>(hub.GetSlot(HUB_SLOT_QUAD_DEMO)); }
 
   // The plot's frame as drawn, with where a touch coordinate lands on it.
-  QImage Frame() { return session.capture(session.control(View()->GetPlot()->m_hWnd, 1187)); }
+  QImage Frame() { return session.capture(session.control(View()->GetPlot()->m_hWnd, canvas::kCanvas)); }
   POINT OnFrame(double x, double y) {
     const double scale = static_cast<double>(View()->GetPlot()->GetDrawingSize().cx - 16) / kRange;
     return {static_cast<LONG>((x + kRange / 2) * scale + 8), static_cast<LONG>(y * scale + 8)};
@@ -117,7 +122,7 @@ void QuadLayout::Check(const Screen screen) {
       EXPECT_EQ(window.bottom, screen.height);
 
       int plotBottom = client.bottom - 2;
-      const int ids[] = {1027, 1028, 1030, 1031};
+      const int ids[] = {view_ids::kModeRaw, view_ids::kModeShadow, view_ids::k2D, view_ids::kLedOff};
       if (screen.panelSize < 0) {
         for (int id : ids) {
           EXPECT_FALSE(session.isVisible(view->m_hWnd, id)) << id;
@@ -217,9 +222,9 @@ TEST_F(QuadView, TouchesAreDrawnWhereTheFingersAreWithTheirRays) {
          EXPECT_GT(RayPixels(image), 100);
          session.captureToFile(View()->m_hWnd, wave_test::ArtifactFolder() / "quad_demo_view.png");
          // With the light lines off only the grid is left.
-         session.check(View()->m_hWnd, CQuadDemoViewDlg::IDC_LED_OFF, true);
+         session.check(View()->m_hWnd, view_ids::kLedOff, true);
          EXPECT_EQ(device->GetLedOn(), 0);
-         EXPECT_FALSE(session.isEnabled(View()->m_hWnd, CQuadDemoViewDlg::IDC_MODE_RAW));
+         EXPECT_FALSE(session.isEnabled(View()->m_hWnd, view_ids::kModeRaw));
          Poll(400);
        },
        [&] {
@@ -241,7 +246,7 @@ TEST_F(QuadView, TwoDImagesShowOnlyTheGrid) {
   ConnectQuad();
   Run({[&] {
          AddFinger(-6000, 9000);
-         session.check(View()->m_hWnd, CQuadDemoViewDlg::IDC_2D, true);
+         session.check(View()->m_hWnd, view_ids::k2D, true);
          EXPECT_EQ(device->GetCaptureMode(), kCapture2DWindow);
          Poll(400);
        },
@@ -252,8 +257,8 @@ TEST_F(QuadView, TwoDImagesShowOnlyTheGrid) {
          // Another window leaving the 2D mode shows in the box at the next tick.
          device->SetCaptureMode(kCaptureLines, 1);
          Poll(400);
-         EXPECT_FALSE(session.isChecked(View()->m_hWnd, CQuadDemoViewDlg::IDC_2D));
-         EXPECT_TRUE(session.isEnabled(View()->m_hWnd, CQuadDemoViewDlg::IDC_MODE_RAW));
+         EXPECT_FALSE(session.isChecked(View()->m_hWnd, view_ids::k2D));
+         EXPECT_TRUE(session.isEnabled(View()->m_hWnd, view_ids::kModeRaw));
          EXPECT_GT(TouchPixels(Frame()), 0);
        }});
 }
@@ -262,13 +267,13 @@ TEST_F(QuadView, ShadowModeReachesEveryPanelAndLocksTheTwoDBox) {
   session.setDesktopSize(1366, 768);
   ConnectQuad();
   Run({[&] {
-    session.click(View()->m_hWnd, CQuadDemoViewDlg::IDC_MODE_SHADOW);
+    session.click(View()->m_hWnd, view_ids::kModeShadow);
     for (int camera = 0; camera < 4; ++camera)
       EXPECT_EQ(View()->GetPanel(camera)->GetLinePanel()->GetWaveMode(), 1) << camera;
-    EXPECT_FALSE(session.isEnabled(View()->m_hWnd, CQuadDemoViewDlg::IDC_2D));
-    session.click(View()->m_hWnd, CQuadDemoViewDlg::IDC_MODE_RAW);
+    EXPECT_FALSE(session.isEnabled(View()->m_hWnd, view_ids::k2D));
+    session.click(View()->m_hWnd, view_ids::kModeRaw);
     EXPECT_EQ(View()->GetPanel(3)->GetLinePanel()->GetWaveMode(), 0);
-    EXPECT_TRUE(session.isEnabled(View()->m_hWnd, CQuadDemoViewDlg::IDC_2D));
+    EXPECT_TRUE(session.isEnabled(View()->m_hWnd, view_ids::k2D));
   }});
 }
 
@@ -322,7 +327,7 @@ TEST_F(QuadView, APlotTooSmallForAGridStepStillDraws) {
     OwnedWindow<CQuadPlotChildDlg> tiny(new CQuadPlotChildDlg(device.get(), View()));
     ASSERT_TRUE(tiny->Create(0, 0, 60, 50, View()));
     Poll(400);
-    const QImage image = session.capture(session.control(tiny->m_hWnd, 1187));
+    const QImage image = session.capture(session.control(tiny->m_hWnd, canvas::kCanvas));
     ASSERT_EQ(image.width(), 40);
     EXPECT_EQ(Count(image, CQuadPlotChildDlg::kPlotFill), 40 * 30);
   }});

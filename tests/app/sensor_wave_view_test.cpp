@@ -3,10 +3,17 @@
 #include "app/file_version_info.h"
 #include "app/sensor_wave_view_dlg.h"
 #include "app/sensor_wave_view_q.h"
+#include "res/line_data_view_ids.h"
+#include "res/sensor_wave_view_ids.h"
+#include "res/sensor_wave_window_ids.h"
 #include "wave_view_support.h"
 #include "win/controls.h"
 
 namespace {
+
+namespace line_panel = res::line_data_view;
+namespace wave = res::sensor_wave_window;
+namespace wave_view = res::sensor_wave_view;
 
 using wave_test::RectInParent;
 
@@ -31,18 +38,17 @@ TEST_F(SensorWaveView, TwoCamerasStackLAboveRWithThermRows) {
   const int areaHeight = CAreaDataViewChildDlg::CalcSize(device.get(), 0).cy;
   for (int camera = 0; camera < 2; ++camera) {
     EXPECT_EQ(window->GetLinePanel(camera)->GetPanelSize(), CSize(808, 217));
-    EXPECT_TRUE(
-        window->GetLinePanel(camera)->GetDlgItem(CLineDataViewChildDlg::IDC_THERM_CALC)->IsWindowVisible());
+    EXPECT_TRUE(window->GetLinePanel(camera)->GetDlgItem(line_panel::kThermCalc)->IsWindowVisible());
     EXPECT_FALSE(window->GetAreaPanel(camera)->IsWindowVisible());
   }
   EXPECT_EQ(RectInParent(*window->GetLinePanel(1)).top, 80);
   EXPECT_EQ(RectInParent(*window->GetLinePanel(0)).top, 80 + 217 + 8);
   EXPECT_EQ(Client(*window).right, 808 + 16);
   EXPECT_EQ(Client(*window).bottom, 2 * (areaHeight + 217 + 8) + 80 - 2 * areaHeight);
-  EXPECT_FALSE(session.isVisible(window->m_hWnd, CSensorWaveViewDlg::IDC_ALL_LINE_IMAGE));
-  EXPECT_FALSE(session.isVisible(window->m_hWnd, CSensorWaveViewDlg::IDC_MODE_REFLECTION));
-  EXPECT_FALSE(session.isVisible(window->m_hWnd, CSensorWaveViewDlg::IDC_AUTO_OFFSET));
-  EXPECT_EQ(session.text(window->m_hWnd, CSensorWaveViewDlg::IDC_2D_IMAGES), u"2D images");
+  EXPECT_FALSE(session.isVisible(window->m_hWnd, wave::kAllLineImage));
+  EXPECT_FALSE(session.isVisible(window->m_hWnd, wave::kModeReflection));
+  EXPECT_FALSE(session.isVisible(window->m_hWnd, wave_view::kAutoOffset));
+  EXPECT_EQ(session.text(window->m_hWnd, wave::k2DImages), u"2D images");
   EXPECT_EQ(device->GetCaptureMode(), kCaptureLines);
 }
 
@@ -53,7 +59,7 @@ TEST_F(SensorWaveView, FourCamerasShareTheHeightInTheOrderLRCD) {
   for (int i = 0; i < 4; ++i) {
     CLineDataViewChildDlg* line = window->GetLinePanel(order[i]);
     EXPECT_EQ(line->GetPanelSize(), CSize(808, 110));
-    EXPECT_FALSE(line->GetDlgItem(CLineDataViewChildDlg::IDC_THERM_CALC)->IsWindowVisible());
+    EXPECT_FALSE(line->GetDlgItem(line_panel::kThermCalc)->IsWindowVisible());
     EXPECT_EQ(RectInParent(*line).top, 80 + i * (110 + 8)) << i;
   }
 }
@@ -65,7 +71,7 @@ TEST_F(SensorWaveView, TwoDImagesGrowTheWindowAroundTheAreaPanelsAndShrinkItBack
   window->GetWindowRect(&closed);
   const int areaHeight = CAreaDataViewChildDlg::CalcSize(device.get(), 0).cy;
 
-  session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_2D_IMAGES, true);
+  session.check(window->m_hWnd, wave::k2DImages, true);
   Poll(300);
   EXPECT_TRUE(device->Is2DMode());
   RECT open;
@@ -75,10 +81,10 @@ TEST_F(SensorWaveView, TwoDImagesGrowTheWindowAroundTheAreaPanelsAndShrinkItBack
   EXPECT_TRUE(window->GetAreaPanel(1)->IsWindowVisible());
   EXPECT_EQ(RectInParent(*window->GetAreaPanel(1)).top, 80 + 217);
   EXPECT_EQ(RectInParent(*window->GetLinePanel(0)).top, 80 + 217 + areaHeight + 8);
-  EXPECT_FALSE(session.isEnabled(window->m_hWnd, CSensorWaveViewDlg::IDC_MODE_RAW));
-  EXPECT_TRUE(session.isVisible(window->m_hWnd, CSensorWaveViewDlg::IDC_ALL_LINE_IMAGE));
+  EXPECT_FALSE(session.isEnabled(window->m_hWnd, wave::kModeRaw));
+  EXPECT_TRUE(session.isVisible(window->m_hWnd, wave::kAllLineImage));
 
-  session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_2D_IMAGES, false);
+  session.check(window->m_hWnd, wave::k2DImages, false);
   Poll(300);
   EXPECT_FALSE(device->Is2DMode());
   RECT again;
@@ -87,37 +93,37 @@ TEST_F(SensorWaveView, TwoDImagesGrowTheWindowAroundTheAreaPanelsAndShrinkItBack
   EXPECT_EQ(again.left, closed.left);
   EXPECT_EQ(again.top, closed.top);
   EXPECT_FALSE(window->GetAreaPanel(1)->IsWindowVisible());
-  EXPECT_TRUE(session.isEnabled(window->m_hWnd, CSensorWaveViewDlg::IDC_MODE_RAW));
+  EXPECT_TRUE(session.isEnabled(window->m_hWnd, wave::kModeRaw));
 }
 
 TEST_F(SensorWaveView, TwoDModeStopsLevelTrackingMonitoring) {
   Connect(4);
   auto window = Open();
-  session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_LEVEL_MONITORING, true);
+  session.check(window->m_hWnd, wave::kLevelMonitoring, true);
   EXPECT_EQ(device->GetCaptureMode(), kCaptureLevelMonitor);
   // 2D mode started elsewhere: the next tick follows it.
   device->SetCaptureMode(kCapture2DWindow, 1);
   Poll(250);
-  EXPECT_TRUE(session.isChecked(window->m_hWnd, CSensorWaveViewDlg::IDC_2D_IMAGES));
-  EXPECT_FALSE(session.isChecked(window->m_hWnd, CSensorWaveViewDlg::IDC_LEVEL_MONITORING));
-  EXPECT_FALSE(session.isEnabled(window->m_hWnd, CSensorWaveViewDlg::IDC_LEVEL_MONITORING));
-  EXPECT_FALSE(session.isEnabled(window->m_hWnd, CSensorWaveViewDlg::IDC_MODE_SHADOW));
+  EXPECT_TRUE(session.isChecked(window->m_hWnd, wave::k2DImages));
+  EXPECT_FALSE(session.isChecked(window->m_hWnd, wave::kLevelMonitoring));
+  EXPECT_FALSE(session.isEnabled(window->m_hWnd, wave::kLevelMonitoring));
+  EXPECT_FALSE(session.isEnabled(window->m_hWnd, wave::kModeShadow));
   device->SetCaptureMode(kCaptureLines, 1);
   Poll(250);
-  EXPECT_TRUE(session.isEnabled(window->m_hWnd, CSensorWaveViewDlg::IDC_LEVEL_MONITORING));
-  EXPECT_TRUE(session.isEnabled(window->m_hWnd, CSensorWaveViewDlg::IDC_MODE_SHADOW));
+  EXPECT_TRUE(session.isEnabled(window->m_hWnd, wave::kLevelMonitoring));
+  EXPECT_TRUE(session.isEnabled(window->m_hWnd, wave::kModeShadow));
 }
 
 TEST_F(SensorWaveView, LedOffKeepsRawAndShadowDisabledUntilCleared) {
   Connect(4);
   auto window = Open();
-  session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_LED_OFF, true);
+  session.check(window->m_hWnd, wave::kLedOff, true);
   EXPECT_EQ(device->GetLedOn(), 0);
-  session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_2D_IMAGES, true);
-  session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_2D_IMAGES, false);
-  EXPECT_FALSE(session.isEnabled(window->m_hWnd, CSensorWaveViewDlg::IDC_MODE_RAW));
-  session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_LED_OFF, false);
-  EXPECT_TRUE(session.isEnabled(window->m_hWnd, CSensorWaveViewDlg::IDC_MODE_RAW));
+  session.check(window->m_hWnd, wave::k2DImages, true);
+  session.check(window->m_hWnd, wave::k2DImages, false);
+  EXPECT_FALSE(session.isEnabled(window->m_hWnd, wave::kModeRaw));
+  session.check(window->m_hWnd, wave::kLedOff, false);
+  EXPECT_TRUE(session.isEnabled(window->m_hWnd, wave::kModeRaw));
   EXPECT_EQ(device->GetLedOn(), 1);
 }
 
@@ -125,7 +131,7 @@ TEST_F(SensorWaveView, ClosingWithLedOffTurnsTheLightsBackOn) {
   Connect(4);
   {
     auto window = Open();
-    session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_LED_OFF, true);
+    session.check(window->m_hWnd, wave::kLedOff, true);
     ASSERT_EQ(device->GetLedOn(), 0);
   }
   EXPECT_EQ(device->GetLedOn(), 1);
@@ -137,7 +143,7 @@ TEST_F(SensorWaveView, ClosingWithLedOffTurnsTheLightsBackOn) {
   {
     OwnedWindow<CSensorWaveViewQ> quad(new CSensorWaveViewQ(device.get(), nullptr));
     quad->Create(nullptr);
-    session.check(quad->m_hWnd, CSensorWaveViewQ::IDC_LED_OFF, true);
+    session.check(quad->m_hWnd, wave::kLedOff, true);
     ASSERT_EQ(device->GetLedOn(), 0);
   }
   EXPECT_EQ(device->GetLedOn(), 1);

@@ -15,13 +15,17 @@
 #include "plat/device_bus.h"
 #include "plat/message_queue.h"
 #include "plat/window_tree.h"
+#include "res/hub_ids.h"
 #include "res/resources.h"
+#include "res/touch_mon_ids.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
 #include "win/dialog.h"
 #include "win/message_box.h"
 
 namespace {
+
+namespace ids = res::touch_mon;
 
 struct HubRequest {
   UINT message;
@@ -33,7 +37,7 @@ struct HubRequest {
 // Stands in for the hub: records what the window posts to it.
 class HubRecorder : public CDialog {
  public:
-  HubRecorder() : CDialog(104) {}
+  HubRecorder() : CDialog(res::hub::kTemplate) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message >= WM_HUB_OPEN_KIND && message <= WM_HUB_CLOSE_ADJUST_DEBUG2) {
       requests.push_back({message, wParam, lParam});
@@ -60,7 +64,7 @@ class SensorAdjustWindow : public ::testing::Test {
     plat::deviceBus().useVirtual();
     res::InstallResources(res::Program::Halvex);
     SetBroadCaster(&broadcaster_);
-    hub_.Create(104, nullptr);
+    hub_.Create(res::hub::kTemplate, nullptr);
     SetThrowerPostTarget(&hub_);
     sensor_ = sim::attachSensor(sim::SensorConfig{});
     device_ = CreateTouchDevice(8);
@@ -99,25 +103,29 @@ TEST_F(SensorAdjustWindow, NormalLayoutAtTheDefaultPlaceThenWhereTheLastOneClose
   EXPECT_EQ(r.top, 67);
   EXPECT_EQ(r.right - r.left, 468);
   EXPECT_EQ(r.bottom - r.top, 220);
-  EXPECT_EQ(session_.text(window(), 1057), u"model : VemoQuad");
-  EXPECT_EQ(session_.text(window(), 1154), u"Light line detection");
-  EXPECT_EQ(session_.text(window(), 1061), u"Writo to flash");
-  EXPECT_EQ(session_.text(window(), 1161), u"Parameters");
-  EXPECT_TRUE(session_.isEnabled(window(), 1044));  // the descriptor's flag word is set
-  for (int id : {1043, 1044, 1158, 1154, 1161, 1061, 1159, 1068})
+  EXPECT_EQ(session_.text(window(), ids::kModelCaption), u"model : VemoQuad");
+  EXPECT_EQ(session_.text(window(), ids::kButtonLightLine), u"Light line detection");
+  EXPECT_EQ(session_.text(window(), ids::kButtonWriteFlash), u"Writo to flash");
+  EXPECT_EQ(session_.text(window(), ids::kGroupParameters), u"Parameters");
+  EXPECT_TRUE(session_.isEnabled(window(), ids::kButtonParameters));  // the descriptor's flag word is set
+  for (int id : {ids::kButtonWaveforms, ids::kButtonParameters, ids::kButtonXyPlot, ids::kButtonLightLine,
+                 ids::kGroupParameters, ids::kButtonWriteFlash, ids::kButtonSaveFile, ids::kButtonLoadFile})
     EXPECT_TRUE(session_.isVisible(window(), id)) << id;
   // Debug controls, the layout toggle, and in the monitor build sampling and calibration.
-  for (int id : {1065, 1038, 1042, 1055, 1063, 1172, 1054, 1035, 1144, 1153, 1199, 1203, 1046, 1204})
+  for (int id : {ids::kButtonLayout, ids::kRadioSingle, ids::kCheckTracking, ids::kCheckSendInput,
+                 ids::kButtonAdjustDebug, ids::kButtonCalcDebug, ids::kButtonRefInit, ids::kEdit1,
+                 ids::kFlashWrite1, ids::kFlashLoad5, ids::kFlashClear1, ids::kFlashClear5,
+                 ids::kButtonSampling, ids::kButtonCalibration})
     EXPECT_FALSE(session_.isVisible(window(), id)) << id;
-  EXPECT_FALSE(session_.isEnabled(window(), 1046));
-  EXPECT_FALSE(session_.isEnabled(window(), 1204));
+  EXPECT_FALSE(session_.isEnabled(window(), ids::kButtonSampling));
+  EXPECT_FALSE(session_.isEnabled(window(), ids::kButtonCalibration));
 
   // The hidden toggle, reachable by a posted click, shrinks the window to its first row.
-  PostMessageW(session_.control(window(), 1065), BM_CLICK, 0, 0);
+  PostMessageW(session_.control(window(), ids::kButtonLayout), BM_CLICK, 0, 0);
   session_.runUntilIdle();
   GetWindowRect(window(), &r);
   EXPECT_EQ(r.bottom - r.top, 120);
-  EXPECT_FALSE(session_.isVisible(window(), 1154));
+  EXPECT_FALSE(session_.isVisible(window(), ids::kButtonLightLine));
   EXPECT_EQ(window_->LayoutModeNow(), CTouchMonDlg::kLayoutCompact);
 
   window_->MoveWindow(100, 120, 468, 120);
@@ -150,7 +158,7 @@ TEST_F(SensorAdjustWindow, ToolTipsAreAskedForAndGetNoText) {
   auto window = std::make_unique<TipRecordingAdjustWindow>(device_.get(), nullptr);
   window->Create(nullptr, FALSE);
   session_.runUntilIdle();
-  const HWND button = session_.control(window->GetSafeHwnd(), 1044);
+  const HWND button = session_.control(window->GetSafeHwnd(), ids::kButtonParameters);
   const POINT on = session_.centreOf(button);
   plat::cursorState().position = on;
   POINT client = on;
@@ -165,7 +173,7 @@ TEST_F(SensorAdjustWindow, ToolTipsAreAskedForAndGetNoText) {
 TEST_F(SensorAdjustWindow, UnknownModelIsShownAsUndefined) {
   static_cast<SensorSpec*>(device_->GetRecordTable()->entry[DevRecordTable::kSensorSpec])->modelId = 9;
   open(FALSE);
-  EXPECT_EQ(session_.text(window(), 1057), u"model : undefined");
+  EXPECT_EQ(session_.text(window(), ids::kModelCaption), u"model : undefined");
 }
 
 TEST_F(SensorAdjustWindow, SwitchesToStreamingAndCameraLinesAndBackToIdleWhenDeleted) {
@@ -206,7 +214,7 @@ TEST_F(SensorAdjustWindow, ShiftHeldWhileOpeningAsksForBothWindowsAtOnce) {
 TEST_F(SensorAdjustWindow, XyPlotAsksForTheQuadViewInTheMonitorBuild) {
   open(FALSE);
   hub_.requests.clear();
-  session_.click(window(), 1158);
+  session_.click(window(), ids::kButtonXyPlot);
   EXPECT_EQ(hub_.requests, (std::vector<HubRequest>{{WM_HUB_OPEN_KIND, HUB_KIND_QUAD_DEMO,
                                                      reinterpret_cast<LPARAM>(device_.get())}}));
 }
@@ -218,10 +226,10 @@ TEST_F(SensorAdjustWindow, TouchTextShowsTheFirstTouchOfItsOwnDevice) {
   BroadcastEvent record;
   record.device = nullptr;  // another device's touch changes nothing
   thrower.Throw(EBC_TOUCH_DATA, &record);
-  EXPECT_EQ(session_.text(window(), 1034), u"");
+  EXPECT_EQ(session_.text(window(), ids::kTouchText), u"");
   record.device = device_.get();
   thrower.Throw(EBC_TOUCH_DATA, &record);
-  EXPECT_EQ(session_.text(window(), 1034), u"xc =    123,  yc =   4567,  wdl =   12,  wdr =   -3");
+  EXPECT_EQ(session_.text(window(), ids::kTouchText), u"xc =    123,  yc =   4567,  wdl =   12,  wdr =   -3");
 }
 
 TEST_F(SensorAdjustWindow, ClosingDeviceClosesTheWindowThroughTheHub) {
@@ -241,7 +249,7 @@ TEST_F(SensorAdjustWindow, FailedFirstFlashPageIsReportedWithoutWritingTheSecond
   sensor_->faults().flashSilent = true;  // the status query gets no answer: the write failed
   sensor_->traffic().clear();
   session_.answerMessageBox(IDYES);
-  session_.click(window(), 1061);
+  session_.click(window(), ids::kButtonWriteFlash);
   ASSERT_EQ(session_.messageBoxes().size(), 2u);
   EXPECT_EQ(session_.messageBoxes()[0].buttons, static_cast<UINT>(MB_YESNO));
   EXPECT_EQ(session_.messageBoxes()[0].icon, static_cast<UINT>(MB_ICONWARNING));
@@ -259,7 +267,7 @@ TEST_F(SensorAdjustWindow, FailedFirstFlashPageIsReportedWithoutWritingTheSecond
 TEST_F(SensorAdjustWindow, FlashWrittenWhenBothPagesSucceed) {
   open(FALSE);
   session_.answerMessageBox(IDYES);
-  session_.click(window(), 1061);
+  session_.click(window(), ids::kButtonWriteFlash);
   ASSERT_EQ(session_.messageBoxes().size(), 2u);
   EXPECT_EQ(session_.messageBoxes()[1].text, u"Flash memory updated successfully.");
   EXPECT_EQ(session_.messageBoxes()[1].icon, static_cast<UINT>(MB_ICONINFORMATION));
@@ -270,7 +278,7 @@ TEST_F(SensorAdjustWindow, CancelledLoadStillReloadsEveryCamera) {
   EventCounter counter;
   counter.Subscribe();
   session_.answerFileDialog(u"");
-  session_.click(window(), 1068);
+  session_.click(window(), ids::kButtonLoadFile);
   EXPECT_EQ(session_.fileDialogs().size(), 1u);
   EXPECT_EQ(counter.paramsUpdated, 4);
   counter.Unsubscribe();

@@ -4,9 +4,14 @@
 
 #include "app/sensor_wave_view_dlg.h"
 #include "app/wave_view_set_child_dlg.h"
+#include "res/area_data_view_ids.h"
+#include "res/line_data_view_ids.h"
 #include "wave_view_support.h"
 
 namespace {
+
+namespace area_panel = res::area_data_view;
+namespace line_panel = res::line_data_view;
 
 using wave_test::PixelAt;
 
@@ -94,7 +99,7 @@ TEST_F(WavePanels, ClicksOnTheImageTakeTheOverlaysAwayAndBack) {
   for (int r = 0; r < rows; ++r) Row(0, start + r, 120);
   session.runUntilIdle();
   ASSERT_GT(CountImage(0, kWindowColor), 0);
-  const HWND image = window->GetAreaPanel(0)->GetDlgItem(CAreaDataViewChildDlg::IDC_IMAGE)->m_hWnd;
+  const HWND image = window->GetAreaPanel(0)->GetDlgItem(area_panel::kImage)->m_hWnd;
   session.mouseClick(session.centreOf(image));
   session.runUntilIdle();
   EXPECT_EQ(CountImage(0, kWindowColor), 0);
@@ -119,7 +124,7 @@ TEST_F(WavePanels, LeavingTwoDModeHidesTheAreaAndReenteringShowsItBlack) {
 
 TEST_F(WavePanels, TwoDModeZeroesTheLineAndDisablesThermButDrawsExtractedLines) {
   CLineDataViewChildDlg* line = window->GetLinePanel(0);
-  const HWND calc = line->GetDlgItem(CLineDataViewChildDlg::IDC_THERM_CALC)->m_hWnd;
+  const HWND calc = line->GetDlgItem(line_panel::kThermCalc)->m_hWnd;
   EXPECT_TRUE(IsWindowEnabled(calc));
   Enter2D();
   EXPECT_FALSE(IsWindowEnabled(calc));
@@ -150,21 +155,21 @@ TEST_F(WavePanels, ThermApplySendsP1AndZero) {
   std::vector<BYTE> line(Pixels(), 0);
   for (int p = 0; p < last; ++p) line[p] = 200;
   line[first + 3] = 100;
-  session.click(panel->m_hWnd, CLineDataViewChildDlg::IDC_THERM_CALC);
+  session.click(panel->m_hWnd, line_panel::kThermCalc);
   ThrowLine(EBC_DEV_GOT_2D1D_LINES, 0, 0, line);
   session.advance(60);
-  const std::u16string shown = session.text(panel->m_hWnd, CLineDataViewChildDlg::IDC_THERM_RESULT);
+  const std::u16string shown = session.text(panel->m_hWnd, line_panel::kThermResult);
   CString expected;
   expected.Format(u"p1 = %.2f, p2 = %.2f", (16 * last - 4) / 16.0, (16 * (first + 3)) / 16.0);
   EXPECT_EQ(shown, std::u16string(expected.GetString()));
-  ASSERT_TRUE(session.isEnabled(panel->m_hWnd, CLineDataViewChildDlg::IDC_THERM_APPLY));
+  ASSERT_TRUE(session.isEnabled(panel->m_hWnd, line_panel::kThermApply));
 
-  session.click(panel->m_hWnd, CLineDataViewChildDlg::IDC_THERM_APPLY);
+  session.click(panel->m_hWnd, line_panel::kThermApply);
   const auto* therm =
       static_cast<const ThermRecord*>(device->GetRecordTable()->entry[DevRecordTable::kThermRecord]);
   EXPECT_EQ(therm->cam[0].thermP1, 16 * last - 4);
   EXPECT_EQ(therm->cam[0].thermP2, 0);
-  EXPECT_FALSE(session.isEnabled(panel->m_hWnd, CLineDataViewChildDlg::IDC_THERM_APPLY));
+  EXPECT_FALSE(session.isEnabled(panel->m_hWnd, line_panel::kThermApply));
 }
 
 TEST_F(WavePanels, HalfSizeSetsShowNoTextsOrOverlays) {
@@ -175,7 +180,7 @@ TEST_F(WavePanels, HalfSizeSetsShowNoTextsOrOverlays) {
   CLineDataViewChildDlg* line = set->GetLinePanel();
   EXPECT_EQ(line->GetPanelSize(), CSize(404, 55));
   EXPECT_EQ(line->GetPlotHeight(), 51);
-  EXPECT_FALSE(line->GetDlgItem(CLineDataViewChildDlg::IDC_THERM_CALC)->IsWindowVisible());
+  EXPECT_FALSE(line->GetDlgItem(line_panel::kThermCalc)->IsWindowVisible());
   const auto texts = [&] {
     const QImage image = session.capture(line->m_hWnd);
     int n = 0;
@@ -189,7 +194,7 @@ TEST_F(WavePanels, HalfSizeSetsShowNoTextsOrOverlays) {
   ThrowLine(EBC_DEV_GOT_2D1D_LINES, 0, 0, flat);
   session.advance(60);
   EXPECT_EQ(texts(), 0);
-  session.mouseClick(session.centreOf(line->GetDlgItem(CLineDataViewChildDlg::IDC_PLOT)->m_hWnd));
+  session.mouseClick(session.centreOf(line->GetDlgItem(line_panel::kPlot)->m_hWnd));
   session.advance(60);
   EXPECT_EQ(texts(), 0);
 
@@ -198,8 +203,7 @@ TEST_F(WavePanels, HalfSizeSetsShowNoTextsOrOverlays) {
   for (int r = 0; r < Rows(); ++r) Row(0, start + r, 120);
   session.runUntilIdle();
   EXPECT_TRUE(set->GetAreaPanel()->OverlaysHidden());
-  session.mouseClick(
-      session.centreOf(set->GetAreaPanel()->GetDlgItem(CAreaDataViewChildDlg::IDC_IMAGE)->m_hWnd));
+  session.mouseClick(session.centreOf(set->GetAreaPanel()->GetDlgItem(area_panel::kImage)->m_hWnd));
   session.runUntilIdle();
   EXPECT_TRUE(set->GetAreaPanel()->OverlaysHidden());
 }

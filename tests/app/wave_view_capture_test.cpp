@@ -7,10 +7,15 @@
 #include "app/line_plot_math.h"
 #include "app/sensor_wave_view_dlg.h"
 #include "app/sensor_wave_view_q.h"
+#include "res/line_data_view_ids.h"
+#include "res/sensor_wave_window_ids.h"
 #include "wave_view_support.h"
 #include "win/window_dc.h"
 
 namespace {
+
+namespace line_panel = res::line_data_view;
+namespace wave = res::sensor_wave_window;
 
 using wave_test::PixelAt;
 
@@ -88,8 +93,8 @@ TEST_F(WaveViewCapture, FourCamerasWithAFinger) {
   auto window = Open<CSensorWaveViewDlg>();
   Poll(1500);
   // The whole image of every camera, rows numbered from 1.
-  session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_2D_IMAGES, true);
-  session.click(window->m_hWnd, CSensorWaveViewDlg::IDC_ALL_LINE_IMAGE);
+  session.check(window->m_hWnd, wave::k2DImages, true);
+  session.click(window->m_hWnd, wave::kAllLineImage);
   Poll(1500);
   ASSERT_TRUE(session.captureToFile(window->m_hWnd,
                                     wave_test::ArtifactFolder() / "waveform_four_cameras_2d.png", true));
@@ -106,7 +111,7 @@ TEST_F(WaveViewCapture, FourCamerasWithAFinger) {
     EXPECT_GT(marked, 0) << camera;
     EXPECT_GT(lit, 0) << camera;
   }
-  session.check(window->m_hWnd, CSensorWaveViewDlg::IDC_2D_IMAGES, false);
+  session.check(window->m_hWnd, wave::k2DImages, false);
   Poll(1500);
   session.advance(60);
   ASSERT_TRUE(
@@ -211,7 +216,7 @@ TEST_F(WaveViewCapture, PlotBackgroundFollowsTheFormulas) {
   EXPECT_EQ(Count(image, {0, H - 4, W, H}, text), 0);
 
   // A click on the plot takes the texts away.
-  session.mouseClick(session.centreOf(panel->GetDlgItem(CLineDataViewChildDlg::IDC_PLOT)->m_hWnd));
+  session.mouseClick(session.centreOf(panel->GetDlgItem(line_panel::kPlot)->m_hWnd));
   session.advance(60);
   const QImage plain = session.capture(panel->m_hWnd);
   EXPECT_EQ(Count(plain, {W - 100, rowsTop, W, H - 4}, text), 0);
@@ -225,9 +230,9 @@ TEST_F(WaveViewCapture, ShadowModeDrawsDepthAgainstTheReference) {
   CLineDataViewChildDlg* panel = window->GetLinePanel(0);
   const int n = device->GetSpec()->pixelsPerLine;
   const int U = panel->GetPlotUnitHeight();
-  session.click(window->m_hWnd, CSensorWaveViewDlg::IDC_MODE_SHADOW);
+  session.click(window->m_hWnd, wave::kModeShadow);
   EXPECT_EQ(panel->GetWaveMode(), WAVE_MODE_SHADOW);
-  EXPECT_FALSE(session.isEnabled(window->m_hWnd, CSensorWaveViewDlg::IDC_2D_IMAGES));
+  EXPECT_FALSE(session.isEnabled(window->m_hWnd, wave::k2DImages));
   // The reference itself has no depth: the line lies on the baseline, the middle of the plot.
   const BYTE* ref = device->GetRefBuffer(0);
   std::vector<BYTE> line(ref, ref + n);

@@ -8,9 +8,13 @@
 #include "app/hub_factory.h"
 #include "app/main_dlg.h"
 #include "app/xy_plot_dlg.h"
+#include "res/xy_plot_child_ids.h"
+#include "res/xy_plot_ids.h"
 #include "wave_view_support.h"
 
 namespace {
+
+namespace ids = res::xy_plot;
 
 using wave_test::PixelAt;
 
@@ -34,7 +38,9 @@ class XYPlot : public wave_test::WaveViewFixture {
     RunHubWith(hub, WM_HUB_OPEN_XY_PLOT, std::move(steps));
   }
   CXYPlotDlg* Plot() const { return dynamic_cast<CXYPlotDlg*>(hub.GetSlot(HUB_SLOT_XY_PLOT)); }
-  QImage Canvas() { return session.capture(session.control(Plot()->GetCanvas()->m_hWnd, 1187)); }
+  QImage Canvas() {
+    return session.capture(session.control(Plot()->GetCanvas()->m_hWnd, res::xy_plot_child::kCanvas));
+  }
 
   // Where a sensor point lands at the "Twice Scale" of the first layout: 1/64 from (276, 20).
   static POINT AtTwiceScale(int x, int y) { return {276 + (x >> 6), 20 + (y >> 6)}; }
@@ -160,7 +166,7 @@ TEST_F(XYPlot, MiniSameScaleShrinksTheWindowInPlaceAndQuartersThePlan) {
     EXPECT_NEAR(barPixels(image, 20), D >> 6, 2);
     EXPECT_EQ(PixelAt(image, 276, 20), CXYPlotChildDlg::kBarColor);
 
-    session.select(plot->m_hWnd, CXYPlotDlg::IDC_SCALE, 3);
+    session.select(plot->m_hWnd, ids::kScale, 3);
     RECT after;
     plot->GetWindowRect(&after);
     plot->GetClientRect(&client);

@@ -5,8 +5,15 @@
 #include "app/about_dlg.h"
 #include "app/file_version_info.h"
 #include "monitor_road_fixture.h"
+#include "res/about_ids.h"
+#include "res/lumetra_ids.h"
+#include "res/touch_mon_ids.h"
 
 namespace {
+
+namespace about_ids = res::about;
+namespace adjust_ids = res::touch_mon;
+namespace monitor_ids = res::lumetra;
 
 using e2e::MonitorRoad;
 
@@ -16,12 +23,13 @@ TEST_F(MonitorRoad, NoSensorEndsTheSearchAfterFourPasses) {
   GetWindowRect(monitorWindow(), &rect);
   EXPECT_EQ(rect.left, 7);
   EXPECT_EQ(rect.top, 7);
-  EXPECT_EQ(session_.text(monitorWindow(), 1015), u"Connect");
+  EXPECT_EQ(session_.text(monitorWindow(), monitor_ids::kButtonConnect), u"Connect");
   EXPECT_NE(monitor()->GetIcon(TRUE), nullptr);
   EXPECT_NE(monitor()->GetIcon(FALSE), nullptr);
-  EXPECT_FALSE(session_.isVisible(monitorWindow(), 1060));
-  EXPECT_FALSE(session_.isVisible(monitorWindow(), 1013));  // the monitor build hides them
-  EXPECT_FALSE(session_.isVisible(monitorWindow(), 1146));
+  EXPECT_FALSE(session_.isVisible(monitorWindow(), monitor_ids::kCheckAutoExitOff));
+  EXPECT_FALSE(
+      session_.isVisible(monitorWindow(), monitor_ids::kButtonCalibration));  // the monitor build hides them
+  EXPECT_FALSE(session_.isVisible(monitorWindow(), monitor_ids::kButtonFactorySettings));
 
   pass(150);
   const auto& front = session_.foregroundChanges();
@@ -51,8 +59,8 @@ TEST_F(MonitorRoad, AboutBoxFromTheSystemMenuShowsTheProgramsVersion) {
   session_.later([&] {
     const HWND about = session_.findDialog(CAboutDlg::kTemplateId);
     ASSERT_NE(about, nullptr);
-    shown = session_.text(about, 1189);
-    EXPECT_EQ(session_.text(about, 1190), version.GetComments().str());
+    shown = session_.text(about, about_ids::kVersionText);
+    EXPECT_EQ(session_.text(about, about_ids::kCommentText), version.GetComments().str());
     session_.click(about, IDOK);
   });
   SendMessageW(monitorWindow(), WM_SYSCOMMAND, CLumetraDlg::kAboutCommand, 0);
@@ -79,9 +87,9 @@ TEST_F(MonitorRoad, ModelSevenConnectsAndOpensItsViews) {
   CTouchMonDlg* window = adjust();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->Device(), monitor()->Device());
-  EXPECT_EQ(session_.text(window->GetSafeHwnd(), 1057), u"model : GRELLIN");
-  EXPECT_EQ(session_.text(window->GetSafeHwnd(), 1043), u"Sensor waveforms");
-  EXPECT_EQ(session_.text(window->GetSafeHwnd(), 1044), u"Parameters");
+  EXPECT_EQ(session_.text(window->GetSafeHwnd(), adjust_ids::kModelCaption), u"model : GRELLIN");
+  EXPECT_EQ(session_.text(window->GetSafeHwnd(), adjust_ids::kButtonWaveforms), u"Sensor waveforms");
+  EXPECT_EQ(session_.text(window->GetSafeHwnd(), adjust_ids::kButtonParameters), u"Parameters");
   // Streaming on, camera lines captured, and the waveform and parameter windows opened.
   EXPECT_TRUE(monitor()->Device()->HasWinUsbPipe());
   EXPECT_EQ(monitor()->Device()->GetCaptureMode(), kCaptureLines);
@@ -105,7 +113,7 @@ TEST_F(MonitorRoad, ConnectWhileConnectedOnlySaysSo) {
   attach(8);
   startConnected();
   CTouchDevBase* device = monitor()->Device();
-  press(monitorWindow(), 1015);
+  press(monitorWindow(), monitor_ids::kButtonConnect);
   EXPECT_EQ(log().back(), u"VemoQuad is already connected.");
   EXPECT_EQ(monitor()->Device(), device);
 }
@@ -113,7 +121,7 @@ TEST_F(MonitorRoad, ConnectWhileConnectedOnlySaysSo) {
 TEST_F(MonitorRoad, DisconnectClosesTheBorrowersAndDeletesTheDevice300msLater) {
   attach(8);
   startConnected();
-  press(monitorWindow(), 1008);
+  press(monitorWindow(), monitor_ids::kButtonDisconnect);
   ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 100));
   pass(20);
   const e2e::RecordedEvent* closing = events_.first(EBC_DEV_CLOSING);
@@ -133,7 +141,7 @@ TEST_F(MonitorRoad, DisconnectClosesTheBorrowersAndDeletesTheDevice300msLater) {
 
   // A second press has nothing to disconnect.
   const size_t events = events_.events.size();
-  press(monitorWindow(), 1008);
+  press(monitorWindow(), monitor_ids::kButtonDisconnect);
   pass(400);
   EXPECT_EQ(events_.count(EBC_DEV_CLOSING), 1);
   EXPECT_EQ(events_.events.size(), events);
@@ -159,7 +167,7 @@ TEST_F(MonitorRoad, UnplugWhileStreamingDisconnectsThroughTheLostEvent) {
 TEST_F(MonitorRoad, EndClosesEveryWindowAndTheMonitorLast) {
   attach(8);
   startConnected();
-  press(monitorWindow(), 1004);
+  press(monitorWindow(), monitor_ids::kButtonEnd);
   pass(50);
   for (int slot = 0; slot < HUB_SLOT_COUNT; ++slot) EXPECT_EQ(hub_->GetSlot(slot), nullptr) << slot;
 }

@@ -24,6 +24,7 @@
 #include "plat/device_bus.h"
 #include "program_road.h"
 #include "programs/program_start.h"
+#include "res/lumetra_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -56,7 +57,7 @@ class MonitorRoad : public ProgramRoad {
 
   std::vector<std::u16string> log() const {
     std::vector<std::u16string> lines;
-    HWND list = session_.control(monitorWindow(), 1005);
+    HWND list = session_.control(monitorWindow(), res::lumetra::kLogList);
     const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
       std::u16string line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), u'\0');

@@ -5,11 +5,16 @@
 #include <fstream>
 
 #include "monitor_road_fixture.h"
+#include "res/lumetra_ids.h"
+#include "res/touch_mon_ids.h"
 #include "tools/lt_adjust_progress_dlg.h"
 #include "win/file_dialog.h"
 #include "win/message_box.h"
 
 namespace {
+
+namespace adjust_ids = res::touch_mon;
+namespace monitor_ids = res::lumetra;
 
 using e2e::MonitorRoad;
 
@@ -31,7 +36,7 @@ class SensorAdjustRoad : public MonitorRoad {
   }
   // Presses "Light line detection" and waits until its progress has ended.
   int detectLightLines() {
-    press(adjust()->GetSafeHwnd(), 1154);
+    press(adjust()->GetSafeHwnd(), adjust_ids::kButtonLightLine);
     EXPECT_TRUE(wait([&] { return !outcomes_.empty(); }, 60000));
     return outcomes_.empty() ? -1 : outcomes_.back();
   }
@@ -102,13 +107,13 @@ TEST_F(SensorAdjustRoad, DisconnectWhileTheFlashQuestionIsUpWritesNothing) {
     if (asked) return IDOK;
     asked = true;
     // The user disconnects before answering; the device is deleted meanwhile.
-    press(monitorWindow(), 1008);
+    press(monitorWindow(), monitor_ids::kButtonDisconnect);
     EXPECT_TRUE(waitForLog(u"Sensor is disconnected.", 1000));
     EXPECT_NE(box.text.find(u"Flash memory will be updated"), std::u16string::npos);
     return IDYES;
   });
   const int before = flashCommandsSent();
-  press(adjust()->GetSafeHwnd(), 1061);
+  press(adjust()->GetSafeHwnd(), adjust_ids::kButtonWriteFlash);
   pass(100);
   EXPECT_TRUE(asked);
   EXPECT_EQ(flashCommandsSent(), before);
@@ -123,14 +128,14 @@ TEST_F(SensorAdjustRoad, DisconnectWhileTheLoadDialogIsUpKeepsTheDeviceUntilItRe
   bool asked = false;
   plat::setFileDialogAnswerer([&](const plat::FileDialogRequest&) -> std::optional<std::u16string> {
     asked = true;
-    press(monitorWindow(), 1008);
+    press(monitorWindow(), monitor_ids::kButtonDisconnect);
     EXPECT_TRUE(waitForLog(u"Sensor is disconnected.", 1000));
     return file.u16string();
   });
   events_.events.clear();
   // The user's click makes the window active, so the dialog belongs to it.
   SetActiveWindow(adjust()->GetSafeHwnd());
-  press(adjust()->GetSafeHwnd(), 1068);
+  press(adjust()->GetSafeHwnd(), adjust_ids::kButtonLoadFile);
   pass(100);
   EXPECT_TRUE(asked);
   // The device's own dialog code ran to its end on a live object and said so.

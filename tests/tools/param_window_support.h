@@ -13,6 +13,7 @@
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
+#include "res/hub_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -27,7 +28,7 @@ namespace param_test {
 
 class HubRecorder : public CDialog {
  public:
-  HubRecorder() : CDialog(104) {}
+  HubRecorder() : CDialog(res::hub::kTemplate) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message >= WM_HUB_OPEN_KIND && message <= WM_HUB_CLOSE_ADJUST_DEBUG2) {
       requests.push_back(message);
@@ -55,7 +56,7 @@ class SensorFixture : public ::testing::Test {
     plat::deviceBus().useVirtual();
     res::InstallResources(res::Program::Halvex);
     SetBroadCaster(&broadcaster_);
-    hub_.Create(104, nullptr);
+    hub_.Create(res::hub::kTemplate, nullptr);
     SetThrowerPostTarget(&hub_);
   }
   void TearDown() override {

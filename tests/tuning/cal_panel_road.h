@@ -24,6 +24,7 @@
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
 #include "plat/sent_input.h"
+#include "res/lumetra_ids.h"
 #include "res/resources.h"
 #include "res/setting_panel_ids.h"
 #include "sim/attach.h"
@@ -38,9 +39,6 @@ namespace cal_test {
 
 class PanelRoad : public ::testing::Test {
  protected:
-  static constexpr int kMonitorCalibrationButton = 1013;
-  static constexpr int kMonitorLog = 1005;
-
   PanelRoad() {
     plat::deviceBus().useVirtual();
     res::InstallResources(kBuildVariant == BuildVariant::TuningWizard ? res::Program::Tovanel
@@ -86,7 +84,7 @@ class PanelRoad : public ::testing::Test {
     if (kHideCalibrationButtons)
       hub_->PostMessage(WM_HUB_OPEN_KIND, HUB_KIND_CALIBRATION_PANEL, reinterpret_cast<LPARAM>(device()));
     else
-      press(monitor()->GetSafeHwnd(), kMonitorCalibrationButton);
+      press(monitor()->GetSafeHwnd(), res::lumetra::kButtonCalibration);
     ASSERT_TRUE(wait([&] { return panel() != nullptr; }, 1000));
   }
   // "Precise calibration" or "Basic calibration": the screen comes up over a streaming sensor.
@@ -152,7 +150,7 @@ class PanelRoad : public ::testing::Test {
         device()->GetRecordTable()->entry[DevRecordTable::kCalibrationData]);
   }
   bool logged(std::u16string_view text) const {
-    const HWND list = session_.control(monitor()->GetSafeHwnd(), kMonitorLog);
+    const HWND list = session_.control(monitor()->GetSafeHwnd(), res::lumetra::kLogList);
     const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
       std::u16string line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), u'\0');

@@ -9,6 +9,8 @@
 #include "app/lumetra_dlg.h"
 #include "device/events.h"
 #include "plat/device_bus.h"
+#include "res/hub_ids.h"
+#include "res/lumetra_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -20,7 +22,7 @@ namespace {
 // Stands in for the hub: counts the sensor-adjust requests and their auto-open flag.
 class HubRecorder : public CDialog {
  public:
-  HubRecorder() : CDialog(104) {}
+  HubRecorder() : CDialog(res::hub::kTemplate) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_HUB_OPEN_SENSOR_ADJUST) {
       autoOpenFlags.push_back(static_cast<int>(lParam));
@@ -37,7 +39,7 @@ class MonitorConnectButton : public ::testing::Test {
     plat::deviceBus().useVirtual();
     res::InstallResources(res::Program::Halvex);
     SetBroadCaster(&broadcaster_);
-    hub_.Create(104, nullptr);
+    hub_.Create(res::hub::kTemplate, nullptr);
     SetThrowerPostTarget(&hub_);
     sensor_ = sim::attachSensor(sim::SensorConfig{});
     monitor_ = std::make_unique<CLumetraDlg>();
@@ -56,7 +58,7 @@ class MonitorConnectButton : public ::testing::Test {
   }
   void connect(bool shift) {
     session_.holdKey(VK_SHIFT, shift);
-    session_.click(monitor_->GetSafeHwnd(), 1015);
+    session_.click(monitor_->GetSafeHwnd(), res::lumetra::kButtonConnect);
     session_.holdKey(VK_SHIFT, false);
     EXPECT_NE(monitor_->Device(), nullptr);
   }

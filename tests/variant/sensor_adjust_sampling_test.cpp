@@ -11,7 +11,9 @@
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
+#include "res/hub_ids.h"
 #include "res/resources.h"
+#include "res/touch_mon_ids.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
 #include "variant/build_variant.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int kSamplingButton = 1046;
+namespace adjust_ids = res::touch_mon;
 
 class SensorAdjustSampling : public ::testing::Test {
  protected:
@@ -30,7 +32,7 @@ class SensorAdjustSampling : public ::testing::Test {
                                                                  : res::Program::Tovanel);
     SetBroadCaster(&broadcaster_);
     // Requests to the hub go to a plain window that ignores them.
-    hub_.Create(104, nullptr);
+    hub_.Create(res::hub::kTemplate, nullptr);
     SetThrowerPostTarget(&hub_);
     sensor_ = sim::attachSensor(sim::SensorConfig{});
     device_ = CreateTouchDevice(8);
@@ -48,13 +50,13 @@ class SensorAdjustSampling : public ::testing::Test {
   }
   void PressSampling() {
     // Sent as the button would, so that the monitor build's hidden button is pressed all the same.
-    SendMessageW(adjust_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kSamplingButton, BN_CLICKED), 0);
+    SendMessageW(adjust_->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(adjust_ids::kButtonSampling, BN_CLICKED), 0);
     session_.runUntilIdle();
   }
 
   testkit::Session session_;
   CBroadCaster broadcaster_;
-  CDialog hub_{104};
+  CDialog hub_{res::hub::kTemplate};
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CTouchDevBase> device_;
   std::unique_ptr<CTouchMonDlg> adjust_;
@@ -62,8 +64,8 @@ class SensorAdjustSampling : public ::testing::Test {
 
 TEST_F(SensorAdjustSampling, ButtonFollowsTheBuild) {
   const HWND adjust = adjust_->GetSafeHwnd();
-  EXPECT_EQ(session_.isVisible(adjust, kSamplingButton), kSamplingEnabled);
-  EXPECT_EQ(session_.isEnabled(adjust, kSamplingButton), kSamplingEnabled);
+  EXPECT_EQ(session_.isVisible(adjust, adjust_ids::kButtonSampling), kSamplingEnabled);
+  EXPECT_EQ(session_.isEnabled(adjust, adjust_ids::kButtonSampling), kSamplingEnabled);
   PressSampling();
   if (!kSamplingEnabled) {
     EXPECT_EQ(adjust_->SamplingWindow(), nullptr);

@@ -1,11 +1,12 @@
 #pragma once
 
 // The monitor window's About box: the program's version and comment from its version resource.
+#include "res/about_ids.h"
 #include "win/dialog.h"
 
 class CAboutDlg : public CDialog {
  public:
-  static constexpr UINT kTemplateId = 100;
+  static constexpr UINT kTemplateId = res::about::kTemplate;
 
   CAboutDlg();
 

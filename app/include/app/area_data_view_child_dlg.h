@@ -12,14 +12,14 @@
 #include "device/buffer_2d.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/area_data_view_ids.h"
 #include "win/dialog.h"
 
 class CTouchDevBase;
 
 class CAreaDataViewChildDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 134;
-  static constexpr int IDC_IMAGE = 1031;
+  static constexpr UINT IDD = res::area_data_view::kTemplate;
   static constexpr UINT WM_AREAVIEW_RENDER = WM_APP + 1001;
   static constexpr UINT_PTR kShowTimer = 1;
   static constexpr UINT kShowMs = 100;

@@ -10,6 +10,7 @@
 #include "app/sampling_records.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/data_sampling_ids.h"
 #include "win/collections.h"
 #include "win/dialog.h"
 
@@ -17,7 +18,7 @@ class CTouchDevBase;
 
 class CDataSamplingDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT kTemplateId = 153;
+  static constexpr UINT kTemplateId = res::data_sampling::kTemplate;
   static constexpr UINT WM_SAMPLING_SLOT_READY = WM_APP + 1001;  // slot index, 0
   static constexpr int kRingSize = 10;
   static constexpr int kMaxSamples = 25;

@@ -10,6 +10,7 @@
 #include "app/owner_painted_control.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/dbg_adjust2_child_ids.h"
 #include "win/dialog.h"
 #include "win/gdi_classes.h"
 #include "win/messages.h"
@@ -20,8 +21,7 @@ constexpr UINT WM_ROWPROFILE_ROW_READY = WM_APP + 1000;
 
 class CDbgAdjust2ChildDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 175;
-  static constexpr int IDC_CANVAS = 1194;
+  static constexpr UINT IDD = res::dbg_adjust2_child::kTemplate;
   static constexpr int kWidth = 255;
   static constexpr int kHeight = 254;
   static constexpr UINT_PTR kDrawTimer = 1;

@@ -10,6 +10,7 @@
 #include "device/dev_records.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/dbg_adjust2_ids.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 
@@ -17,11 +18,7 @@ class CTouchDevBase;
 
 class CDbgAdjust2Dlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 174;
-  static constexpr int IDC_MODE_SUM = 1195;
-  static constexpr int IDC_MODE_PIXEL = 1196;
-  static constexpr int IDC_INDEX = 1197;
-  static constexpr int IDC_MODE_SEGMENT = 1198;
+  static constexpr UINT IDD = res::dbg_adjust2::kTemplate;
   static constexpr POINT kDefaultTopLeft{830, 0};
   static constexpr LONG kNoPosition = -1234;
 

@@ -12,6 +12,7 @@
 #include "device/dev_records.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/img_view_2d_ids.h"
 #include "win/dialog.h"
 #include "win/gdi_classes.h"
 
@@ -19,25 +20,7 @@ class CTouchDevBase;
 
 class C2DImgViewDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 103;
-  static constexpr int IDC_R_IMAGE = 1000;
-  static constexpr int IDC_L_IMAGE = 1001;
-  static constexpr int IDC_C_IMAGE = 1002;
-  static constexpr int IDC_D_IMAGE = 1007;
-  static constexpr int IDC_R_LABEL = 1003;
-  static constexpr int IDC_L_LABEL = 1004;
-  static constexpr int IDC_C_LABEL = 1005;
-  static constexpr int IDC_D_LABEL = 1006;
-  static constexpr int IDC_L_RANGE_LEFT = 1212;
-  static constexpr int IDC_L_RANGE_RIGHT = 1213;
-  static constexpr int IDC_R_RANGE_LEFT = 1214;
-  static constexpr int IDC_R_RANGE_RIGHT = 1215;
-  static constexpr int IDC_SCROLL_L = 5;
-  static constexpr int IDC_SCROLL_R = 6;
-  static constexpr int IDC_RESET_VIEW = 4;
-  static constexpr int IDC_CAPTURE = 1216;
-  static constexpr int IDC_SEGMENT_OUTPUT = 3;
-  static constexpr int IDC_ADJ_TEST2 = 1193;
+  static constexpr UINT IDD = res::img_view_2d::kTemplate;
   static constexpr UINT_PTR kRepaintTimer = 1;
   static constexpr UINT kRepaintMs = 700;
   static constexpr COLORREF kGridColor = RGB(153, 170, 255);

@@ -12,6 +12,7 @@
 #include "app/wave_mode.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/line_data_view_ids.h"
 #include "win/dialog.h"
 
 class CTouchDevBase;
@@ -21,11 +22,7 @@ void SetLineViewThermRow(int flag);
 
 class CLineDataViewChildDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 131;
-  static constexpr int IDC_PLOT = 1024;
-  static constexpr int IDC_THERM_CALC = 1205;
-  static constexpr int IDC_THERM_RESULT = 1206;
-  static constexpr int IDC_THERM_APPLY = 1207;
+  static constexpr UINT IDD = res::line_data_view::kTemplate;
   // Posted to itself for every line taken while an offset adjuster runs.
   static constexpr UINT WM_LINEVIEW_OFFSET_FEED = WM_APP + 1000;
   static constexpr UINT_PTR kPaintTimer = 1;

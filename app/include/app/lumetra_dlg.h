@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "device/events.h"
+#include "res/lumetra_ids.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 
@@ -16,7 +17,7 @@ constexpr UINT WM_MONITOR_DISCONNECT = WM_APP + 1001;
 
 class CLumetraDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT kTemplateId = 102;
+  static constexpr UINT kTemplateId = res::lumetra::kTemplate;
   static constexpr UINT kPollTimer = 1;
   static constexpr UINT kPollMs = 10;
   static constexpr UINT kDeleteTimer = 2;

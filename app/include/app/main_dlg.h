@@ -8,13 +8,14 @@
 #include <array>
 
 #include "app/hub_messages.h"
+#include "res/hub_ids.h"
 #include "win/dialog.h"
 
 class CTouchDevBase;
 
 class CMainDlg : public CDialog {
  public:
-  enum { IDD = 104 };
+  enum { IDD = res::hub::kTemplate };
 
   explicit CMainDlg(CWnd* parent = nullptr);
   ~CMainDlg() override;

@@ -9,6 +9,7 @@
 #include "device/dev_records.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/quad_demo_view_ids.h"
 #include "win/dialog.h"
 
 class CTouchDevBase;
@@ -19,11 +20,7 @@ CSize FitQuadPlot(int width, int height, CTouchDevBase* device);
 
 class CQuadDemoViewDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 205;
-  static constexpr int IDC_MODE_RAW = 1027;
-  static constexpr int IDC_MODE_SHADOW = 1028;
-  static constexpr int IDC_2D = 1030;
-  static constexpr int IDC_LED_OFF = 1031;
+  static constexpr UINT IDD = res::quad_demo_view::kTemplate;
   static constexpr UINT_PTR kStateTimer = 1;
   static constexpr UINT kStateMs = 200;
   // Client widths from which half-size and full-size panels fit below the plot.

@@ -9,6 +9,7 @@
 #include "device/stop_watch.h"
 #include "engine/calc_records.h"
 #include "engine/sensor_spec.h"
+#include "res/xy_plot_child_ids.h"
 #include "win/dialog.h"
 #include "win/gdi_classes.h"
 
@@ -16,8 +17,7 @@ class CTouchDevBase;
 
 class CQuadPlotChildDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 171;
-  static constexpr int IDC_FRAME = 1187;
+  static constexpr UINT IDD = res::xy_plot_child::kTemplate;
   static constexpr UINT_PTR kRedrawTimer = 1;
   static constexpr UINT kRedrawMs = 150;
   static constexpr DWORD kExitHoldMs = 4000;

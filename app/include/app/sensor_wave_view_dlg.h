@@ -10,10 +10,11 @@
 #include "app/owned_window.h"
 #include "app/sensor_wave_window_base.h"
 #include "device/dev_records.h"
+#include "res/sensor_wave_view_ids.h"
 
 class CSensorWaveViewDlg : public CSensorWaveWindowBase {
  public:
-  static constexpr UINT IDD = 133;
+  static constexpr UINT IDD = res::sensor_wave_view::kTemplate;
   static constexpr POINT kDefaultPos = {45, 168};
 
   CSensorWaveViewDlg(CTouchDevBase* device, CWnd* parent);

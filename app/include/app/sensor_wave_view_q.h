@@ -7,10 +7,11 @@
 #include "app/sensor_wave_window_base.h"
 #include "app/wave_view_set_child_dlg.h"
 #include "device/dev_records.h"
+#include "res/sensor_wave_view_q_ids.h"
 
 class CSensorWaveViewQ : public CSensorWaveWindowBase {
  public:
-  static constexpr UINT IDD = 197;
+  static constexpr UINT IDD = res::sensor_wave_view_q::kTemplate;
   static constexpr POINT kDefaultPos = {40, 20};
   static constexpr int kHeightType = 2;
 

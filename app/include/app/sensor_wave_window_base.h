@@ -6,6 +6,7 @@
 // windows differ only in the panels they hold and how they place them.
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/sensor_wave_window_ids.h"
 #include "win/dialog.h"
 
 class CTouchDevBase;
@@ -14,18 +15,6 @@ class CSensorWaveWindowBase : public CDialog, public CMsgThrower {
  public:
   static constexpr int kNoSavedPos = -1234;
 
-  static constexpr int IDC_INFO = 1225;
-  static constexpr int IDC_MODE_LABEL = 1026;
-  static constexpr int IDC_MODE_RAW = 1027;
-  static constexpr int IDC_MODE_SHADOW = 1028;
-  static constexpr int IDC_MODE_REFLECTION = 1029;
-  static constexpr int IDC_2D_IMAGES = 1030;
-  static constexpr int IDC_LED_OFF = 1031;
-  static constexpr int IDC_STOP = 1032;
-  static constexpr int IDC_AUTO_OFFSET = 1033;
-  static constexpr int IDC_ALL_LINE_IMAGE = 1053;
-  static constexpr int IDC_LEVEL_SIMULATION = 1186;
-  static constexpr int IDC_LEVEL_MONITORING = 1187;
   static constexpr UINT_PTR kStateTimer = 1;
   static constexpr UINT kStateMs = 200;
   static constexpr UINT_PTR kLevelMonitorTimer = 2;

@@ -9,6 +9,7 @@
 #include "app/owned_window.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/touch_mon_ids.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 
@@ -16,7 +17,7 @@ class CTouchDevBase;
 
 class CTouchMonDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT kTemplateId = 140;
+  static constexpr UINT kTemplateId = res::touch_mon::kTemplate;
   static constexpr UINT kAutoOpenTimer = 1;
   static constexpr UINT kAutoOpenMs = 10;
   static constexpr int kNoSavedPos = -1234;

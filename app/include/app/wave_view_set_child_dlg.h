@@ -6,10 +6,11 @@
 #include "app/area_data_view_child_dlg.h"
 #include "app/line_data_view_child_dlg.h"
 #include "app/owned_window.h"
+#include "res/wave_view_set_ids.h"
 
 class CWaveViewSetChildDlg : public CDialog {
  public:
-  static constexpr UINT IDD = 198;
+  static constexpr UINT IDD = res::wave_view_set::kTemplate;
   static constexpr COLORREF kBackground = RGB(230, 235, 250);
 
   CWaveViewSetChildDlg(CTouchDevBase* device, int camera, int sizeMode, int heightType, int thermRow,

@@ -7,6 +7,7 @@
 #include "device/events.h"
 #include "engine/calc_records.h"
 #include "engine/sensor_spec.h"
+#include "res/xy_plot_child_ids.h"
 #include "win/dialog.h"
 #include "win/gdi_classes.h"
 #include "win/messages.h"
@@ -37,8 +38,7 @@ inline constexpr XYPlotScale kXYPlotScales[kXYPlotScaleCount] = {
 
 class CXYPlotChildDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 171;
-  static constexpr int IDC_CANVAS = 1187;
+  static constexpr UINT IDD = res::xy_plot_child::kTemplate;
   static constexpr int kBitmapSize = 552;
   static constexpr UINT_PTR kRayTimer = 1;
   static constexpr UINT kRayMs = 150;

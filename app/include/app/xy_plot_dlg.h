@@ -7,14 +7,14 @@
 #include "app/xy_plot_child_dlg.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/xy_plot_ids.h"
 #include "win/dialog.h"
 
 class CTouchDevBase;
 
 class CXYPlotDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 170;
-  static constexpr int IDC_SCALE = 1188;
+  static constexpr UINT IDD = res::xy_plot::kTemplate;
   static constexpr POINT kDefaultTopLeft{30, 368};
   static constexpr LONG kNoPosition = -1234;
 
