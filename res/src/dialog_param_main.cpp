@@ -2,6 +2,7 @@
 // sizes itself to the page of the selected tab.
 #include "dialog_item.h"
 #include "dialog_templates.h"
+#include "res/param_main_ids.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/window.h"
@@ -10,18 +11,19 @@ namespace res {
 
 void InstallParamMainDialog() {
   using plat::ControlClass;
+  namespace ids = param_main;
   plat::DialogTemplate t;
-  t.id = 136;
+  t.id = ids::kTemplate;
   t.caption = u"Parameters";
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   t.pixels = true;
   t.size = {212, 198};
   t.controls = {
-      DialogItem(1032, ControlClass::Tab, u"", WS_VISIBLE | WS_TABSTOP, {6, 6, 206, 170}),
-      DialogItem(1056, ControlClass::Button, u"Translucent", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
-                 {10, 175, 110, 190}),
-      DialogItem(1139, ControlClass::Button, u"Read the lens correction data", WS_TABSTOP | BS_PUSHBUTTON,
-                 {46, 170, 206, 193}),
+      DialogItem(ids::kTab, ControlClass::Tab, u"", WS_VISIBLE | WS_TABSTOP, {6, 6, 206, 170}),
+      DialogItem(ids::kTranslucent, ControlClass::Button, u"Translucent",
+                 WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, {10, 175, 110, 190}),
+      DialogItem(ids::kReadLensData, ControlClass::Button, u"Read the lens correction data",
+                 WS_TABSTOP | BS_PUSHBUTTON, {46, 170, 206, 193}),
   };
   plat::registerDialogTemplate(plat::ResourceLanguage::English, t);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialog_item.h"
+#include "res/param_page_ids.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/window.h"
@@ -27,14 +28,14 @@ inline void AddParamRow(std::vector<plat::DialogControl>& controls, int edit, in
 
 inline void AddTitle(std::vector<plat::DialogControl>& controls) {
   controls.push_back(
-      DialogItem(1007, plat::ControlClass::Static, u"", WS_VISIBLE | SS_LEFT, {8, 8, 128, 28}));
+      DialogItem(param_page::kTitle, plat::ControlClass::Static, u"", WS_VISIBLE | SS_LEFT, {8, 8, 128, 28}));
 }
 
 inline void AddApplyAndConfigBox(std::vector<plat::DialogControl>& controls, int applyId) {
   using plat::ControlClass;
   controls.push_back(DialogItem(applyId, ControlClass::Button, u"Apply",
                                 WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, {16, 0, 76, 20}));
-  controls.push_back(DialogItem(1024, ControlClass::Button, u"Update Configuration File",
+  controls.push_back(DialogItem(param_page::kConfigBox, ControlClass::Button, u"Update Configuration File",
                                 WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, {84, 0, 244, 15}));
 }
 

@@ -5,12 +5,23 @@
 #include <string>
 
 #include "param_window_support.h"
+#include "res/cap_param_ids.h"
+#include "res/param_calib_ids.h"
+#include "res/param_common_ids.h"
+#include "res/param_fov_ids.h"
+#include "res/param_main_ids.h"
+#include "res/param_thresh_ids.h"
 #include "tools/factory_settings_dlg.h"
 #include "tools/param_calib_child_dlg.h"
 #include "tools/param_main_dlg.h"
 #include "tools/param_page.h"
 
 namespace {
+
+namespace capture = res::cap_param;
+namespace common = res::param_common;
+namespace scope = res::param_fov;
+namespace thresh = res::param_thresh;
 
 class DeviceLoss : public param_test::SensorFixture {
  protected:
@@ -23,7 +34,7 @@ class DeviceLoss : public param_test::SensorFixture {
     openDevice(model);
     parameters_ = std::make_unique<CParamMainDlg>(device_.get(), &hub_);
     ASSERT_TRUE(parameters_->Create(&hub_));
-    session_.selectTab(parameters_->GetSafeHwnd(), CParamMainDlg::kTab, tab);
+    session_.selectTab(parameters_->GetSafeHwnd(), res::param_main::kTab, tab);
     session_.runUntilIdle();
   }
   void enter(HWND dialog, int id, std::u16string_view text) {
@@ -49,14 +60,15 @@ TEST_F(DeviceLoss, APageApplyRefusedInAMessageBoxReachesNoDeviceAfterIt) {
     int edit;
     const char16_t* value;
     const char16_t* message;
-    int apply = 1033;
+    int apply;
   };
   const Case cases[] = {
-      {0, CParamMainDlg::kKindCommon, 1044, u"9999", u"mlvl should be 50 - 300."},
-      {1, CParamMainDlg::kKindCapture, 1008, u"9999", nullptr, 1023},
+      {0, CParamMainDlg::kKindCommon, common::kMlvlEdit, u"9999", u"mlvl should be 50 - 300.",
+       common::kApply},
+      {1, CParamMainDlg::kKindCapture, capture::kGainEdit, u"9999", nullptr, capture::kApply},
       // The scope page goes on to check the light-line record on the device after this box.
-      {2, CParamMainDlg::kKindScope, 1047, u"9999", u"first should be 0 - 799."},
-      {3, CParamMainDlg::kKindThresh, 1050, u"9", u"dlvl should be 50 - 1023."},
+      {2, CParamMainDlg::kKindScope, scope::kFirstEdit, u"9999", u"first should be 0 - 799.", scope::kApply},
+      {3, CParamMainDlg::kKindThresh, thresh::kDlvlEdit, u"9", u"dlvl should be 50 - 1023.", thresh::kApply},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tab);
@@ -94,7 +106,8 @@ class LensFileLoss : public DeviceLoss {
     return path.u16string();
   }
   std::u16string cpText(int camera) const {
-    return session_.text(parameters_->GetPage(CParamMainDlg::kKindLens, camera)->GetSafeHwnd(), 1058);
+    return session_.text(parameters_->GetPage(CParamMainDlg::kKindLens, camera)->GetSafeHwnd(),
+                         res::param_calib::kCpEdit);
   }
 };
 
@@ -112,7 +125,7 @@ TEST_F(LensFileLoss, UnpluggedInTheFileDialogOrTheQuestionTheValuesAreNotApplied
       session_.answerFileDialog(file);
       unplugInNextBox(IDYES);
     }
-    session_.click(parameters_->GetSafeHwnd(), CParamMainDlg::kReadLensData);
+    session_.click(parameters_->GetSafeHwnd(), res::param_main::kReadLensData);
     session_.runUntilIdle();
     expectDeviceGone();
     for (int camera = 0; camera < 4; ++camera) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "param_window_support.h"
+#include "res/param_calib_ids.h"
+#include "res/param_main_ids.h"
 #include "tools/param_calib_child_dlg.h"
 #include "tools/param_main_dlg.h"
 #include "win/file_dialog.h"
@@ -65,7 +67,7 @@ class LensLoader : public param_test::LensTabFixture {
   void readLensFile(const std::u16string& path, int answer) {
     session_.answerFileDialog(path);
     session_.answerMessageBox(answer);
-    session_.click(window_->GetSafeHwnd(), CParamMainDlg::kReadLensData);
+    session_.click(window_->GetSafeHwnd(), res::param_main::kReadLensData);
     session_.runUntilIdle();
   }
   Lens deviceLens(int camera) const {
@@ -77,7 +79,9 @@ class LensLoader : public param_test::LensTabFixture {
     const sim::LensDefaults l = sensor_->settings().cameras[camera].lens;
     return {l.cp, l.p_h, l.xOffset, l.phy0, l.a[0], l.a[1], l.a[2], l.a[3], l.a[4], l.a[5]};
   }
-  std::u16string cpText(int camera) { return session_.text(lens(camera)->GetSafeHwnd(), 1058); }
+  std::u16string cpText(int camera) {
+    return session_.text(lens(camera)->GetSafeHwnd(), res::param_calib::kCpEdit);
+  }
 
   int cameras_ = 0;
 };
@@ -141,7 +145,7 @@ TEST_F(LensLoader, NoLeavesTheSensorAndTheDeviceAsTheyWere) {
 TEST_F(LensLoader, CancellingTheDialogReadsNothing) {
   open(1);
   session_.answerFileDialog(u"");
-  session_.click(window_->GetSafeHwnd(), CParamMainDlg::kReadLensData);
+  session_.click(window_->GetSafeHwnd(), res::param_main::kReadLensData);
   session_.runUntilIdle();
   EXPECT_EQ(session_.fileDialogs().size(), 1u);
   EXPECT_TRUE(session_.messageBoxes().empty());

@@ -4,6 +4,7 @@
 #include "app/hub_factory.h"
 #include "app/main_dlg.h"
 #include "param_window_support.h"
+#include "res/param_main_ids.h"
 #include "tools/lvl_compensate_child_dlg.h"
 
 namespace {
@@ -39,7 +40,7 @@ class LevelTrackingPage : public param_test::SensorFixture {
     session_.runUntilIdle();
     ASSERT_NE(window(), nullptr);
     window()->BringWindowToTop();
-    session_.selectTab(window()->GetSafeHwnd(), CParamMainDlg::kTab, 1);
+    session_.selectTab(window()->GetSafeHwnd(), res::param_main::kTab, 1);
     session_.runUntilIdle();
     sensor_->traffic().clear();
   }

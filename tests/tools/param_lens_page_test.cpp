@@ -5,10 +5,15 @@
 #include <string>
 
 #include "param_window_support.h"
+#include "res/param_calib_ids.h"
+#include "res/param_main_ids.h"
+#include "res/param_page_ids.h"
 #include "tools/param_calib_child_dlg.h"
 #include "tools/param_main_dlg.h"
 
 namespace {
+
+namespace ids = res::param_calib;
 
 using param_test::ChildRect;
 
@@ -21,8 +26,7 @@ class LensPage : public param_test::LensTabFixture {
   }
   // The background of the cp edit, right of its text.
   QColor cpBackground(CParamCalibChildDlg* page) {
-    const QImage image =
-        session_.capture(session_.control(page->GetSafeHwnd(), CParamCalibChildDlg::kFirstValueEdit));
+    const QImage image = session_.capture(session_.control(page->GetSafeHwnd(), ids::kCpEdit));
     return QColor(image.pixel(image.width() - 4, image.height() / 2));
   }
 };
@@ -38,10 +42,10 @@ TEST_F(LensPage, FourCamerasMakeATwoByTwoGridWithTheFileButtonBelow) {
     EXPECT_EQ(r.top, expected[camera].y) << camera;
   }
   HWND dialog = window_->GetSafeHwnd();
-  EXPECT_TRUE(session_.isVisible(dialog, CParamMainDlg::kReadLensData));
+  EXPECT_TRUE(session_.isVisible(dialog, res::param_main::kReadLensData));
   RECT client{};
   ::GetClientRect(dialog, &client);
-  const RECT button = ChildRect(session_.control(dialog, CParamMainDlg::kReadLensData));
+  const RECT button = ChildRect(session_.control(dialog, res::param_main::kReadLensData));
   EXPECT_EQ(button.left, client.right - 166);
   EXPECT_EQ(button.top, client.bottom - 24);
 }
@@ -51,13 +55,13 @@ TEST_F(LensPage, ShowsTheDeviceValuesAndHidesTheXOffset) {
   float values[10];
   device_->GetLensParams(0, values);
   HWND p = lens(0)->GetSafeHwnd();
-  EXPECT_EQ(session_.text(p, 1007), u"R");
-  EXPECT_EQ(session_.text(p, 1058), general(values[0]));
-  EXPECT_EQ(session_.text(p, 1064), general(values[3]));
-  EXPECT_EQ(session_.text(p, 1076), general(values[9]));
-  EXPECT_FALSE(session_.isVisible(p, 1062));
-  EXPECT_FALSE(session_.isVisible(p, 1063));
-  EXPECT_EQ(ChildRect(session_.control(p, 1066)).top, 103);
+  EXPECT_EQ(session_.text(p, res::param_page::kTitle), u"R");
+  EXPECT_EQ(session_.text(p, ids::kCpEdit), general(values[0]));
+  EXPECT_EQ(session_.text(p, ids::kPhi0Edit), general(values[3]));
+  EXPECT_EQ(session_.text(p, ids::kA5Edit), general(values[9]));
+  EXPECT_FALSE(session_.isVisible(p, ids::kTheta0Edit));
+  EXPECT_FALSE(session_.isVisible(p, ids::kTheta0Label));
+  EXPECT_EQ(ChildRect(session_.control(p, ids::kA0Edit)).top, 103);
 }
 
 TEST_F(LensPage, PendingValuesShowHighlightedUntilRevertedOrApplied) {
@@ -68,11 +72,11 @@ TEST_F(LensPage, PendingValuesShowHighlightedUntilRevertedOrApplied) {
   const QColor normal = cpBackground(page);
   const float file[10] = {800.5f, -1.25f, 0, 0.5f, 1, 2, 3, 4, 5, 6};
   page->ShowPendingLens(file);
-  EXPECT_EQ(session_.text(page->GetSafeHwnd(), 1058), u"800.5");
+  EXPECT_EQ(session_.text(page->GetSafeHwnd(), ids::kCpEdit), u"800.5");
   EXPECT_EQ(cpBackground(page), QColor(200, 205, 255));
   page->RevertPendingLens();
   EXPECT_FALSE(page->IsPending());
-  EXPECT_EQ(session_.text(page->GetSafeHwnd(), 1058), general(original[0]));
+  EXPECT_EQ(session_.text(page->GetSafeHwnd(), ids::kCpEdit), general(original[0]));
   EXPECT_EQ(cpBackground(page), normal);
   EXPECT_TRUE(sent().empty());
 
@@ -84,7 +88,7 @@ TEST_F(LensPage, PendingValuesShowHighlightedUntilRevertedOrApplied) {
   EXPECT_EQ(now[0], 800.5f);
   EXPECT_EQ(now[9], 6.0f);
   EXPECT_FALSE(sent().empty());
-  EXPECT_EQ(session_.text(page->GetSafeHwnd(), 1058), u"800.5");
+  EXPECT_EQ(session_.text(page->GetSafeHwnd(), ids::kCpEdit), u"800.5");
 }
 
 }  // namespace

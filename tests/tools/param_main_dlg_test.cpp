@@ -6,10 +6,14 @@
 
 #include "param_window_support.h"
 #include "plat/window_tree.h"
+#include "res/param_main_ids.h"
+#include "res/param_page_ids.h"
 #include "tools/param_page.h"
 #include "win/controls.h"
 
 namespace {
+
+namespace ids = res::param_main;
 
 using param_test::ChildRect;
 
@@ -29,8 +33,7 @@ class ParamWindow : public param_test::SensorFixture {
   HWND dialog() const { return window_->GetSafeHwnd(); }
   HWND page(int kind, int camera = 0) const { return window_->GetPage(kind, camera)->GetSafeHwnd(); }
   int tabCount() const {
-    return static_cast<int>(
-        ::SendMessageW(session_.control(dialog(), CParamMainDlg::kTab), TCM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(::SendMessageW(session_.control(dialog(), ids::kTab), TCM_GETITEMCOUNT, 0, 0));
   }
 
   std::unique_ptr<CParamMainDlg> window_;
@@ -64,8 +67,8 @@ TEST_F(ParamWindow, TwoCameraColumnPutsCameraLAboveCameraR) {
   EXPECT_EQ(left.top, origin.y);
   EXPECT_EQ(right.left, origin.x);
   EXPECT_EQ(right.top, origin.y + size.cy + 1);
-  EXPECT_EQ(session_.text(page(CParamMainDlg::kKindCapture, 1), 1007), u"L");
-  EXPECT_EQ(session_.text(page(CParamMainDlg::kKindCapture, 0), 1007), u"R");
+  EXPECT_EQ(session_.text(page(CParamMainDlg::kKindCapture, 1), res::param_page::kTitle), u"L");
+  EXPECT_EQ(session_.text(page(CParamMainDlg::kKindCapture, 0), res::param_page::kTitle), u"R");
 }
 
 TEST_F(ParamWindow, FourCameraScopeTabIsATwoByTwoGrid) {
@@ -95,7 +98,7 @@ TEST_F(ParamWindow, SelectingATabShowsOnlyItsPagesAndSizesTheWindowToThem) {
   EXPECT_FALSE(::IsWindowVisible(page(CParamMainDlg::kKindThresh, 0)));
   RECT before{};
   ::GetClientRect(dialog(), &before);
-  session_.selectTab(dialog(), CParamMainDlg::kTab, 3);
+  session_.selectTab(dialog(), ids::kTab, 3);
   for (int camera = 0; camera < 4; ++camera) {
     EXPECT_TRUE(::IsWindowVisible(page(CParamMainDlg::kKindThresh, camera)));
     EXPECT_FALSE(::IsWindowVisible(page(CParamMainDlg::kKindCapture, camera)));
@@ -105,7 +108,7 @@ TEST_F(ParamWindow, SelectingATabShowsOnlyItsPagesAndSizesTheWindowToThem) {
   // and the check-box strip below; the tab control's outer corner sits at (6, 6).
   RECT client{};
   ::GetClientRect(dialog(), &client);
-  const RECT tab = ChildRect(session_.control(dialog(), CParamMainDlg::kTab));
+  const RECT tab = ChildRect(session_.control(dialog(), ids::kTab));
   EXPECT_EQ(tab.left, 6);
   EXPECT_EQ(tab.top, 6);
   EXPECT_EQ(client.right, tab.right - tab.left + 12);
@@ -115,10 +118,10 @@ TEST_F(ParamWindow, SelectingATabShowsOnlyItsPagesAndSizesTheWindowToThem) {
   const CSize area = window_->GetPageAreaSize(3);
   EXPECT_GE(tab.right, o.x + area.cx);
   EXPECT_GE(tab.bottom, o.y + area.cy);
-  const RECT box = ChildRect(session_.control(dialog(), CParamMainDlg::kTranslucent));
+  const RECT box = ChildRect(session_.control(dialog(), ids::kTranslucent));
   EXPECT_EQ(box.left, 10);
   EXPECT_EQ(box.top, tab.bottom - tab.top + 7);
-  EXPECT_FALSE(session_.isVisible(dialog(), CParamMainDlg::kReadLensData));
+  EXPECT_FALSE(session_.isVisible(dialog(), ids::kReadLensData));
 }
 
 TEST_F(ParamWindow, OpensAtItsDefaultPlaceThenWhereTheLastOneWasDeleted) {
@@ -167,10 +170,10 @@ TEST_F(ParamWindow, TranslucentKeepsTheWindowOnTop) {
   open(1);
   EXPECT_TRUE(::GetWindowLongW(dialog(), GWL_EXSTYLE) & WS_EX_LAYERED);
   EXPECT_EQ(plat::findWindow(dialog())->alpha, 255);
-  session_.check(dialog(), CParamMainDlg::kTranslucent, true);
+  session_.check(dialog(), ids::kTranslucent, true);
   EXPECT_TRUE(::GetWindowLongW(dialog(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(plat::findWindow(dialog())->alpha, CParamMainDlg::kTranslucentAlpha);
-  session_.check(dialog(), CParamMainDlg::kTranslucent, false);
+  session_.check(dialog(), ids::kTranslucent, false);
   EXPECT_FALSE(::GetWindowLongW(dialog(), GWL_EXSTYLE) & WS_EX_TOPMOST);
   EXPECT_EQ(plat::findWindow(dialog())->alpha, 255);
 }

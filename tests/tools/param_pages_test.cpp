@@ -4,10 +4,22 @@
 #include <string>
 
 #include "param_window_support.h"
+#include "res/cap_param_ids.h"
+#include "res/param_common_ids.h"
+#include "res/param_fov_ids.h"
+#include "res/param_main_ids.h"
+#include "res/param_page_ids.h"
+#include "res/param_thresh_ids.h"
 #include "tools/param_main_dlg.h"
 #include "tools/param_page.h"
 
 namespace {
+
+namespace capture = res::cap_param;
+namespace common = res::param_common;
+namespace page_ids = res::param_page;
+namespace scope = res::param_fov;
+namespace thresh = res::param_thresh;
 
 using param_test::ChildRect;
 
@@ -21,7 +33,7 @@ class ParamPages : public param_test::SensorFixture {
     openDevice(model);
     window_ = std::make_unique<CParamMainDlg>(device_.get(), &hub_);
     ASSERT_TRUE(window_->Create(&hub_));
-    session_.selectTab(window_->GetSafeHwnd(), CParamMainDlg::kTab, tab);
+    session_.selectTab(window_->GetSafeHwnd(), res::param_main::kTab, tab);
     session_.runUntilIdle();
   }
   HWND page(int kind, int camera = 0) const { return window_->GetPage(kind, camera)->GetSafeHwnd(); }
@@ -55,31 +67,30 @@ class ParamPages : public param_test::SensorFixture {
   std::unique_ptr<CParamMainDlg> window_;
 };
 
-constexpr int kApply = 1033;
 constexpr int kCommonTab = 0, kCaptureTab = 1, kScopeTab = 2, kThreshTab = 3;
 
 TEST_F(ParamPages, TouchSensitivityRowsFollowTheModelsAccessKinds) {
   // Model 3 keeps dlvl hidden (access 1): the next rows move up.
   open(3, kThreshTab);
   HWND p = page(CParamMainDlg::kKindThresh, 0);
-  EXPECT_FALSE(session_.isVisible(p, 1050));
-  EXPECT_FALSE(session_.isVisible(p, 1051));
-  EXPECT_FALSE(session_.isVisible(p, 1052));
-  EXPECT_EQ(ChildRect(session_.control(p, 1053)).top, 32);
-  EXPECT_EQ(session_.text(p, 1055), u"dlvl_sh : 100 - 1023");
-  EXPECT_EQ(ChildRect(session_.control(p, 1056)).top, 60);
-  EXPECT_EQ(session_.text(p, 1058), u"hlvl : 100 - 300");
-  EXPECT_EQ(session_.text(p, 1053), number(stored(EPRM_DLVL_SH, 0)));
+  EXPECT_FALSE(session_.isVisible(p, thresh::kDlvlEdit));
+  EXPECT_FALSE(session_.isVisible(p, thresh::kDlvlSpin));
+  EXPECT_FALSE(session_.isVisible(p, thresh::kDlvlLabel));
+  EXPECT_EQ(ChildRect(session_.control(p, thresh::kDlvlShEdit)).top, 32);
+  EXPECT_EQ(session_.text(p, thresh::kDlvlShLabel), u"dlvl_sh : 100 - 1023");
+  EXPECT_EQ(ChildRect(session_.control(p, thresh::kHlvlEdit)).top, 60);
+  EXPECT_EQ(session_.text(p, thresh::kHlvlLabel), u"hlvl : 100 - 300");
+  EXPECT_EQ(session_.text(p, thresh::kDlvlShEdit), number(stored(EPRM_DLVL_SH, 0)));
   window_.reset();
   closeDevice();
   open(8, kThreshTab);
   p = page(CParamMainDlg::kKindThresh, 2);
-  EXPECT_EQ(session_.text(p, 1007), u"R LOW");
-  EXPECT_EQ(ChildRect(session_.control(p, 1050)).top, 32);
-  EXPECT_EQ(session_.text(p, 1052), u"dlvl : 50 - 1023");
-  EXPECT_EQ(session_.text(p, 1058), u"hlvl : 100 - 500");
-  EXPECT_TRUE(session_.isEnabled(p, 1051));
-  EXPECT_FALSE(session_.isVisible(p, 1024));  // "Update Configuration File" never shows
+  EXPECT_EQ(session_.text(p, page_ids::kTitle), u"R LOW");
+  EXPECT_EQ(ChildRect(session_.control(p, thresh::kDlvlEdit)).top, 32);
+  EXPECT_EQ(session_.text(p, thresh::kDlvlLabel), u"dlvl : 50 - 1023");
+  EXPECT_EQ(session_.text(p, thresh::kHlvlLabel), u"hlvl : 100 - 500");
+  EXPECT_TRUE(session_.isEnabled(p, thresh::kDlvlSpin));
+  EXPECT_FALSE(session_.isVisible(p, page_ids::kConfigBox));  // "Update Configuration File" never shows
 }
 
 TEST_F(ParamPages, TheConfigurationBoxSitsAboveTheBottomInEachPagesSize) {
@@ -93,7 +104,7 @@ TEST_F(ParamPages, TheConfigurationBoxSitsAboveTheBottomInEachPagesSize) {
                {CParamMainDlg::kKindThresh, {160, 15}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    const RECT box = ChildRect(session_.control(page(c.kind), 1024));
+    const RECT box = ChildRect(session_.control(page(c.kind), page_ids::kConfigBox));
     EXPECT_EQ(box.left, 84);
     EXPECT_EQ(box.top, window_->GetPage(c.kind)->GetSize().cy - 23);
     EXPECT_EQ(box.right - box.left, c.box.cx);
@@ -104,17 +115,17 @@ TEST_F(ParamPages, TheConfigurationBoxSitsAboveTheBottomInEachPagesSize) {
 TEST_F(ParamPages, OutOfRangeValuesAreRefusedEachWithItsMessageAndNothingIsSent) {
   open(8, kThreshTab);
   HWND p = page(CParamMainDlg::kKindThresh, 0);
-  const std::u16string oldDlvl = session_.text(p, 1050);
-  const std::u16string oldHlvl = session_.text(p, 1056);
-  enter(p, 1050, u"40");
-  enter(p, 1053, u"500");  // valid, yet not sent either
-  enter(p, 1056, u"501");
-  session_.click(p, kApply);
+  const std::u16string oldDlvl = session_.text(p, thresh::kDlvlEdit);
+  const std::u16string oldHlvl = session_.text(p, thresh::kHlvlEdit);
+  enter(p, thresh::kDlvlEdit, u"40");
+  enter(p, thresh::kDlvlShEdit, u"500");  // valid, yet not sent either
+  enter(p, thresh::kHlvlEdit, u"501");
+  session_.click(p, thresh::kApply);
   EXPECT_EQ(boxTexts(),
             (std::vector<std::u16string>{u"dlvl should be 50 - 1023.", u"hlvl should be 100 - 500."}));
-  EXPECT_EQ(session_.text(p, 1050), oldDlvl);
-  EXPECT_EQ(session_.text(p, 1053), u"500");
-  EXPECT_EQ(session_.text(p, 1056), oldHlvl);
+  EXPECT_EQ(session_.text(p, thresh::kDlvlEdit), oldDlvl);
+  EXPECT_EQ(session_.text(p, thresh::kDlvlShEdit), u"500");
+  EXPECT_EQ(session_.text(p, thresh::kHlvlEdit), oldHlvl);
   EXPECT_TRUE(sent().empty());
   EXPECT_NE(stored(EPRM_DLVL_SH, 0), 500);
 }
@@ -122,10 +133,10 @@ TEST_F(ParamPages, OutOfRangeValuesAreRefusedEachWithItsMessageAndNothingIsSent)
 TEST_F(ParamPages, ApplySendsEveryShownRowOfTheCamera) {
   open(8, kThreshTab);
   HWND p = page(CParamMainDlg::kKindThresh, 1);
-  enter(p, 1050, u"60");
-  enter(p, 1053, u"700");
-  enter(p, 1056, u"250");
-  session_.click(p, kApply);
+  enter(p, thresh::kDlvlEdit, u"60");
+  enter(p, thresh::kDlvlShEdit, u"700");
+  enter(p, thresh::kHlvlEdit, u"250");
+  session_.click(p, thresh::kApply);
   EXPECT_TRUE(session_.messageBoxes().empty());
   ASSERT_EQ(letters(), "OPQ");
   const int values[] = {60, 700, 250};
@@ -143,14 +154,14 @@ TEST_F(ParamPages, ApplySendsEveryShownRowOfTheCamera) {
 TEST_F(ParamPages, TextThatIsNoNumberPutsEveryValueBack) {
   open(8, kThreshTab);
   HWND p = page(CParamMainDlg::kKindThresh, 0);
-  const std::u16string oldDlvl = session_.text(p, 1050);
-  const std::u16string oldDlvlSh = session_.text(p, 1053);
-  enter(p, 1050, u"77");
-  enter(p, 1053, u"abc");
-  session_.click(p, kApply);
+  const std::u16string oldDlvl = session_.text(p, thresh::kDlvlEdit);
+  const std::u16string oldDlvlSh = session_.text(p, thresh::kDlvlShEdit);
+  enter(p, thresh::kDlvlEdit, u"77");
+  enter(p, thresh::kDlvlShEdit, u"abc");
+  session_.click(p, thresh::kApply);
   EXPECT_EQ(session_.messageBoxes().size(), 1u);
-  EXPECT_EQ(session_.text(p, 1050), oldDlvl);
-  EXPECT_EQ(session_.text(p, 1053), oldDlvlSh);
+  EXPECT_EQ(session_.text(p, thresh::kDlvlEdit), oldDlvl);
+  EXPECT_EQ(session_.text(p, thresh::kDlvlShEdit), oldDlvlSh);
   EXPECT_TRUE(sent().empty());
 }
 
@@ -161,39 +172,39 @@ TEST_F(ParamPages, PagesReloadOnParameterEventsForTheirCamera) {
   ASSERT_TRUE(device_->SetParam(request, 0));
   HWND camera0 = page(CParamMainDlg::kKindThresh, 0);
   throwEvent(EBC_PARAMS_UPDATED, device_.get(), 1);
-  EXPECT_NE(session_.text(camera0, 1050), u"99");
+  EXPECT_NE(session_.text(camera0, thresh::kDlvlEdit), u"99");
   throwEvent(EBC_PARAMS_UPDATED, reinterpret_cast<CTouchDevBase*>(&hub_), 0);
-  EXPECT_NE(session_.text(camera0, 1050), u"99");
+  EXPECT_NE(session_.text(camera0, thresh::kDlvlEdit), u"99");
   throwEvent(EBC_PARAMS_UPDATED, device_.get(), 0);
-  EXPECT_EQ(session_.text(camera0, 1050), u"99");
+  EXPECT_EQ(session_.text(camera0, thresh::kDlvlEdit), u"99");
   // The sensor-wide page reloads for any camera.
   request.Set(123, EPRM_MLVL, kCameraCommon);
   ASSERT_TRUE(device_->SetParam(request, 0));
   throwEvent(EBC_PARAMS_UPDATED, device_.get(), 3);
-  EXPECT_EQ(session_.text(page(CParamMainDlg::kKindCommon), 1044), u"123");
+  EXPECT_EQ(session_.text(page(CParamMainDlg::kKindCommon), common::kMlvlEdit), u"123");
   // The Capture page also reloads when a view changed the camera's gain.
   request.Set(9, EPRM_GAIN, 2);
   ASSERT_TRUE(device_->SetParam(request, 0));
   throwEvent(EBC_CAM_PARAMS_CHANGED, device_.get(), 2);
-  EXPECT_EQ(session_.text(page(CParamMainDlg::kKindCapture, 2), 1008), u"9");
+  EXPECT_EQ(session_.text(page(CParamMainDlg::kKindCapture, 2), capture::kGainEdit), u"9");
 }
 
 TEST_F(ParamPages, CommonPageChecksMlvlFirstAndSendsToTheCommonAddress) {
   open(8, kCommonTab);
   HWND p = page(CParamMainDlg::kKindCommon);
-  EXPECT_EQ(session_.text(p, 1049), u"capture interval: 8 - 100");
-  EXPECT_EQ(session_.text(p, 1052), u"LED intensity:0(low) -2(high)");
-  EXPECT_EQ(ChildRect(session_.control(p, 1047)).top, 16);
-  enter(p, 1047, u"5");
-  enter(p, 1044, u"20");
-  session_.click(p, kApply);
+  EXPECT_EQ(session_.text(p, common::kIntervalLabel), u"capture interval: 8 - 100");
+  EXPECT_EQ(session_.text(p, common::kLedIntensityLabel), u"LED intensity:0(low) -2(high)");
+  EXPECT_EQ(ChildRect(session_.control(p, common::kIntervalEdit)).top, 16);
+  enter(p, common::kIntervalEdit, u"5");
+  enter(p, common::kMlvlEdit, u"20");
+  session_.click(p, common::kApply);
   EXPECT_EQ(boxTexts(), (std::vector<std::u16string>{u"mlvl should be 50 - 300.",
                                                      u"capture interval should be 8 - 100."}));
   EXPECT_TRUE(sent().empty());
-  enter(p, 1047, u"20");
-  enter(p, 1044, u"120");
-  enter(p, 1050, u"1");
-  session_.click(p, kApply);
+  enter(p, common::kIntervalEdit, u"20");
+  enter(p, common::kMlvlEdit, u"120");
+  enter(p, common::kLedIntensityEdit, u"1");
+  session_.click(p, common::kApply);
   ASSERT_EQ(letters(), "LKf");
   for (const auto& packet : sent()) EXPECT_EQ(packet[1], 0);  // the common address
   EXPECT_EQ(stored(EPRM_INTERVAL, 0), 20);
@@ -207,16 +218,17 @@ TEST_F(ParamPages, CapturePageShowsAndSendsTheEditRowsOnly) {
   CParamPage* capture = window_->GetPage(CParamMainDlg::kKindCapture, 0);
   EXPECT_EQ(capture->GetSize(), CSize(290, 184));
   HWND p = capture->GetSafeHwnd();
-  for (int box : {1020, 1021, 1022}) EXPECT_FALSE(session_.isVisible(p, box));
-  EXPECT_EQ(session_.text(p, 1012), u"gain : 1 - 64");
-  EXPECT_EQ(session_.text(p, 1016), u"integration :0 - 300");
-  enter(p, 1008, u"65");
-  session_.click(p, 1023);
+  for (int box : {capture::kLedOffBox, capture::kHorizontalInvert, capture::kVerticalInvert})
+    EXPECT_FALSE(session_.isVisible(p, box));
+  EXPECT_EQ(session_.text(p, capture::kGainLabel), u"gain : 1 - 64");
+  EXPECT_EQ(session_.text(p, capture::kIntegrationLabel), u"integration :0 - 300");
+  enter(p, capture::kGainEdit, u"65");
+  session_.click(p, capture::kApply);
   EXPECT_EQ(boxTexts(), std::vector<std::u16string>{u"gain should be 1 - 64."});
   EXPECT_TRUE(sent().empty());
-  enter(p, 1008, u"12");
-  enter(p, 1010, u"-20");
-  session_.click(p, 1023);
+  enter(p, capture::kGainEdit, u"12");
+  enter(p, capture::kOffsetEdit, u"-20");
+  session_.click(p, capture::kApply);
   ASSERT_EQ(letters(), "EFGH");
   EXPECT_EQ(stored(EPRM_GAIN, 0), 12);
   EXPECT_EQ(stored(EPRM_OFFSET, 0), -20);
@@ -227,19 +239,21 @@ TEST_F(ParamPages, ScopePageOfAThreePointModelHidesShift3AndPeakseg2) {
   CParamPage* scope = window_->GetPage(CParamMainDlg::kKindScope, 0);
   EXPECT_EQ(scope->GetSize(), CSize(290, 260));
   HWND p = scope->GetSafeHwnd();
-  for (int id : {1065, 1066, 1067, 1071, 1072, 1073}) EXPECT_FALSE(session_.isVisible(p, id)) << id;
-  EXPECT_EQ(session_.text(p, 1061), u"shift1 : -100 - 100");
-  EXPECT_EQ(ChildRect(session_.control(p, 1068)).top, 32 + 6 * 28);
+  for (int id : {scope::kShift3Edit, scope::kShift3Spin, scope::kShift3Label, scope::kPeakseg2Edit,
+                 scope::kPeakseg2Spin, scope::kPeakseg2Label})
+    EXPECT_FALSE(session_.isVisible(p, id)) << id;
+  EXPECT_EQ(session_.text(p, scope::kShift1Label), u"shift1 : -100 - 100");
+  EXPECT_EQ(ChildRect(session_.control(p, scope::kPeaksegEdit)).top, 32 + 6 * 28);
   // A first above its max is refused; the peak record is still checked; nothing is sent.
-  const std::u16string oldFirst = session_.text(p, 1047);
-  enter(p, 1047, u"800");
-  session_.click(p, 1033);
+  const std::u16string oldFirst = session_.text(p, scope::kFirstEdit);
+  enter(p, scope::kFirstEdit, u"800");
+  session_.click(p, scope::kApply);
   EXPECT_EQ(boxTexts(), std::vector<std::u16string>{u"first should be 0 - 799."});
-  EXPECT_EQ(session_.text(p, 1047), oldFirst);
+  EXPECT_EQ(session_.text(p, scope::kFirstEdit), oldFirst);
   EXPECT_TRUE(sent().empty());
   // Accepted: first and last, then the camera's light lines.
-  enter(p, 1047, u"10");
-  session_.click(p, 1033);
+  enter(p, scope::kFirstEdit, u"10");
+  session_.click(p, scope::kApply);
   const std::string sentLetters = letters();
   ASSERT_GE(sentLetters.size(), 3u);
   EXPECT_EQ(sentLetters.substr(0, 2), "MN");
@@ -252,18 +266,18 @@ TEST_F(ParamPages, ScopePageOfAFourPointModelRefusesAnInconsistentRecord) {
   CParamPage* scope = window_->GetPage(CParamMainDlg::kKindScope, 1);
   EXPECT_EQ(scope->GetSize(), CSize(290, 316));
   HWND p = scope->GetSafeHwnd();
-  EXPECT_TRUE(session_.isVisible(p, 1065));
-  EXPECT_TRUE(session_.isVisible(p, 1071));
-  const std::u16string oldPeakseg = session_.text(p, 1068);
-  enter(p, 1068, u"10");
-  enter(p, 1071, u"10");
-  session_.click(p, 1033);
+  EXPECT_TRUE(session_.isVisible(p, scope::kShift3Edit));
+  EXPECT_TRUE(session_.isVisible(p, scope::kPeakseg2Edit));
+  const std::u16string oldPeakseg = session_.text(p, scope::kPeaksegEdit);
+  enter(p, scope::kPeaksegEdit, u"10");
+  enter(p, scope::kPeakseg2Edit, u"10");
+  session_.click(p, scope::kApply);
   EXPECT_EQ(boxTexts(), std::vector<std::u16string>{u"Values of vpos, shift are peakseg inconsistent."});
-  EXPECT_EQ(session_.text(p, 1068), oldPeakseg);
+  EXPECT_EQ(session_.text(p, scope::kPeaksegEdit), oldPeakseg);
   EXPECT_TRUE(sent().empty());
   // A vpos out of its range gets the vpos message.
-  enter(p, 1053, u"300");
-  session_.click(p, 1033);
+  enter(p, scope::kVposEdit, u"300");
+  session_.click(p, scope::kApply);
   EXPECT_EQ(boxTexts().back(), u"vpos should be 1 - 254.");
   EXPECT_TRUE(sent().empty());
 }

@@ -14,6 +14,7 @@
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
 #include "res/hub_ids.h"
+#include "res/param_main_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -131,7 +132,7 @@ class LensTabFixture : public SensorFixture {
     openDevice(model);
     window_ = std::make_unique<CParamMainDlg>(device_.get(), &hub_);
     ASSERT_TRUE(window_->Create(&hub_));
-    session_.selectTab(window_->GetSafeHwnd(), CParamMainDlg::kTab, kLensTab);
+    session_.selectTab(window_->GetSafeHwnd(), res::param_main::kTab, kLensTab);
     session_.runUntilIdle();
   }
   CParamCalibChildDlg* lens(int camera) const {

@@ -4,10 +4,11 @@
 
 #include "device/touch_dev_base.h"
 
+using namespace res::cap_param;
+
 namespace {
 
 constexpr int kLabelWidth = 180;
-constexpr int kLedOffBox = 1020;
 constexpr int kEditRows = 4;
 
 // The page is as high as its shown rows need, check rows counted like edit rows.
@@ -27,9 +28,12 @@ int PageHeight(const CTouchDevBase* device) {
 CCapParamChildDlg::CCapParamChildDlg(CTouchDevBase* device, int camera, CWnd* parent)
     : CParamPage(IDD, device, camera, parent, 290, PageHeight(device)) {
   m_rows = {
-      {EPRM_GAIN, 1008, 1009, 1012, 130},        {EPRM_OFFSET, 1010, 1011, 1013, 131},
-      {EPRM_INTEG_WIDTH, 1014, 1015, 1016, 132}, {EPRM_VSMOOTHER, 1017, 1018, 1019, 133},
-      {EPRM_HINVERT, 1021, 0, 0, 0, true},       {EPRM_VINVERT, 1022, 0, 0, 0, true},
+      {EPRM_GAIN, kGainEdit, kGainSpin, kGainLabel, 130},
+      {EPRM_OFFSET, kOffsetEdit, kOffsetSpin, kOffsetLabel, 131},
+      {EPRM_INTEG_WIDTH, kIntegrationEdit, kIntegrationSpin, kIntegrationLabel, 132},
+      {EPRM_VSMOOTHER, kVsmootherEdit, kVsmootherSpin, kVsmootherLabel, 133},
+      {EPRM_HINVERT, kHorizontalInvert, 0, 0, 0, true},
+      {EPRM_VINVERT, kVerticalInvert, 0, 0, 0, true},
   };
   MapCommand(kApply, BN_CLICKED, [this] { OnBnClickedApply(); });
 }

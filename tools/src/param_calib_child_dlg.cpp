@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/touch_dev_base.h"
+#include "res/param_page_ids.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ constexpr int kXOffsetRow = 2;
 constexpr int kRowTop[CParamCalibChildDlg::kValueCount] = {30, 53, -1, 76, 103, 126, 149, 172, 195, 218};
 
 int ValueEdit(int row) {
-  return CParamCalibChildDlg::kFirstValueEdit + 2 * row;
+  return res::param_calib::kCpEdit + 2 * row;
 }
 
 }  // namespace
@@ -28,7 +29,7 @@ void CParamCalibChildDlg::LayoutControls() {
   }
   // The page's title sits 2 pixels further in than on the other pages.
   LayoutTitle();
-  GetDlgItem(1007)->MoveWindow(10, 7, 120, 20);
+  GetDlgItem(res::param_page::kTitle)->MoveWindow(10, 7, 120, 20);
   for (int row = 0; row < kValueCount; ++row) {
     CWnd* edit = GetDlgItem(ValueEdit(row));
     CWnd* label = GetDlgItem(ValueEdit(row) + 1);
@@ -91,7 +92,7 @@ void CParamCalibChildDlg::RevertPendingLens() {
 bool CParamCalibChildDlg::IsValueEdit(const CWnd* wnd) const {
   if (!wnd) return false;
   const int id = ::GetDlgCtrlID(wnd->GetSafeHwnd());
-  return id >= kFirstValueEdit && id < kFirstValueEdit + 2 * kValueCount && (id - kFirstValueEdit) % 2 == 0;
+  return id >= ValueEdit(0) && id < ValueEdit(kValueCount) && (id - ValueEdit(0)) % 2 == 0;
 }
 
 HBRUSH CParamCalibChildDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {

@@ -2,6 +2,8 @@
 
 #include "device/touch_dev_base.h"
 
+using namespace res::param_common;
+
 namespace {
 
 constexpr int kLabelWidth = 180;
@@ -12,9 +14,9 @@ enum RowIndex { kInterval = 0, kMlvl = 1, kLedIntensity = 2 };
 CParamCommonChildDlg::CParamCommonChildDlg(CTouchDevBase* device, CWnd* parent)
     : CParamPage(IDD, device, kCameraCommon, parent, 290, 180) {
   m_rows = {
-      {EPRM_INTERVAL, 1047, 1048, 1049, 135},
-      {EPRM_MLVL, 1044, 1045, 1046, 134},
-      {EPRM_LED_INTENSITY, 1050, 1051, 1052, 145},
+      {EPRM_INTERVAL, kIntervalEdit, kIntervalSpin, kIntervalLabel, 135},
+      {EPRM_MLVL, kMlvlEdit, kMlvlSpin, kMlvlLabel, 134},
+      {EPRM_LED_INTENSITY, kLedIntensityEdit, kLedIntensitySpin, kLedIntensityLabel, 145},
   };
   MapCommand(kApply, BN_CLICKED, [this] { OnBnClickedApply(); });
 }

@@ -3,6 +3,8 @@
 #include "device/touch_dev_base.h"
 #include "win/message_box.h"
 
+using namespace res::param_fov;
+
 namespace {
 
 constexpr int kLabelWidth = 180;
@@ -15,11 +17,15 @@ CParamFOVChildDlg::CParamFOVChildDlg(CTouchDevBase* device, int camera, CWnd* pa
     : CParamPage(IDD, device, camera, parent, 290, 260) {
   if (HasFourPoints()) m_height = 316;
   m_rows = {
-      {EPRM_FIRST, 1047, 1048, 1049, 136}, {EPRM_LAST, 1050, 1051, 1052, 137},
-      {EPRM_VPOS, 1053, 1054, 1055, 138},  {EPRM_SHIFT, 1056, 1057, 1058, 139},
-      {EPRM_SHIFT, 1059, 1060, 1061, 0},   {EPRM_SHIFT, 1062, 1063, 1064, 0},
-      {EPRM_SHIFT, 1065, 1066, 1067, 0},   {EPRM_PEAKSEG, 1068, 1069, 1070, 140},
-      {EPRM_PEAKSEG, 1071, 1072, 1073, 0},
+      {EPRM_FIRST, kFirstEdit, kFirstSpin, kFirstLabel, 136},
+      {EPRM_LAST, kLastEdit, kLastSpin, kLastLabel, 137},
+      {EPRM_VPOS, kVposEdit, kVposSpin, kVposLabel, 138},
+      {EPRM_SHIFT, kShift0Edit, kShift0Spin, kShift0Label, 139},
+      {EPRM_SHIFT, kShift1Edit, kShift1Spin, kShift1Label, 0},
+      {EPRM_SHIFT, kShift2Edit, kShift2Spin, kShift2Label, 0},
+      {EPRM_SHIFT, kShift3Edit, kShift3Spin, kShift3Label, 0},
+      {EPRM_PEAKSEG, kPeaksegEdit, kPeaksegSpin, kPeaksegLabel, 140},
+      {EPRM_PEAKSEG, kPeakseg2Edit, kPeakseg2Spin, kPeakseg2Label, 0},
   };
   MapCommand(kApply, BN_CLICKED, [this] { OnBnClickedApply(); });
 }

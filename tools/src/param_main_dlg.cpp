@@ -16,6 +16,8 @@
 #include "tools/param_thresh_child_dlg.h"
 #include "win/window.h"
 
+using namespace res::param_main;
+
 namespace {
 
 constexpr int kModelWithOffsetCorrection = 5;

@@ -2,11 +2,10 @@
 
 #include "device/touch_dev_base.h"
 
+using namespace res::param_offset_correction;
+
 namespace {
 
-constexpr int kValueEdit = 1008;
-constexpr int kValueSpin = 1009;
-constexpr int kValueLabel = 1012;
 constexpr int kTypeOn = 2;
 constexpr int kTypeOff = 0;
 

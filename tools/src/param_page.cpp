@@ -4,14 +4,15 @@
 
 #include "device/camera_digits.h"
 #include "device/touch_dev_base.h"
+#include "res/param_page_ids.h"
 #include "win/controls.h"
 #include "win/message_box.h"
 #include "win/sound.h"
 
+using namespace res::param_page;
+
 namespace {
 
-constexpr int kTitle = 1007;
-constexpr int kConfigBox = 1024;
 constexpr int kEditLeft = 8;
 constexpr int kEditWidth = 40;
 constexpr int kSpinLeft = 48;

@@ -5,6 +5,8 @@
 #include "device/camera_digits.h"
 #include "device/touch_dev_base.h"
 
+using namespace res::param_thermf;
+
 namespace {
 
 // The cameras in the order the text lists them: L before R.

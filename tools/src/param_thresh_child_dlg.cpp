@@ -2,6 +2,8 @@
 
 #include "device/touch_dev_base.h"
 
+using namespace res::param_thresh;
+
 namespace {
 
 constexpr int kLabelWidth = 150;
@@ -11,9 +13,9 @@ constexpr int kLabelWidth = 150;
 CParamThreshChildDlg::CParamThreshChildDlg(CTouchDevBase* device, int camera, CWnd* parent)
     : CParamPage(IDD, device, camera, parent, 290, 180) {
   m_rows = {
-      {EPRM_DLVL, 1050, 1051, 1052, 141},
-      {EPRM_DLVL_SH, 1053, 1054, 1055, 142},
-      {EPRM_HLVL, 1056, 1057, 1058, 143},
+      {EPRM_DLVL, kDlvlEdit, kDlvlSpin, kDlvlLabel, 141},
+      {EPRM_DLVL_SH, kDlvlShEdit, kDlvlShSpin, kDlvlShLabel, 142},
+      {EPRM_HLVL, kHlvlEdit, kHlvlSpin, kHlvlLabel, 143},
   };
   MapCommand(kApply, BN_CLICKED, [this] { OnBnClickedApply(); });
 }

@@ -2,12 +2,12 @@
 
 // The Capture page: a camera's gain, offset, integration width and vsmoother, and the two invert
 // boxes; its height follows the rows the model shows.
+#include "res/cap_param_ids.h"
 #include "tools/param_page.h"
 
 class CCapParamChildDlg : public CParamPage {
  public:
-  static constexpr UINT IDD = 178;
-  static constexpr int kApply = 1023;
+  static constexpr UINT IDD = res::cap_param::kTemplate;
 
   CCapParamChildDlg(CTouchDevBase* device, int camera, CWnd* parent);
 

@@ -3,14 +3,14 @@
 // The lens page ("Lens correction value"): a camera's ten lens values, read-only. Between a
 // lens-file read and the user's answer it shows the file's values highlighted (pending); the
 // answer applies them to the sensor or puts the device's values back.
+#include "res/param_calib_ids.h"
 #include "tools/param_page.h"
 #include "win/gdi_classes.h"
 
 class CParamCalibChildDlg : public CParamPage {
  public:
-  static constexpr UINT IDD = 138;
+  static constexpr UINT IDD = res::param_calib::kTemplate;
   static constexpr int kValueCount = 10;
-  static constexpr int kFirstValueEdit = 1058;  // then every second id
   static constexpr COLORREF kPendingBackground = 0xFFCDC8;
 
   CParamCalibChildDlg(CTouchDevBase* device, int camera, CWnd* parent);

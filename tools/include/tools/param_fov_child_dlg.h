@@ -3,12 +3,12 @@
 // The Scope page: a camera's detection window (first, last) and its light-line position record
 // (vpos, the shifts, peakseg); the record is checked as a whole before anything is sent.
 #include "device/dev_records.h"
+#include "res/param_fov_ids.h"
 #include "tools/param_page.h"
 
 class CParamFOVChildDlg : public CParamPage {
  public:
-  static constexpr UINT IDD = 141;
-  static constexpr int kApply = 1033;
+  static constexpr UINT IDD = res::param_fov::kTemplate;
 
   CParamFOVChildDlg(CTouchDevBase* device, int camera, CWnd* parent);
 

@@ -8,6 +8,7 @@
 #include "device/dev_records.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/param_main_ids.h"
 #include "tools/param_page.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -16,10 +17,7 @@ class CTouchDevBase;
 
 class CParamMainDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 136;
-  static constexpr int kTab = 1032;
-  static constexpr int kTranslucent = 1056;
-  static constexpr int kReadLensData = 1139;
+  static constexpr UINT IDD = res::param_main::kTemplate;
   static constexpr int kNoSavedPos = -1234;
   static constexpr int kMaxTabs = 9;
   static constexpr BYTE kTranslucentAlpha = 170;

@@ -2,13 +2,12 @@
 
 // The offset-correction page: one box that switches a camera's offset correction on (type 2) or
 // off (type 0) at once. The value row and its Apply stay hidden.
+#include "res/param_offset_correction_ids.h"
 #include "tools/param_page.h"
 
 class CParamOffsetCorrectionChildDlg : public CParamPage {
  public:
-  static constexpr UINT IDD = 129;
-  static constexpr int kEnable = 1020;
-  static constexpr int kApply = 1033;
+  static constexpr UINT IDD = res::param_offset_correction::kTemplate;
 
   CParamOffsetCorrectionChildDlg(CTouchDevBase* device, int camera, CWnd* parent);
 

@@ -3,15 +3,14 @@
 // The therm page: the sensor's thermal-correction parameters as text, and on request the work
 // values the sensor is using now.
 #include "device/dev_records.h"
+#include "res/param_thermf_ids.h"
 #include "tools/param_page.h"
 
 constexpr UINT WM_THERMF_REFRESH = WM_APP + 1000;
 
 class CParamThermfChildDlg : public CParamPage {
  public:
-  static constexpr UINT IDD = 145;
-  static constexpr int kText = 1209;
-  static constexpr int kReadWork = 1210;
+  static constexpr UINT IDD = res::param_thermf::kTemplate;
 
   CParamThermfChildDlg(CTouchDevBase* device, CWnd* parent);
 

@@ -1,12 +1,12 @@
 #pragma once
 
 // The Touch Sensitivity page: a camera's detection levels dlvl, dlvl_sh and hlvl.
+#include "res/param_thresh_ids.h"
 #include "tools/param_page.h"
 
 class CParamThreshChildDlg : public CParamPage {
  public:
-  static constexpr UINT IDD = 139;
-  static constexpr int kApply = 1033;
+  static constexpr UINT IDD = res::param_thresh::kTemplate;
 
   CParamThreshChildDlg(CTouchDevBase* device, int camera, CWnd* parent);
 
