@@ -6,6 +6,22 @@
 #include "app/hub_messages.h"
 #include "device/events.h"
 #include "plat/dialog_template.h"
+#include "res/all_line_view_ids.h"
+#include "res/ccm_view_conn_ids.h"
+#include "res/dbg_adjust2_ids.h"
+#include "res/dbg_adjust_ids.h"
+#include "res/dbg_calc_ids.h"
+#include "res/factory_settings_ids.h"
+#include "res/img_view_2d_ids.h"
+#include "res/lumetra_ids.h"
+#include "res/param_main_ids.h"
+#include "res/quad_demo_view_ids.h"
+#include "res/sensor_wave_view_ids.h"
+#include "res/sensor_wave_view_q_ids.h"
+#include "res/setting_panel_ids.h"
+#include "res/touch_mon_ids.h"
+#include "res/tuning_wiz_ids.h"
+#include "res/xy_plot_ids.h"
 #include "win/window.h"
 
 namespace {
@@ -17,22 +33,22 @@ struct SlotWindow {
 };
 
 constexpr std::array<SlotWindow, HUB_SLOT_COUNT> kSlotWindows{{
-    {102, u"CLumetraDlg", true},
-    {103, u"C2DImgViewDlg", true},
-    {133, u"CSensorWaveViewDlg", true},
-    {136, u"CParamMainDlg", true},
-    {140, u"CTouchMonDlg", true},
-    {142, u"CDbgAdjustDlg", false},
-    {150, u"CSettingPanelDlg", true},
-    {167, u"CFactorySettingsDlg", true},
-    {168, u"CDbgCalcDlg", true},
-    {170, u"CXYPlotDlg", true},
-    {174, u"CDbgAdjust2Dlg", false},
-    {177, u"CAllLineViewDlg", true},
-    {182, u"CTuningWizDlg", true},
-    {196, u"CcmViewConnDlg", true},
-    {197, u"CSensorWaveViewQ", true},
-    {205, u"CQuadDemoViewDlg", true},
+    {res::lumetra::kTemplate, u"CLumetraDlg", true},
+    {res::img_view_2d::kTemplate, u"C2DImgViewDlg", true},
+    {res::sensor_wave_view::kTemplate, u"CSensorWaveViewDlg", true},
+    {res::param_main::kTemplate, u"CParamMainDlg", true},
+    {res::touch_mon::kTemplate, u"CTouchMonDlg", true},
+    {res::dbg_adjust::kTemplate, u"CDbgAdjustDlg", false},
+    {res::setting_panel::kTemplate, u"CSettingPanelDlg", true},
+    {res::factory_settings::kTemplate, u"CFactorySettingsDlg", true},
+    {res::dbg_calc::kTemplate, u"CDbgCalcDlg", true},
+    {res::xy_plot::kTemplate, u"CXYPlotDlg", true},
+    {res::dbg_adjust2::kTemplate, u"CDbgAdjust2Dlg", false},
+    {res::all_line_view::kTemplate, u"CAllLineViewDlg", true},
+    {res::tuning_wiz::kTemplate, u"CTuningWizDlg", true},
+    {res::ccm_view_conn::kTemplate, u"CcmViewConnDlg", true},
+    {res::sensor_wave_view_q::kTemplate, u"CSensorWaveViewQ", true},
+    {res::quad_demo_view::kTemplate, u"CQuadDemoViewDlg", true},
 }};
 
 void ensurePlaceholderTemplate(const SlotWindow& window) {

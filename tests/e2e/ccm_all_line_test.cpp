@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "ccm_viewer_fixture.h"
+#include "res/ccm_histogram_row_ids.h"
 #include "tools/ccm_image_checks.h"
 #include "tools/param_main_dlg.h"
 
@@ -84,7 +85,7 @@ TEST_F(AllLineTest, TheOffsetsFromTheDarkLineAndTheDarkFrameBringTheDarkLevelToF
   // Every byte lies in the histogram's lowest level.
   CcmHistoGramChildDlg* histogram = window->GetHistogram();
   ASSERT_NE(histogram, nullptr);
-  EXPECT_EQ(session_.text(histogram->GetRow(0)->GetSafeHwnd(), CcmHistGramElement::kCount), u"406400");
+  EXPECT_EQ(session_.text(histogram->GetRow(0)->GetSafeHwnd(), res::ccm_histogram_row::kCount), u"406400");
 }
 
 // Runs the defect check on a lit module and gives its text.

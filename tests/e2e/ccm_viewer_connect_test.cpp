@@ -2,12 +2,14 @@
 // prompt and its three ways out, the settings the test window takes, and the ways the program ends.
 #include "app/file_version_info.h"
 #include "ccm_viewer_fixture.h"
+#include "res/serial_num_input_ids.h"
 #include "tools/serial_num_input_dlg.h"
 
 namespace {
 
 using e2e::CcmViewerRoad;
 namespace conn = res::ccm_view_conn;
+namespace prompt_ids = res::serial_num_input;
 namespace test = res::all_line_view;
 
 TEST_F(CcmViewerRoad, StartsDisconnectedFindsNothingQuietlyAndConnectsWhenASensorIsPlugged) {
@@ -122,7 +124,7 @@ TEST_F(SerialPrompt, EscapeDisconnectsAndShowsTheConnectButton) {
   int prompts = 0;
   whenPromptShows([&](HWND prompt) {
     ++prompts;
-    session_.type(prompt, CSerialNumInputDlg::kEdit, u"777");
+    session_.type(prompt, prompt_ids::kEdit, u"777");
     session_.enter();
   });
   press(viewerWindow(), conn::kConnect);

@@ -12,6 +12,7 @@
 #include "app/hub_first_window.h"
 #include "monitor_road_fixture.h"
 #include "plat/paths.h"
+#include "res/serial_num_input_ids.h"
 #include "tools/all_line_view_dlg.h"
 #include "tools/ccm_view_conn_dlg.h"
 #include "tools/ccm_viewer_shared.h"
@@ -93,7 +94,7 @@ class CcmViewerRoad : public MonitorRoad {
   // The serial prompt answered with a number, as an operator does.
   void answerSerialPrompt(std::u16string number) {
     whenDialogShows(CSerialNumInputDlg::IDD, [this, number](HWND prompt) {
-      session_.type(prompt, CSerialNumInputDlg::kEdit, number);
+      session_.type(prompt, res::serial_num_input::kEdit, number);
       session_.enter();
     });
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "res/all_line_view_child_ids.h"
 #include "res/resources.h"
 #include "testkit/session.h"
 #include "tools/all_line_view_child_dlg.h"
@@ -17,6 +18,8 @@
 #include "win/messages.h"
 
 namespace {
+
+namespace ids = res::all_line_view_child;
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 50;
@@ -109,15 +112,15 @@ TEST_F(AllLineView, PalettesFollowTheLevelColours) {
   const RGBQUAD* pal = view_->GetPalette();
   auto rgb = [](const RGBQUAD& q) { return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue); };
   for (int v : {0, 1, 128, 255}) EXPECT_EQ(rgb(pal[v]), Grey(v));
-  EXPECT_FALSE(session_.isEnabled(hwnd(), CAllLineViewChildDlg::IDC_COLORED));
+  EXPECT_FALSE(session_.isEnabled(hwnd(), ids::kColored));
   view_->DrawImage();
-  EXPECT_TRUE(session_.isEnabled(hwnd(), CAllLineViewChildDlg::IDC_COLORED));
-  EXPECT_FALSE(session_.isEnabled(hwnd(), CAllLineViewChildDlg::IDC_64_COLOR));
+  EXPECT_TRUE(session_.isEnabled(hwnd(), ids::kColored));
+  EXPECT_FALSE(session_.isEnabled(hwnd(), ids::k64Color));
 
   // 64 colours: each level moves a quarter at a time towards the next (truncating division).
-  session_.check(hwnd(), CAllLineViewChildDlg::IDC_COLORED, true);
+  session_.check(hwnd(), ids::kColored, true);
   session_.runUntilIdle();
-  EXPECT_TRUE(session_.isEnabled(hwnd(), CAllLineViewChildDlg::IDC_64_COLOR));
+  EXPECT_TRUE(session_.isEnabled(hwnd(), ids::k64Color));
   struct Entry {
     int v;
     COLORREF color;
@@ -131,7 +134,7 @@ TEST_F(AllLineView, PalettesFollowTheLevelColours) {
   EXPECT_EQ(Probe(10, 0), rgb(pal[ValueAt(10, kHeight - 1)]));
 
   // 16 colours with level 3 highlighted: 48..63 magenta, every other level at two thirds.
-  session_.check(hwnd(), CAllLineViewChildDlg::IDC_64_COLOR, false);
+  session_.check(hwnd(), ids::k64Color, false);
   ::SendMessageW(hwnd(), WM_CCM_HIGHLIGHT_LEVEL, 3, 1);
   ::SendMessageW(hwnd(), WM_CCM_HIGHLIGHT_LEVEL, 16, 1);
   EXPECT_EQ(view_->GetHighlightMask(), 1u << 3);
@@ -144,7 +147,7 @@ TEST_F(AllLineView, PalettesFollowTheLevelColours) {
     ASSERT_EQ(rgb(pal[v]), want) << v;
   }
   // Grey: only the highlighted level changes.
-  session_.check(hwnd(), CAllLineViewChildDlg::IDC_COLORED, false);
+  session_.check(hwnd(), ids::kColored, false);
   session_.runUntilIdle();
   for (int v = 0; v < 256; ++v) ASSERT_EQ(rgb(pal[v]), (v >> 4) == 3 ? RGB(255, 0, 255) : Grey(v)) << v;
   ::SendMessageW(hwnd(), WM_CCM_HIGHLIGHT_LEVEL, 3, 0);
@@ -160,7 +163,7 @@ TEST_F(AllLineView, WheelZoomKeepsThePixelUnderTheCursor) {
   EXPECT_EQ(view_->GetZoomIndex(), 0);
   EXPECT_EQ(view_->GetViewSize().cx, 200);
   EXPECT_EQ(view_->GetViewSize().cy, 25);
-  EXPECT_EQ(session_.text(hwnd(), CAllLineViewChildDlg::IDC_ZOOM_TEXT), u"0.50 x");
+  EXPECT_EQ(session_.text(hwnd(), ids::kZoomText), u"0.50 x");
 
   Wheel({100, 10}, 1);
   // Under (100, 10) at 0.5: image (200, 20); at 1:1 the offset is (100, 10), and the image-area
@@ -175,9 +178,9 @@ TEST_F(AllLineView, WheelZoomKeepsThePixelUnderTheCursor) {
   EXPECT_EQ(view_->GetZoomIndex(), 2);
   EXPECT_EQ(view_->GetOffset().x, 150);
   EXPECT_EQ(view_->GetOffset().y, 5);
-  EXPECT_EQ(session_.text(hwnd(), CAllLineViewChildDlg::IDC_ZOOM_TEXT), u"2.00 x");
+  EXPECT_EQ(session_.text(hwnd(), ids::kZoomText), u"2.00 x");
   ExpectMapping({{0, 0}, {100, 10}, {101, 11}, {199, 49}});
-  EXPECT_TRUE(session_.isVisible(hwnd(), CAllLineViewChildDlg::IDC_VISIBLE_PART));
+  EXPECT_TRUE(session_.isVisible(hwnd(), ids::kVisiblePart));
 
   Wheel({100, 10}, 20);
   EXPECT_EQ(view_->GetZoomIndex(), 9);
@@ -187,7 +190,7 @@ TEST_F(AllLineView, WheelZoomKeepsThePixelUnderTheCursor) {
 
   Wheel({100, 10}, -20);
   EXPECT_EQ(view_->GetZoomIndex(), 0);
-  EXPECT_FALSE(session_.isVisible(hwnd(), CAllLineViewChildDlg::IDC_VISIBLE_PART));
+  EXPECT_FALSE(session_.isVisible(hwnd(), ids::kVisiblePart));
   // A wheel outside the view is not a zoom.
   Wheel({150, 40}, 1);
   EXPECT_EQ(view_->GetZoomIndex(), 0);
@@ -209,7 +212,7 @@ TEST_F(AllLineView, FittingImageStartsAtOneToOneAndDoesNotDrag) {
   EXPECT_EQ(view_->GetZoomIndex(), 1);
   EXPECT_EQ(view_->GetWindowSize().cx, kWidth + 1);
   EXPECT_EQ(view_->GetWindowSize().cy, kHeight + 75 + 41);
-  EXPECT_EQ(session_.text(hwnd(), CAllLineViewChildDlg::IDC_ZOOM_TEXT), u"1.00 x");
+  EXPECT_EQ(session_.text(hwnd(), ids::kZoomText), u"1.00 x");
   Drag(hwnd(), {200, 20}, {100, 10});
   session_.runUntilIdle();
   EXPECT_EQ(view_->GetOffset().x, 0);

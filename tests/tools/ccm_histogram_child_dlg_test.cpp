@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "param_window_support.h"
+#include "res/ccm_histogram_ids.h"
+#include "res/ccm_histogram_row_ids.h"
 
 namespace {
+
+namespace ids = res::ccm_histogram_row;
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 254;
 
 class ImageViewRecorder : public CDialog {
  public:
-  ImageViewRecorder() : CDialog(181) {}
+  ImageViewRecorder() : CDialog(res::ccm_histogram::kTemplate) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_CCM_HIGHLIGHT_LEVEL) {
       requests.emplace_back(static_cast<int>(wParam), static_cast<int>(lParam));
@@ -39,7 +43,7 @@ class Histogram : public param_test::SensorFixture {
   void SetUp() override {
     SensorFixture::SetUp();
     hub_.SetWindowPos(nullptr, 0, 0, 400, 500, SWP_NOZORDER | SWP_SHOWWINDOW);  // room for every row
-    view_.Create(181, &hub_);
+    view_.Create(res::ccm_histogram::kTemplate, &hub_);
     view_.ShowWindow(SW_HIDE);  // it only takes messages here; shown, it would cover the panel
     panel_ = std::make_unique<CcmHistoGramChildDlg>(kWidth, kHeight, &view_, &hub_);
     ASSERT_TRUE(panel_->Create(10, 20, &hub_));
@@ -59,9 +63,9 @@ class Histogram : public param_test::SensorFixture {
       int count = 0;
       for (const BYTE v : image) count += (v >= level * 16 && v <= level * 16 + 15) ? 1 : 0;
       const std::string digits = std::to_string(count);
-      EXPECT_EQ(text(level, CcmHistGramElement::kCount), std::u16string(digits.begin(), digits.end()));
-      EXPECT_EQ(text(level, CcmHistGramElement::kPercent), Percent(count * 100.0 / (kWidth * kHeight)));
-      EXPECT_EQ(session_.isEnabled(row(level), CcmHistGramElement::kHighlight), count > 0);
+      EXPECT_EQ(text(level, ids::kCount), std::u16string(digits.begin(), digits.end()));
+      EXPECT_EQ(text(level, ids::kPercent), Percent(count * 100.0 / (kWidth * kHeight)));
+      EXPECT_EQ(session_.isEnabled(row(level), ids::kHighlight), count > 0);
     }
   }
 
@@ -87,21 +91,21 @@ TEST_F(Histogram, CountsEveryPixelInItsLevelForKnownImages) {
   panel_->UpdateHistogram(dark.data());
   session_.runUntilIdle();
   expectCounts(dark);
-  EXPECT_EQ(text(0, CcmHistGramElement::kPercent), u"100.00");
-  EXPECT_EQ(text(15, CcmHistGramElement::kPercent), u"0.00");
+  EXPECT_EQ(text(0, ids::kPercent), u"100.00");
+  EXPECT_EQ(text(15, ids::kPercent), u"0.00");
 }
 
 TEST_F(Histogram, RowsShowTheirRangesHeaderOnTopAndLevelZeroAtTheBottom) {
-  EXPECT_EQ(text(0, CcmHistGramElement::kRange), u" 1 (0 to 15)");
-  EXPECT_EQ(text(1, CcmHistGramElement::kRange), u" 2 (to  31)");
-  EXPECT_EQ(text(15, CcmHistGramElement::kRange), u"16 (to 255)");
-  EXPECT_EQ(text(16, CcmHistGramElement::kRange), u"level");
-  EXPECT_EQ(text(16, CcmHistGramElement::kCount), u"count");
-  EXPECT_EQ(text(16, CcmHistGramElement::kPercent), u"% ");
-  EXPECT_FALSE(session_.isVisible(row(16), CcmHistGramElement::kHighlight));
-  EXPECT_FALSE(session_.isVisible(row(16), CcmHistGramElement::kSwatch));
-  EXPECT_EQ(text(3, CcmHistGramElement::kCount), u"");  // cleared at start
-  EXPECT_FALSE(session_.isEnabled(row(3), CcmHistGramElement::kHighlight));
+  EXPECT_EQ(text(0, ids::kRange), u" 1 (0 to 15)");
+  EXPECT_EQ(text(1, ids::kRange), u" 2 (to  31)");
+  EXPECT_EQ(text(15, ids::kRange), u"16 (to 255)");
+  EXPECT_EQ(text(16, ids::kRange), u"level");
+  EXPECT_EQ(text(16, ids::kCount), u"count");
+  EXPECT_EQ(text(16, ids::kPercent), u"% ");
+  EXPECT_FALSE(session_.isVisible(row(16), ids::kHighlight));
+  EXPECT_FALSE(session_.isVisible(row(16), ids::kSwatch));
+  EXPECT_EQ(text(3, ids::kCount), u"");  // cleared at start
+  EXPECT_FALSE(session_.isEnabled(row(3), ids::kHighlight));
   for (int index = 0; index <= 16; ++index) {
     const RECT r = param_test::ChildRect(row(index));
     EXPECT_EQ(r.left, 4);
@@ -121,26 +125,26 @@ TEST_F(Histogram, AHighlightedLevelThatEmptiesLosesItsHighlight) {
   panel_->UpdateHistogram(image.data());
   session_.runUntilIdle();
   view_.requests.clear();
-  session_.check(row(6), CcmHistGramElement::kHighlight, true);
+  session_.check(row(6), ids::kHighlight, true);
   session_.runUntilIdle();
-  ASSERT_TRUE(session_.isChecked(row(6), CcmHistGramElement::kHighlight));
+  ASSERT_TRUE(session_.isChecked(row(6), ids::kHighlight));
   ASSERT_EQ(view_.requests, (std::vector<std::pair<int, int>>{{6, 1}}));
 
   std::fill(image.begin(), image.end(), 200);  // level 12: level 6 empties
   view_.requests.clear();
   panel_->UpdateHistogram(image.data());
   session_.runUntilIdle();
-  EXPECT_FALSE(session_.isChecked(row(6), CcmHistGramElement::kHighlight));
-  EXPECT_FALSE(session_.isEnabled(row(6), CcmHistGramElement::kHighlight));
+  EXPECT_FALSE(session_.isChecked(row(6), ids::kHighlight));
+  EXPECT_FALSE(session_.isEnabled(row(6), ids::kHighlight));
   EXPECT_NE(std::find(view_.requests.begin(), view_.requests.end(), std::make_pair(6, 0)),
             view_.requests.end());
-  EXPECT_TRUE(session_.isEnabled(row(12), CcmHistGramElement::kHighlight));
+  EXPECT_TRUE(session_.isEnabled(row(12), ids::kHighlight));
 
   view_.requests.clear();
   panel_->ClearCounts();
   session_.runUntilIdle();
-  EXPECT_EQ(text(12, CcmHistGramElement::kCount), u"0");
-  EXPECT_EQ(text(12, CcmHistGramElement::kPercent), u"0.00");
+  EXPECT_EQ(text(12, ids::kCount), u"0");
+  EXPECT_EQ(text(12, ids::kPercent), u"0.00");
   EXPECT_EQ(view_.requests.size(), 16u);
 }
 

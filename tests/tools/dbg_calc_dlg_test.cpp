@@ -12,8 +12,11 @@
 #include "app/hub_factory.h"
 #include "app/main_dlg.h"
 #include "param_window_support.h"
+#include "res/dbg_calc_ids.h"
 
 namespace {
+
+namespace ids = res::dbg_calc;
 
 using Packet = std::array<std::uint8_t, 8>;
 
@@ -35,8 +38,8 @@ class CalcDebug : public param_test::SensorFixture {
     return window_->GetSafeHwnd();
   }
   std::uint16_t& trackInterval() { return device_->GetCalcParams()->track_interval; }
-  std::u16string left() const { return session_.text(window_->GetSafeHwnd(), CDbgCalcDlg::kLeftEdit); }
-  std::u16string right() const { return session_.text(window_->GetSafeHwnd(), CDbgCalcDlg::kRightEdit); }
+  std::u16string left() const { return session_.text(window_->GetSafeHwnd(), ids::kLeftEdit); }
+  std::u16string right() const { return session_.text(window_->GetSafeHwnd(), ids::kRightEdit); }
   void frameDone(CTouchDevBase* device) {
     throwEvent(EBC_CALC_DONE, device, 0);
     session_.runUntilIdle();
@@ -48,17 +51,17 @@ class CalcDebug : public param_test::SensorFixture {
 TEST_F(CalcDebug, TrackingBoxHoldsTheIntervalBackAndGivesItBack) {
   trackInterval() = 37;
   HWND dialog = open();
-  EXPECT_TRUE(session_.isChecked(dialog, CDbgCalcDlg::kTracking));
+  EXPECT_TRUE(session_.isChecked(dialog, ids::kTracking));
 
-  session_.click(dialog, CDbgCalcDlg::kTracking);
-  EXPECT_FALSE(session_.isChecked(dialog, CDbgCalcDlg::kTracking));
+  session_.click(dialog, ids::kTracking);
+  EXPECT_FALSE(session_.isChecked(dialog, ids::kTracking));
   EXPECT_EQ(trackInterval(), 0);
-  session_.click(dialog, CDbgCalcDlg::kTracking);
+  session_.click(dialog, ids::kTracking);
   EXPECT_EQ(trackInterval(), 37);
 
   // Changed meanwhile by someone else: the value at the moment of clearing is the one kept.
   trackInterval() = 12;
-  session_.click(dialog, CDbgCalcDlg::kTracking);
+  session_.click(dialog, ids::kTracking);
   EXPECT_EQ(trackInterval(), 0);
   window_.reset();
   EXPECT_EQ(trackInterval(), 12);
@@ -66,9 +69,9 @@ TEST_F(CalcDebug, TrackingBoxHoldsTheIntervalBackAndGivesItBack) {
   // A device opened with tracking off: the box starts cleared and checking it writes 0 back.
   trackInterval() = 0;
   dialog = open();
-  EXPECT_FALSE(session_.isChecked(dialog, CDbgCalcDlg::kTracking));
-  session_.click(dialog, CDbgCalcDlg::kTracking);
-  EXPECT_TRUE(session_.isChecked(dialog, CDbgCalcDlg::kTracking));
+  EXPECT_FALSE(session_.isChecked(dialog, ids::kTracking));
+  session_.click(dialog, ids::kTracking);
+  EXPECT_TRUE(session_.isChecked(dialog, ids::kTracking));
   EXPECT_EQ(trackInterval(), 0);
   window_.reset();
   EXPECT_EQ(trackInterval(), 0);
@@ -135,8 +138,8 @@ TEST_F(CalcDebug, ShadowAndAnglePagesShowTheChosenRecordAndRadians) {
   result.peak[1][5].peak = 300;
   const HWND dialog = open();
 
-  session_.click(dialog, CDbgCalcDlg::kFirstPage + 6);
-  session_.click(dialog, CDbgCalcDlg::kFirstShadow + 3);
+  session_.click(dialog, ids::kFirstPage + 6);
+  session_.click(dialog, ids::kFirstShadow + 3);
   std::u16string text = left();
   EXPECT_EQ(text.rfind(u"zeroL[3] : 1 \r\nppL[3] : 0 \r\nppllL[3] : 22136 \r\npplhL[3] : 4660 \r\n", 0), 0u);
   EXPECT_NE(text.find(u"phi1L[3] : 1.500000 \r\nphi2L[3] : 0.000000 \r\n"), std::u16string::npos);
@@ -153,7 +156,7 @@ TEST_F(CalcDebug, ShadowAndAnglePagesShowTheChosenRecordAndRadians) {
     EXPECT_EQ(lines, 22u);
   }
 
-  session_.click(dialog, CDbgCalcDlg::kFirstPage + 7);
+  session_.click(dialog, ids::kFirstPage + 7);
   EXPECT_EQ(left().rfind(u"scntCamL : 2 \r\npeakL[0].ang : 0.000000 \r\n", 0), 0u);
   EXPECT_NE(left().find(u"peakL[5].peak : 300 \r\n--------------\r\n"), std::u16string::npos);
   EXPECT_NE(right().find(u"peakR[5].angin : 0.500000 \r\n"), std::u16string::npos);
@@ -162,8 +165,8 @@ TEST_F(CalcDebug, ShadowAndAnglePagesShowTheChosenRecordAndRadians) {
 
 TEST_F(CalcDebug, DeviceActionsReachTheSensor) {
   const HWND dialog = open();
-  session_.click(dialog, CDbgCalcDlg::kParamM);
-  session_.click(dialog, CDbgCalcDlg::kLevelMonitor);
+  session_.click(dialog, ids::kParamM);
+  session_.click(dialog, ids::kLevelMonitor);
   auto packets = sent();
   const auto has = [&](std::function<bool(const Packet&)> wanted) {
     return std::any_of(packets.begin(), packets.end(), wanted);
@@ -172,11 +175,11 @@ TEST_F(CalcDebug, DeviceActionsReachTheSensor) {
   EXPECT_TRUE(has([](const Packet& p) { return p[0] == 9; }));
 
   // Capture choice 1 sets capture mode 1, which the poll reads no frame in.
-  session_.click(dialog, CDbgCalcDlg::kFirstCapture + 1);
-  session_.click(dialog, CDbgCalcDlg::kSetCapture);
+  session_.click(dialog, ids::kFirstCapture + 1);
+  session_.click(dialog, ids::kSetCapture);
   EXPECT_EQ(device_->GetCaptureMode(), 1);
-  session_.click(dialog, CDbgCalcDlg::kFirstCapture);
-  session_.click(dialog, CDbgCalcDlg::kSetCapture);
+  session_.click(dialog, ids::kFirstCapture);
+  session_.click(dialog, ids::kSetCapture);
   EXPECT_EQ(device_->GetCaptureMode(), 0);
 }
 
@@ -211,7 +214,7 @@ TEST_F(CalcDebugInHub, ClosesThroughTheHubWhenItsDeviceClosesAndGivesTrackingBac
         auto* window = dynamic_cast<CDbgCalcDlg*>(hub.GetSlot(HUB_SLOT_CALC_DEBUG));
         ASSERT_NE(window, nullptr);
         dialog = window->GetSafeHwnd();
-        session_.click(dialog, CDbgCalcDlg::kTracking);
+        session_.click(dialog, ids::kTracking);
         EXPECT_EQ(trackInterval(), 0);
         int other = 0;
         throwEvent(EBC_DEV_CLOSING, reinterpret_cast<CTouchDevBase*>(&other), 0);

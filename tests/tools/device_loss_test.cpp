@@ -6,6 +6,7 @@
 
 #include "param_window_support.h"
 #include "res/cap_param_ids.h"
+#include "res/factory_settings_ids.h"
 #include "res/param_calib_ids.h"
 #include "res/param_common_ids.h"
 #include "res/param_fov_ids.h"
@@ -20,6 +21,7 @@ namespace {
 
 namespace capture = res::cap_param;
 namespace common = res::param_common;
+namespace factory = res::factory_settings;
 namespace scope = res::param_fov;
 namespace thresh = res::param_thresh;
 
@@ -145,10 +147,10 @@ TEST_F(DeviceLoss, FactorySettingsWriteNothingToADeviceLostWhileTheyAsk) {
   ASSERT_TRUE(factory_->Create(&hub_));
   session_.runUntilIdle();
   HWND window = factory_->GetSafeHwnd();
-  ::SetDlgItemTextW(window, CFactorySettingsDlg::kSerialEdit, u"123");
+  ::SetDlgItemTextW(window, factory::kSerialEdit, u"123");
   sensor_->traffic().clear();
   unplugInNextBox(IDYES);
-  session_.click(window, CFactorySettingsDlg::kWriteSerial);
+  session_.click(window, factory::kWriteSerial);
   session_.runUntilIdle();
   EXPECT_EQ(boxes_, std::vector<std::u16string>{u"Write the serial number. \nOK ?"});
   expectDeviceGone();
@@ -172,7 +174,7 @@ TEST_F(DeviceLoss, TheFactoryFlashQuestionKeepsTheDeviceUntilTheWriteReturns) {
     boxes_.push_back(box.text);
     return IDYES;
   });
-  session_.click(factory_->GetSafeHwnd(), CFactorySettingsDlg::kWriteFactoryFlash);
+  session_.click(factory_->GetSafeHwnd(), factory::kWriteFactoryFlash);
   session_.runUntilIdle();
   ASSERT_FALSE(boxes_.empty());
   EXPECT_NE(boxes_[0].find(u"Flash memory will be updated"), std::u16string::npos);

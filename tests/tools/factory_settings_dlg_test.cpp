@@ -11,9 +11,12 @@
 #include "app/hub_factory.h"
 #include "app/main_dlg.h"
 #include "param_window_support.h"
+#include "res/factory_settings_ids.h"
 #include "win/message_box.h"
 
 namespace {
+
+namespace ids = res::factory_settings;
 
 using Packet = std::array<std::uint8_t, 8>;
 
@@ -44,8 +47,8 @@ class FactorySettings : public param_test::SensorFixture {
     return window_->GetSafeHwnd();
   }
   void enterSerial(std::u16string_view text) {
-    ::SetDlgItemTextW(window_->GetSafeHwnd(), CFactorySettingsDlg::kSerialEdit, u"");
-    session_.type(window_->GetSafeHwnd(), CFactorySettingsDlg::kSerialEdit, text);
+    ::SetDlgItemTextW(window_->GetSafeHwnd(), ids::kSerialEdit, u"");
+    session_.type(window_->GetSafeHwnd(), ids::kSerialEdit, text);
   }
   std::vector<std::u16string> boxTexts() const {
     std::vector<std::u16string> texts;
@@ -72,7 +75,7 @@ TEST_F(FactorySettings, SerialIsWrittenRightAlignedInBcdAndPageThreeFlashedWitho
   const HWND dialog = open();
   enterSerial(u"123");
   session_.answerMessageBox(IDYES);
-  session_.click(dialog, CFactorySettingsDlg::kWriteSerial);
+  session_.click(dialog, ids::kWriteSerial);
 
   ASSERT_EQ(session_.messageBoxes().size(), 2u);
   EXPECT_EQ(session_.messageBoxes()[0].text, kWriteSerialAsk);
@@ -100,15 +103,15 @@ TEST_F(FactorySettings, SerialIsWrittenRightAlignedInBcdAndPageThreeFlashedWitho
   // The next window shows what the sensor now holds.
   window_.reset();
   const HWND again = open();
-  EXPECT_EQ(session_.text(again, CFactorySettingsDlg::kSerialEdit), u"000000000123");
+  EXPECT_EQ(session_.text(again, ids::kSerialEdit), u"000000000123");
 }
 
 TEST_F(FactorySettings, SerialShowsAllZerosWhenTheSensorDoesNotAnswer) {
   ASSERT_EQ(device_->WriteSerialNumber("5", 1, 0), 1);
-  EXPECT_EQ(session_.text(open(), CFactorySettingsDlg::kSerialEdit), u"000000000005");
+  EXPECT_EQ(session_.text(open(), ids::kSerialEdit), u"000000000005");
   window_.reset();
   sensor_->faults().unanswered.insert('k');
-  EXPECT_EQ(session_.text(open(), CFactorySettingsDlg::kSerialEdit), u"000000000000");
+  EXPECT_EQ(session_.text(open(), ids::kSerialEdit), u"000000000000");
 }
 
 TEST_F(FactorySettings, SerialRefusalsSendNothing) {
@@ -117,19 +120,19 @@ TEST_F(FactorySettings, SerialRefusalsSendNothing) {
   for (const std::u16string_view text : {u"", u"12a4", u"A", u"-1", u" 12"}) {
     SCOPED_TRACE(std::u16string(text).size());
     enterSerial(text);
-    session_.click(dialog, CFactorySettingsDlg::kWriteSerial);
+    session_.click(dialog, ids::kWriteSerial);
     ASSERT_EQ(session_.messageBoxes().size(), ++boxes);
     EXPECT_EQ(lastBox().text, kBadSerial);
     EXPECT_EQ(lastBox().icon, static_cast<UINT>(MB_ICONERROR));
   }
   // Thirteen digits cannot be typed; put there another way they are refused all the same.
-  ::SetDlgItemTextW(dialog, CFactorySettingsDlg::kSerialEdit, u"1234567890123");
-  session_.click(dialog, CFactorySettingsDlg::kWriteSerial);
+  ::SetDlgItemTextW(dialog, ids::kSerialEdit, u"1234567890123");
+  session_.click(dialog, ids::kWriteSerial);
   EXPECT_EQ(lastBox().text, kBadSerial);
   // A "No" to the question stops as well.
   enterSerial(u"42");
   session_.answerMessageBox(IDNO);
-  session_.click(dialog, CFactorySettingsDlg::kWriteSerial);
+  session_.click(dialog, ids::kWriteSerial);
   EXPECT_EQ(lastBox().text, kWriteSerialAsk);
   EXPECT_TRUE(sent().empty());
 }
@@ -139,7 +142,7 @@ TEST_F(FactorySettings, SerialFlashStatusStuckGivesTheSerialFailure) {
   sensor_->faults().flashStuck = true;
   enterSerial(u"999999999999");
   session_.answerMessageBox(IDYES);
-  session_.click(dialog, CFactorySettingsDlg::kWriteSerial);
+  session_.click(dialog, ids::kWriteSerial);
   ASSERT_EQ(session_.messageBoxes().size(), 2u);
   EXPECT_EQ(lastBox().text, kSerialFlashFailed);
   EXPECT_EQ(lastBox().icon, static_cast<UINT>(MB_ICONERROR));
@@ -149,18 +152,18 @@ TEST_F(FactorySettings, SerialFlashStatusStuckGivesTheSerialFailure) {
 TEST_F(FactorySettings, FactoryFlashAsksAndReportsItsStatus) {
   const HWND dialog = open();
   session_.answerMessageBox(IDNO);
-  session_.click(dialog, CFactorySettingsDlg::kWriteFactoryFlash);
+  session_.click(dialog, ids::kWriteFactoryFlash);
   EXPECT_EQ(boxTexts().size(), 1u);
   EXPECT_TRUE(sent().empty());
 
   session_.answerMessageBox(IDYES);
-  session_.click(dialog, CFactorySettingsDlg::kWriteFactoryFlash);
+  session_.click(dialog, ids::kWriteFactoryFlash);
   EXPECT_EQ(lastBox().text, kFlashDone);
   EXPECT_EQ(find(sent(), Packet{3, 2}), 0);
 
   sensor_->faults().flashStuck = true;
   session_.answerMessageBox(IDYES);
-  session_.click(dialog, CFactorySettingsDlg::kWriteFactoryFlash);
+  session_.click(dialog, ids::kWriteFactoryFlash);
   EXPECT_EQ(lastBox().text, kFlashFailed);
   EXPECT_EQ(lastBox().icon, static_cast<UINT>(MB_ICONERROR));
   EXPECT_EQ(session_.messageBoxes().size(), 5u);
@@ -169,10 +172,10 @@ TEST_F(FactorySettings, FactoryFlashAsksAndReportsItsStatus) {
 TEST_F(FactorySettings, PasteIsBlockedAndTypingStopsAtTwelve) {
   const HWND dialog = open();
   enterSerial(u"");
-  session_.paste(dialog, CFactorySettingsDlg::kSerialEdit, u"555");
-  EXPECT_EQ(session_.text(dialog, CFactorySettingsDlg::kSerialEdit), u"");
+  session_.paste(dialog, ids::kSerialEdit, u"555");
+  EXPECT_EQ(session_.text(dialog, ids::kSerialEdit), u"");
   enterSerial(u"1234567890123");
-  EXPECT_EQ(session_.text(dialog, CFactorySettingsDlg::kSerialEdit), u"123456789012");
+  EXPECT_EQ(session_.text(dialog, ids::kSerialEdit), u"123456789012");
 }
 
 TEST_F(FactorySettings, FirstOpeningUsesTheDesktopQuarterLaterOnesTheLastPlace) {

@@ -9,6 +9,7 @@
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
+#include "res/lt_adjust_progress_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -17,6 +18,8 @@
 #include "win/time.h"
 
 namespace {
+
+namespace ids = res::lt_adjust_progress;
 
 class Thrower : public CMsgThrower {};
 
@@ -84,17 +87,18 @@ TEST_F(LightLineProgress, CompletionFillsTheBarShowsTheOutcomeAndClosesBy634msLa
   reloads.Subscribe();
   DWORD finishedAt = 0;
   session_.later([&] {
-    EXPECT_EQ(session_.text(dialog(), 1181), u"Initializing the light lines ...");
-    EXPECT_FALSE(session_.isVisible(dialog(), 1004));
+    EXPECT_EQ(session_.text(dialog(), ids::kStatusText), u"Initializing the light lines ...");
+    EXPECT_FALSE(session_.isVisible(dialog(), ids::kCloseButton));
     // No key ends the run.
     session_.escape();
     session_.enter();
     session_.altF4();
-    ASSERT_TRUE(session_.runUntil([&] { return session_.text(dialog(), 1181) == u"Inialized."; }, 5000));
+    ASSERT_TRUE(
+        session_.runUntil([&] { return session_.text(dialog(), ids::kStatusText) == u"Inialized."; }, 5000));
     finishedAt = timeGetTime();
-    EXPECT_EQ(SendMessageW(session_.control(dialog(), 1180), PBM_GETPOS, 0, 0), 30);
-    EXPECT_TRUE(session_.isVisible(dialog(), 1004));
-    EXPECT_TRUE(session_.isEnabled(dialog(), 1004));
+    EXPECT_EQ(SendMessageW(session_.control(dialog(), ids::kBar), PBM_GETPOS, 0, 0), 30);
+    EXPECT_TRUE(session_.isVisible(dialog(), ids::kCloseButton));
+    EXPECT_TRUE(session_.isEnabled(dialog(), ids::kCloseButton));
   });
   EXPECT_EQ(progress.DoModal(), 0);
   EXPECT_EQ(timeGetTime() - finishedAt, CLtAdjustProgressDlg::kOutcomeShownMs);

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "param_window_support.h"
+#include "res/serial_num_input_ids.h"
 
 namespace {
+
+namespace ids = res::serial_num_input;
 
 class SerialPrompt : public param_test::SensorFixture {
  protected:
   HWND prompt() const { return session_.findDialog(CSerialNumInputDlg::IDD); }
-  std::u16string editText() const { return session_.text(prompt(), CSerialNumInputDlg::kEdit); }
+  std::u16string editText() const { return session_.text(prompt(), ids::kEdit); }
   // Runs the prompt with the operator's actions queued inside its loop. When its loop goes on
   // after them, the prompt stayed open: Esc then ends it (so a refused Enter shows as IDCANCEL
   // with stillOpen_ set).
@@ -42,11 +45,11 @@ TEST_F(SerialPrompt, ShowsItsTextsAndPlacementAndLimitsTheEditToTwentyDigits) {
                   WCHAR caption[64] = {};
                   ::GetWindowTextW(h, caption, 64);
                   EXPECT_EQ(std::u16string(caption), u"Serial number");
-                  EXPECT_EQ(session_.text(h, CSerialNumInputDlg::kFirstInstruction),
+                  EXPECT_EQ(session_.text(h, ids::kFirstInstruction),
                             u"Input serial number and press ENTER key.");
-                  EXPECT_EQ(session_.text(h, CSerialNumInputDlg::kSecondInstruction),
+                  EXPECT_EQ(session_.text(h, ids::kSecondInstruction),
                             u"ESC key will close the dialog and disconnect.");
-                  EXPECT_EQ(session_.text(h, CSerialNumInputDlg::kMessageLine), u"");
+                  EXPECT_EQ(session_.text(h, ids::kMessageLine), u"");
                   RECT client{};
                   ::GetClientRect(h, &client);
                   EXPECT_EQ(client.right - client.left, 510);
@@ -56,12 +59,12 @@ TEST_F(SerialPrompt, ShowsItsTextsAndPlacementAndLimitsTheEditToTwentyDigits) {
                   EXPECT_EQ(outer.left, 40);
                   EXPECT_EQ(outer.top, 80);
                   EXPECT_TRUE(::GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOPMOST);
-                  const RECT edit = param_test::ChildRect(session_.control(h, CSerialNumInputDlg::kEdit));
+                  const RECT edit = param_test::ChildRect(session_.control(h, ids::kEdit));
                   EXPECT_EQ(edit.left, 5);
                   EXPECT_EQ(edit.top, 38);
                   EXPECT_EQ(edit.right - edit.left, 500);
                   EXPECT_EQ(edit.bottom - edit.top, 50);
-                  session_.type(h, CSerialNumInputDlg::kEdit, u"1234567890123456789012");
+                  session_.type(h, ids::kEdit, u"1234567890123456789012");
                   EXPECT_EQ(editText(), u"12345678901234567890");  // the 21st digit is not taken
                   session_.enter();
                 }),
@@ -92,7 +95,7 @@ TEST_F(SerialPrompt, EnterAcceptsThreeToTwentyDigitsOnlyAndRefusesSilently) {
     SCOPED_TRACE(c.name);
     CSerialNumInputDlg dlg(&hub_);
     const INT_PTR result = run(dlg, [&] {
-      session_.paste(prompt(), CSerialNumInputDlg::kEdit, c.pasted);
+      session_.paste(prompt(), ids::kEdit, c.pasted);
       session_.enter();
     });
     CString serial;
@@ -108,11 +111,11 @@ TEST_F(SerialPrompt, RefusedTextCanBeCorrectedAndEnterPressedAgain) {
   CSerialNumInputDlg dlg(&hub_);
   EXPECT_EQ(run(dlg,
                 [&] {
-                  session_.type(prompt(), CSerialNumInputDlg::kEdit, u"12");
+                  session_.type(prompt(), ids::kEdit, u"12");
                   session_.enter();
                   session_.runUntilIdle();
                   ASSERT_TRUE(::IsWindowVisible(prompt()));
-                  session_.type(prompt(), CSerialNumInputDlg::kEdit, u"7");
+                  session_.type(prompt(), ids::kEdit, u"7");
                   session_.enter();
                 }),
             IDOK);
@@ -124,7 +127,7 @@ TEST_F(SerialPrompt, RefusedTextCanBeCorrectedAndEnterPressedAgain) {
 TEST_F(SerialPrompt, TypedLettersNeverReachTheEdit) {
   CSerialNumInputDlg dlg(&hub_);
   run(dlg, [&] {
-    session_.type(prompt(), CSerialNumInputDlg::kEdit, u"1a2b3");
+    session_.type(prompt(), ids::kEdit, u"1a2b3");
     EXPECT_EQ(editText(), u"123");
   });
 }
@@ -133,7 +136,7 @@ TEST_F(SerialPrompt, EscCancelsAsTheOperatorAndAltF4DoesNothing) {
   CSerialNumInputDlg dlg(&hub_);
   EXPECT_EQ(run(dlg,
                 [&] {
-                  session_.type(prompt(), CSerialNumInputDlg::kEdit, u"12345");
+                  session_.type(prompt(), ids::kEdit, u"12345");
                   session_.altF4();
                   session_.runUntilIdle();
                   ASSERT_NE(prompt(), nullptr);
@@ -153,7 +156,7 @@ TEST_F(SerialPrompt, ALostDeviceOfAnyKindCancelsItAsDisconnectedAndOtherEventsDo
     CSerialNumInputDlg dlg(&hub_);
     EXPECT_EQ(run(dlg,
                   [&] {
-                    session_.type(prompt(), CSerialNumInputDlg::kEdit, u"12345");
+                    session_.type(prompt(), ids::kEdit, u"12345");
                     throwEvent(EBC_DEV_CLOSING, source, BroadcastEvent::kAllCameras);
                     throwEvent(EBC_PARAMS_UPDATED, source, BroadcastEvent::kAllCameras);
                     session_.runUntilIdle();

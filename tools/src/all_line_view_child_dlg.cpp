@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace ids = res::all_line_view_child;
+
 constexpr UINT_PTR kBlitTimer = 1;
 constexpr UINT kBlitMs = 600;
 constexpr UINT_PTR kHighlightTimer = 2;
@@ -70,8 +72,8 @@ CAllLineViewChildDlg::CAllLineViewChildDlg(int imageWidth, int imageHeight, doub
   m_rowInfo.header.biCompression = BI_RGB;
   m_rowInfo.header.biClrUsed = 256;
   BuildPalette();
-  MapCommand(IDC_COLORED, BN_CLICKED, [this] { OnColoredClicked(); });
-  MapCommand(IDC_64_COLOR, BN_CLICKED, [this] {
+  MapCommand(ids::kColored, BN_CLICKED, [this] { OnColoredClicked(); });
+  MapCommand(ids::k64Color, BN_CLICKED, [this] {
     UpdateData(TRUE);
     BuildPalette();
     RedrawAllRows();
@@ -90,8 +92,8 @@ BOOL CAllLineViewChildDlg::Create(int x, int y, CWnd* parent) {
 }
 
 void CAllLineViewChildDlg::DoDataExchange(CDataExchange* dx) {
-  DDX_Check(dx, IDC_COLORED, m_colored);
-  DDX_Check(dx, IDC_64_COLOR, m_64Color);
+  DDX_Check(dx, ids::kColored, m_colored);
+  DDX_Check(dx, ids::k64Color, m_64Color);
 }
 
 BOOL CAllLineViewChildDlg::OnInitDialog() {
@@ -110,18 +112,18 @@ void CAllLineViewChildDlg::LayoutControls() {
   auto place = [this](int id, int x, int y, int w, int h) {
     if (CWnd* item = GetDlgItem(id)) item->MoveWindow(x, y, w, h);
   };
-  place(IDC_PLACEHOLDER, 0, 0, 0, 0);
-  if (CWnd* item = GetDlgItem(IDC_PLACEHOLDER)) item->ShowWindow(SW_HIDE);
+  place(ids::kPlaceholder, 0, 0, 0, 0);
+  if (CWnd* item = GetDlgItem(ids::kPlaceholder)) item->ShowWindow(SW_HIDE);
   const int row = window.cy - 35;
-  place(IDC_COLORED, 5, row, 100, 20);
-  place(IDC_64_COLOR, 110, row, 100, 20);
-  for (int id : {IDC_COLORED, IDC_64_COLOR})
+  place(ids::kColored, 5, row, 100, 20);
+  place(ids::k64Color, 110, row, 100, 20);
+  for (int id : {ids::kColored, ids::k64Color})
     if (CWnd* item = GetDlgItem(id)) item->EnableWindow(FALSE);
-  place(IDC_ZOOM_TEXT, window.cx - 65, row, 60, 20);
+  place(ids::kZoomText, window.cx - 65, row, 60, 20);
   ShowZoomText();
-  place(IDC_NAVIGATOR, window.cx - 180, row, kNavigatorWidth, kNavigatorHeight);
-  place(IDC_VISIBLE_PART, window.cx - 180, row, kNavigatorWidth, kNavigatorHeight);
-  for (int id : {IDC_NAVIGATOR, IDC_VISIBLE_PART})
+  place(ids::kNavigator, window.cx - 180, row, kNavigatorWidth, kNavigatorHeight);
+  place(ids::kVisiblePart, window.cx - 180, row, kNavigatorWidth, kNavigatorHeight);
+  for (int id : {ids::kNavigator, ids::kVisiblePart})
     if (CWnd* item = GetDlgItem(id)) item->ShowWindow(SW_HIDE);
 }
 
@@ -213,8 +215,8 @@ void CAllLineViewChildDlg::PutRow(const BYTE* row, int rowIndex) {
   m_dirty = 1;
   if (m_firstRowPending) {
     m_firstRowPending = 0;
-    if (CWnd* item = GetDlgItem(IDC_COLORED)) item->EnableWindow(TRUE);
-    if (CWnd* item = GetDlgItem(IDC_64_COLOR); item && m_colored) item->EnableWindow(TRUE);
+    if (CWnd* item = GetDlgItem(ids::kColored)) item->EnableWindow(TRUE);
+    if (CWnd* item = GetDlgItem(ids::k64Color); item && m_colored) item->EnableWindow(TRUE);
   }
 }
 
@@ -263,8 +265,8 @@ void CAllLineViewChildDlg::OnPaint() {
 }
 
 HBRUSH CAllLineViewChildDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-  if (wnd && wnd->GetDlgCtrlID() == IDC_NAVIGATOR && m_navigatorBrush) return m_navigatorBrush;
-  if (wnd && wnd->GetDlgCtrlID() == IDC_VISIBLE_PART && m_visibleBrush) return m_visibleBrush;
+  if (wnd && wnd->GetDlgCtrlID() == ids::kNavigator && m_navigatorBrush) return m_navigatorBrush;
+  if (wnd && wnd->GetDlgCtrlID() == ids::kVisiblePart && m_visibleBrush) return m_visibleBrush;
   return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
 
@@ -298,7 +300,7 @@ LRESULT CAllLineViewChildDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 
 void CAllLineViewChildDlg::OnColoredClicked() {
   UpdateData(TRUE);
-  if (CWnd* item = GetDlgItem(IDC_64_COLOR)) item->EnableWindow(m_colored != 0);
+  if (CWnd* item = GetDlgItem(ids::k64Color)) item->EnableWindow(m_colored != 0);
   BuildPalette();
   RedrawAllRows();
 }
@@ -345,12 +347,12 @@ void CAllLineViewChildDlg::Rezoom() {
 void CAllLineViewChildDlg::ShowZoomText() {
   CString text;
   text.Format(u"%.2f x", GetScale());
-  SetDlgItemText(IDC_ZOOM_TEXT, text);
+  SetDlgItemText(ids::kZoomText, text);
 }
 
 void CAllLineViewChildDlg::PlaceVisiblePart() {
-  CWnd* navigator = GetDlgItem(IDC_NAVIGATOR);
-  CWnd* visible = GetDlgItem(IDC_VISIBLE_PART);
+  CWnd* navigator = GetDlgItem(ids::kNavigator);
+  CWnd* visible = GetDlgItem(ids::kVisiblePart);
   if (!navigator || !visible) return;
   if (m_zoomIndex == m_smallestIndex) {
     navigator->ShowWindow(SW_HIDE);

@@ -2,6 +2,8 @@
 
 #include "win/window.h"
 
+using namespace res::ccm_histogram_row;
+
 namespace {
 
 constexpr COLORREF kPanelBackground = 0xE0A987;

@@ -6,6 +6,8 @@
 #include "device/touch_dev_base.h"
 #include "win/window.h"
 
+using namespace res::dbg_calc;
+
 namespace {
 
 constexpr int kLeftCamera = 1;

@@ -10,6 +10,8 @@
 #include "win/message_box.h"
 #include "win/window.h"
 
+using namespace res::factory_settings;
+
 namespace {
 
 constexpr UINT kMsgBadSerial = 200;

@@ -4,11 +4,10 @@
 
 #include "device/touch_dev_base.h"
 
+using namespace res::lt_adjust_progress;
+
 namespace {
 
-constexpr int kCloseButton = 1004;
-constexpr int kBar = 1180;
-constexpr int kStatusText = 1181;
 constexpr UINT kTextRunning = 190;
 constexpr UINT kTextCompleted = 191;
 constexpr UINT kTextNoAnswer = 192;

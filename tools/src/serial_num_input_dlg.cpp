@@ -4,6 +4,8 @@
 #include "device/desktop_helpers.h"
 #include "win/window.h"
 
+using namespace res::serial_num_input;
+
 namespace {
 
 constexpr int kClientWidth = 510;

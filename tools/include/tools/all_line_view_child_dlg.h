@@ -7,6 +7,7 @@
 #include <array>
 
 #include "device/stop_watch.h"
+#include "res/all_line_view_child_ids.h"
 #include "tools/ccm_view_common.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
@@ -18,13 +19,7 @@ int CalcFitScale(int imageWidth, int imageHeight, int availableWidth, SIZE& view
 
 class CAllLineViewChildDlg : public CDialog, public CcmViewCommon {
  public:
-  static constexpr UINT IDD = 179;
-  static constexpr int IDC_PLACEHOLDER = 1031;
-  static constexpr int IDC_COLORED = 1186;
-  static constexpr int IDC_64_COLOR = 1187;
-  static constexpr int IDC_ZOOM_TEXT = 1223;
-  static constexpr int IDC_NAVIGATOR = 1224;
-  static constexpr int IDC_VISIBLE_PART = 1225;
+  static constexpr UINT IDD = res::all_line_view_child::kTemplate;
   static constexpr int kNavigatorWidth = 110;
   static constexpr int kNavigatorHeight = 30;
   static constexpr int kZoomLevels = 10;

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "res/ccm_histogram_ids.h"
+#include "res/ccm_histogram_row_ids.h"
 #include "tools/ccm_view_common.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -13,13 +15,7 @@
 
 class CcmHistGramElement : public CDialog, public CcmViewCommon {
  public:
-  static constexpr UINT IDD = 180;
-  static constexpr int kHighlight = 1186;
-  static constexpr int kSwatch = 1218;
-  static constexpr int kRange = 1219;
-  static constexpr int kCount = 1220;
-  static constexpr int kSeparator = 1221;
-  static constexpr int kPercent = 1222;
+  static constexpr UINT IDD = res::ccm_histogram_row::kTemplate;
   static constexpr int kHeaderIndex = 16;
   static constexpr SIZE kSize{265, 20};
 
@@ -61,7 +57,7 @@ class CcmHistGramElement : public CDialog, public CcmViewCommon {
 
 class CcmHistoGramChildDlg : public CDialog, public CcmViewCommon {
  public:
-  static constexpr UINT IDD = 181;
+  static constexpr UINT IDD = res::ccm_histogram::kTemplate;
   static constexpr int kLevels = 16;
 
   CcmHistoGramChildDlg(int imageWidth, int imageHeight, CWnd* imageWindow, CWnd* parent);

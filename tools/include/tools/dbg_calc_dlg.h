@@ -9,6 +9,7 @@
 #include "device/events.h"
 #include "engine/calc_records.h"
 #include "engine/sensor_spec.h"
+#include "res/dbg_calc_ids.h"
 #include "win/collections.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -17,20 +18,10 @@ class CTouchDevBase;
 
 class CDbgCalcDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 168;
-  static constexpr int kLeftEdit = 1162;
-  static constexpr int kRightEdit = 1114;
-  static constexpr int kFirstPage = 1163;  // pages 0 to 8: 1163 to 1171
+  static constexpr UINT IDD = res::dbg_calc::kTemplate;
   static constexpr int kPageCount = 9;
-  static constexpr int kFirstShadow = 1173;  // shadow indexes 0 to 3: 1173 to 1176
   static constexpr int kShadowChoices = 4;
-  static constexpr int kRefresh = 1177;
-  static constexpr int kTracking = 1179;
-  static constexpr int kLevelMonitor = 1180;
-  static constexpr int kFirstCapture = 1181;  // capture choices 0 to 4: 1181 to 1185
   static constexpr int kCaptureChoices = 5;
-  static constexpr int kParamM = 1186;
-  static constexpr int kSetCapture = 1095;
 
   CDbgCalcDlg(CTouchDevBase* device, CWnd* parent);
   ~CDbgCalcDlg() override;

@@ -8,6 +8,7 @@
 #include "app/tool_window_place.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
+#include "res/factory_settings_ids.h"
 #include "win/cstring.h"
 #include "win/dialog.h"
 
@@ -15,10 +16,7 @@ class CTouchDevBase;
 
 class CFactorySettingsDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 167;
-  static constexpr int kSerialEdit = 1148;
-  static constexpr int kWriteSerial = 1065;
-  static constexpr int kWriteFactoryFlash = 1147;
+  static constexpr UINT IDD = res::factory_settings::kTemplate;
   static constexpr int kSerialDigits = 12;
   static constexpr int kNoSavedPos = kToolWindowNotPlaced;
 

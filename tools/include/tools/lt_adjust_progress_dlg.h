@@ -5,6 +5,7 @@
 // by itself. DoModal gives the outcome: 0 completed, 15 not completed in time (also when closed
 // before the first answer), 14 no answer from the sensor.
 #include "device/events.h"
+#include "res/lt_adjust_progress_ids.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 
@@ -15,7 +16,7 @@ constexpr UINT WM_LTINIT_CLOSE = WM_APP + 1001;
 
 class CLtAdjustProgressDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT kTemplateId = 169;
+  static constexpr UINT kTemplateId = res::lt_adjust_progress::kTemplate;
   static constexpr int kKeepVpos = -1;
   static constexpr UINT kPollTimer = 1;
   static constexpr UINT kPollMs = 1000;

@@ -5,6 +5,7 @@
 // the caller can tell an operator's cancel from a lost module.
 #include "app/static_kw1.h"
 #include "device/events.h"
+#include "res/serial_num_input_ids.h"
 #include "win/controls.h"
 #include "win/cstring.h"
 #include "win/dialog.h"
@@ -12,11 +13,7 @@
 
 class CSerialNumInputDlg : public CDialog, public CMsgThrower {
  public:
-  static constexpr UINT IDD = 199;
-  static constexpr int kEdit = 1244;
-  static constexpr int kFirstInstruction = 1245;
-  static constexpr int kSecondInstruction = 1246;
-  static constexpr int kMessageLine = 1247;
+  static constexpr UINT IDD = res::serial_num_input::kTemplate;
 
   explicit CSerialNumInputDlg(CWnd* parent = nullptr);
   ~CSerialNumInputDlg() override;
