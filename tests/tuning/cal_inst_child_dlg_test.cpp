@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "cal_screen_support.h"
+#include "res/cal_inst_ids.h"
 #include "testkit/session.h"
 #include "win/controls.h"
 #include "win/window.h"
 
 namespace {
+
+namespace panel_ids = res::cal_inst;
 
 using cal_test::kScreenPicture;
 using cal_test::kScreenTemplate;
@@ -48,9 +51,9 @@ class CalInstChildDlgTest : public ::testing::Test {
   }
   std::set<int> Shown() {
     std::set<int> ids;
-    for (int id = 1007; id <= 1016; ++id)
+    for (int id = panel_ids::kTitle; id <= panel_ids::kDetail; ++id)
       if (session.isVisible(p, id)) ids.insert(id);
-    for (int id = 1137; id <= 1145; ++id)
+    for (int id = panel_ids::kSeparator; id <= panel_ids::kCancelButton; ++id)
       if (session.isVisible(p, id)) ids.insert(id);
     return ids;
   }
@@ -70,7 +73,8 @@ class CalInstChildDlgTest : public ::testing::Test {
 
 TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
   EXPECT_FALSE(IsWindowVisible(p));
-  const std::set<int> frame = {1138, 1139, 1140, 1141};
+  const std::set<int> frame = {panel_ids::kFrameTop, panel_ids::kFrameBottom, panel_ids::kFrameLeft,
+                               panel_ids::kFrameRight};
   const auto with = [&](std::set<int> ids) {
     ids.insert(frame.begin(), frame.end());
     return ids;
@@ -88,45 +92,63 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
   const std::vector<Case> cases = {
       {1,
        {340, 206},
-       with({1007, 1008, 1009, 1010, 1137, 1012, 1013}),
-       1007,
+       with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSecondLine, panel_ids::kCoordLabel,
+             panel_ids::kSeparator, panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
+       panel_ids::kTitle,
        u"Basic Calibration (Alignment)",
        lilac,
        purple},
       {2,
        {340, 206},
-       with({1007, 1008, 1009, 1010, 1137, 1012, 1013}),
-       1007,
+       with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSecondLine, panel_ids::kCoordLabel,
+             panel_ids::kSeparator, panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
+       panel_ids::kTitle,
        u"Precise calibration (Distortion correction)",
        lilac,
        purple},
       {4,
        {340, 206},
-       with({1007, 1008, 1137, 1012, 1013}),
-       1008,
+       with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSeparator, panel_ids::kKeyLine1,
+             panel_ids::kKeyLine2}),
+       panel_ids::kFirstLine,
        u"The touch input accepted. \nRelease the touch.",
        lilac,
        purple},
-      {5, {280, 97}, with({1008, 1137, 1012, 1013}), 1013, u"Y key : Abort", RGB(255, 235, 255), purple},
-      {6, {350, 151}, with({1007, 1008, 1137, 1012, 1013, 1014}), 1012, u"Y key : Apply  ", lilac, purple},
+      {5,
+       {280, 97},
+       with({panel_ids::kFirstLine, panel_ids::kSeparator, panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
+       panel_ids::kKeyLine2,
+       u"Y key : Abort",
+       RGB(255, 235, 255),
+       purple},
+      {6,
+       {350, 151},
+       with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSeparator, panel_ids::kKeyLine1,
+             panel_ids::kKeyLine2, panel_ids::kKeyLine3}),
+       panel_ids::kKeyLine1,
+       u"Y key : Apply  ",
+       lilac,
+       purple},
       {7,
        {350, 234},
-       with({1007, 1008, 1143, 1144, 1145}),
-       1145,
+       with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kApplyButton, panel_ids::kRetryButton,
+             panel_ids::kCancelButton}),
+       panel_ids::kCancelButton,
        u"Cancel the calibration. : Esc key",
        lilac,
        purple},
       {8,
        {370, 220},
-       with({1007, 1008, 1009, 1137, 1012, 1013}),
-       1009,
+       with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSecondLine, panel_ids::kSeparator,
+             panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
+       panel_ids::kSecondLine,
        u"Touch the + marks precisely.",
        RGB(255, 214, 255),
        RGB(255, 100, 150)},
       {9,
        {320, 170},
-       with({1007, 1137, 1012, 1013}),
-       1012,
+       with({panel_ids::kTitle, panel_ids::kSeparator, panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
+       panel_ids::kKeyLine1,
        u"R key : Recalibration.",
        RGB(255, 214, 255),
        RGB(255, 100, 150)},
@@ -146,22 +168,22 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
     EXPECT_EQ(shot.pixel(w / 2, 1), qRgb(230, 220, 250));      // top strip
     EXPECT_EQ(shot.pixel(w - 2, h / 2), qRgb(200, 190, 200));  // right strip
     EXPECT_EQ(shot.pixel(4, h - 5), Rgb(c.back));
-    if (c.shown.count(1007)) {
+    if (c.shown.count(panel_ids::kTitle)) {
       EXPECT_EQ(shot.pixel(w - 8, 7), Rgb(c.accent));
     }
   }
   // The release state grows the first line to take the two-line text.
   panel->SetState(3);
   CRect first;
-  GetWindowRect(session.control(p, 1008), &first);
+  GetWindowRect(session.control(p, panel_ids::kFirstLine), &first);
   EXPECT_EQ(first.Height(), 66);
 }
 
 TEST_F(CalInstChildDlgTest, SettingTheSameStateKeepsTextsAndZeroAlwaysHides) {
   panel->SetState(1);
-  SetDlgItemTextW(p, 1008, u"kept");
+  SetDlgItemTextW(p, panel_ids::kFirstLine, u"kept");
   panel->SetState(1);
-  EXPECT_EQ(session.text(p, 1008), u"kept");
+  EXPECT_EQ(session.text(p, panel_ids::kFirstLine), u"kept");
   panel->SetState(0);
   EXPECT_FALSE(IsWindowVisible(p));
   EXPECT_TRUE(Shown().empty());
@@ -169,7 +191,7 @@ TEST_F(CalInstChildDlgTest, SettingTheSameStateKeepsTextsAndZeroAlwaysHides) {
   panel->SetState(0);
   EXPECT_FALSE(IsWindowVisible(p));
   panel->SetState(1);
-  EXPECT_EQ(session.text(p, 1008), u"Touch the + mark and press the Enter key.");
+  EXPECT_EQ(session.text(p, panel_ids::kFirstLine), u"Touch the + mark and press the Enter key.");
   panel->SetState(12);
   EXPECT_FALSE(IsWindowVisible(p));
 }
@@ -178,56 +200,56 @@ TEST_F(CalInstChildDlgTest, ReadoutShowsTheTouchAndVanishesAfterOneAndAHalfSecon
   panel->SetState(1);
   const auto indicator = [&] {
     CRect r;
-    GetWindowRect(session.control(p, 1142), &r);
+    GetWindowRect(session.control(p, panel_ids::kIndicator), &r);
     CWnd::FromHandle(p)->ScreenToClient(&r);
     return Shot().pixel(r.CenterPoint().x, r.CenterPoint().y);
   };
   const POINTDEV touch{-123, 40000};
   panel->ShowReadout(&touch, 1);
-  EXPECT_EQ(session.text(p, 1015), u"x =  -123  y = 40000     ");
-  EXPECT_TRUE(session.isVisible(p, 1015));
-  EXPECT_TRUE(session.isVisible(p, 1142));
+  EXPECT_EQ(session.text(p, panel_ids::kReadout), u"x =  -123  y = 40000     ");
+  EXPECT_TRUE(session.isVisible(p, panel_ids::kReadout));
+  EXPECT_TRUE(session.isVisible(p, panel_ids::kIndicator));
   EXPECT_EQ(indicator(), qRgb(153, 102, 255));
   panel->ShowReadout(&touch, 0);
   EXPECT_EQ(indicator(), qRgb(249, 180, 202));
 
   panel->ShowCountdown(2500);
-  EXPECT_EQ(session.text(p, 1011), u"Auto sampled in 2.5 sec.");
-  EXPECT_TRUE(session.isVisible(p, 1011));
+  EXPECT_EQ(session.text(p, panel_ids::kCountdown), u"Auto sampled in 2.5 sec.");
+  EXPECT_TRUE(session.isVisible(p, panel_ids::kCountdown));
   session.advance(1450);
-  EXPECT_TRUE(session.isVisible(p, 1015));
+  EXPECT_TRUE(session.isVisible(p, panel_ids::kReadout));
   session.advance(200);
-  EXPECT_FALSE(session.isVisible(p, 1015));
-  EXPECT_FALSE(session.isVisible(p, 1142));
-  EXPECT_FALSE(session.isVisible(p, 1011));
+  EXPECT_FALSE(session.isVisible(p, panel_ids::kReadout));
+  EXPECT_FALSE(session.isVisible(p, panel_ids::kIndicator));
+  EXPECT_FALSE(session.isVisible(p, panel_ids::kCountdown));
 
   panel->ShowCountdown(300);
-  EXPECT_TRUE(session.isVisible(p, 1011));
+  EXPECT_TRUE(session.isVisible(p, panel_ids::kCountdown));
   panel->ShowCountdown(0);
-  EXPECT_FALSE(session.isVisible(p, 1011));
+  EXPECT_FALSE(session.isVisible(p, panel_ids::kCountdown));
   panel->ShowReadout(&touch, 1);
   panel->ShowReadout(nullptr, 1);
-  EXPECT_FALSE(session.isVisible(p, 1015));
+  EXPECT_FALSE(session.isVisible(p, panel_ids::kReadout));
 
   // Outside the sampling states neither appears.
   panel->SetState(3);
   panel->ShowReadout(&touch, 1);
   panel->ShowCountdown(1000);
-  EXPECT_FALSE(session.isVisible(p, 1015));
-  EXPECT_FALSE(session.isVisible(p, 1011));
+  EXPECT_FALSE(session.isVisible(p, panel_ids::kReadout));
+  EXPECT_FALSE(session.isVisible(p, panel_ids::kCountdown));
 }
 
 TEST_F(CalInstChildDlgTest, DetailTextOnlyInTheErrorStates) {
   const CString detail(u"No. 3 is 120 away.");
   panel->SetState(1);
   panel->SetDetailText(&detail);
-  EXPECT_FALSE(session.isVisible(p, 1016));
+  EXPECT_FALSE(session.isVisible(p, panel_ids::kDetail));
   panel->SetState(8);
   panel->SetDetailText(&detail);
-  EXPECT_TRUE(session.isVisible(p, 1016));
-  EXPECT_EQ(session.text(p, 1016), u"No. 3 is 120 away.");
+  EXPECT_TRUE(session.isVisible(p, panel_ids::kDetail));
+  EXPECT_EQ(session.text(p, panel_ids::kDetail), u"No. 3 is 120 away.");
   panel->SetDetailText(nullptr);
-  EXPECT_EQ(session.text(p, 1016), u"No. 3 is 120 away.");
+  EXPECT_EQ(session.text(p, panel_ids::kDetail), u"No. 3 is 120 away.");
 }
 
 TEST_F(CalInstChildDlgTest, SitsAboveLeftOfTheMarkOrRightAndBelowNearTheEdges) {
@@ -292,7 +314,7 @@ TEST_F(CalInstChildDlgTest, QuestionButtonsAreColourButtonsThatPostTheirCommands
   const struct {
     int id;
     int command;
-  } buttons[] = {{1143, 3}, {1144, 5}, {1145, 6}};
+  } buttons[] = {{panel_ids::kApplyButton, 3}, {panel_ids::kRetryButton, 5}, {panel_ids::kCancelButton, 6}};
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.id);
     panel->SetState(7);

@@ -5,10 +5,14 @@
 #include <algorithm>
 
 #include "cal_screen_rig.h"
+#include "res/cal_inst_ids.h"
+#include "res/cal_touch_point_ids.h"
 #include "win/time.h"
 #include "win/window.h"
 
 namespace {
+
+namespace panel_ids = res::cal_inst;
 
 using cal_test::SameCalibration;
 using cal_test::SensorCalibration;
@@ -33,7 +37,7 @@ class CalScreen : public cal_test::ScreenRig {
   }
   CRect markWindowRect() const {
     CRect r;
-    GetWindowRect(session_.findDialog(cal_test::kMarkWindowTemplate), &r);
+    GetWindowRect(session_.findDialog(res::cal_touch_point::kTemplate), &r);
     return r;
   }
   CRect panelRect() const {
@@ -65,7 +69,7 @@ TEST_F(CalScreen, CoversTheDesktopWithEveryMarkPendingAndTargetsTheFirst) {
   EXPECT_EQ(markWindowRect(), CRect(44, 16, 85, 57));
   // Near the top-left corner the panel goes right of and below the mark.
   EXPECT_EQ(panelRect().TopLeft(), CPoint(94, 66));
-  EXPECT_EQ(panelText(1007), u"Precise calibration (Distortion correction)");
+  EXPECT_EQ(panelText(panel_ids::kTitle), u"Precise calibration (Distortion correction)");
   EXPECT_LT(cursorCount(), 0);
   session_.advance(600);  // the target animation is on its hit frame
   const QImage image = shot();
@@ -84,9 +88,9 @@ TEST_F(CalScreen, AHeldTouchCountsDownAndIsTakenAfterTheHoldTime) {
   while (reports < 200 && screen_->TakenCount() == 0) {
     report(raw);
     ++reports;
-    if (!session_.isVisible(panel(), 1011)) continue;
+    if (!session_.isVisible(panel(), panel_ids::kCountdown)) continue;
     if (countdowns.empty()) firstCountdown = reports;
-    countdowns.push_back(panelText(1011));
+    countdowns.push_back(panelText(panel_ids::kCountdown));
   }
   ASSERT_EQ(screen_->TakenCount(), 1);
   // Reports 10 ms apart: the run lasts 300 ms at the 31st, and the hold time at the one after it.
@@ -96,8 +100,8 @@ TEST_F(CalScreen, AHeldTouchCountsDownAndIsTakenAfterTheHoldTime) {
   EXPECT_EQ(countdowns.front(),
             kCalibHoldMs == 1100 ? u"Auto sampled in 0.8 sec." : u"Auto sampled in 1.2 sec.");
   EXPECT_EQ(screen_->Stage(), 2);
-  EXPECT_EQ(panelText(1008), u"The touch input accepted. \nRelease the touch.");
-  EXPECT_FALSE(IsWindowVisible(session_.findDialog(cal_test::kMarkWindowTemplate)));
+  EXPECT_EQ(panelText(panel_ids::kFirstLine), u"The touch input accepted. \nRelease the touch.");
+  EXPECT_FALSE(IsWindowVisible(session_.findDialog(res::cal_touch_point::kTemplate)));
   EXPECT_EQ(lookAt(shot(), screen_->Marks()[0]), Look::Taken);
 }
 
@@ -115,8 +119,8 @@ TEST_F(CalScreen, TheNextMarkComesAQuarterSecondAfterTheLastReport) {
   EXPECT_EQ(screen_->Stage(), 1);
   // The basic marks go round: the second is bottom-left.
   EXPECT_EQ(markWindowRect().CenterPoint(), CPoint(64, 1044));
-  EXPECT_TRUE(IsWindowVisible(session_.findDialog(cal_test::kMarkWindowTemplate)));
-  EXPECT_EQ(panelText(1007), u"Basic Calibration (Alignment)");
+  EXPECT_TRUE(IsWindowVisible(session_.findDialog(res::cal_touch_point::kTemplate)));
+  EXPECT_EQ(panelText(panel_ids::kTitle), u"Basic Calibration (Alignment)");
 }
 
 TEST_F(CalScreen, EnterTakesOnlyASteadyTouchAndNotWithinTheKeyGuard) {
@@ -182,7 +186,7 @@ TEST_F(CalScreen, APreciseCalibrationIsSentTriedAndKept) {
   EXPECT_EQ(screen_->GetErrorCode(), 0);
   EXPECT_EQ(owner_.ends, 0);
   // The question, centred; the cursor back; the sensor drives the mouse with the new tables.
-  EXPECT_EQ(panelText(1008), u"Do you want to apply?");
+  EXPECT_EQ(panelText(panel_ids::kFirstLine), u"Do you want to apply?");
   EXPECT_EQ(panelRect().CenterPoint(), CPoint(960, 1080 / 2));
   EXPECT_GT(session_.cursorChanges().size(), hideCount);
   EXPECT_GE(cursorCount(), 0);
@@ -231,7 +235,7 @@ TEST_F(CalScreen, DiscardingPutsTheOldTablesBack) {
     ASSERT_EQ(screen_->Stage(), 6);
     ASSERT_FALSE(SameCalibration(SensorCalibration(*sensor_), before));
     if (c.key == 0) {
-      session_.click(panel(), 1144);
+      session_.click(panel(), panel_ids::kRetryButton);
       session_.advance(10);
     } else {
       if (c.alt) session_.holdKey(VK_MENU, true);
@@ -266,10 +270,10 @@ TEST_F(CalScreen, ACheckErrorMarksExactlyTheNodesItListsAndOffersRetryAndCancel)
   session_.runUntilIdle();
   ASSERT_EQ(screen_->Stage(), 4);
   EXPECT_EQ(screen_->GetErrorCode(), 12);
-  EXPECT_EQ(panelText(1007), u"Input point check error.");
-  const std::u16string detail = panelText(1016);
+  EXPECT_EQ(panelText(panel_ids::kTitle), u"Input point check error.");
+  const std::u16string detail = panelText(panel_ids::kDetail);
   EXPECT_EQ(detail.rfind(u"(1, 2) -> (", 0), 0u) << std::string(detail.begin(), detail.end());
-  EXPECT_TRUE(session_.isVisible(panel(), 1016));
+  EXPECT_TRUE(session_.isVisible(panel(), panel_ids::kDetail));
   const QImage image = shot();
   const CRect question = panelRect();
   for (int k = 0; k < 25; ++k) {
@@ -298,8 +302,8 @@ TEST_F(CalScreen, ACalculationErrorShowsTheCalculatorsMessage) {
   session_.runUntilIdle();
   ASSERT_EQ(screen_->Stage(), 5);
   EXPECT_EQ(screen_->GetErrorCode(), 10);
-  EXPECT_EQ(panelText(1007), u"Calculation error.");
-  EXPECT_EQ(panelText(1016), u"ERR : minimum x is greater than maximum x.");
+  EXPECT_EQ(panelText(panel_ids::kTitle), u"Calculation error.");
+  EXPECT_EQ(panelText(panel_ids::kDetail), u"ERR : minimum x is greater than maximum x.");
   EXPECT_EQ(panelRect().CenterPoint(), CPoint(960, 540));
   EXPECT_EQ(calibrationPackets(), 0);
   press(VK_ESCAPE);
@@ -369,7 +373,7 @@ TEST_F(CalScreen, AutoModeEndsAtOnceWithTheResult) {
     screen_->GetErrorText(&text);
     EXPECT_EQ(std::u16string(text.GetString()), c.text);
     // Never the question, never the mouse; the tables only on success.
-    EXPECT_NE(panelText(1007), u"  Apply the Calibration");
+    EXPECT_NE(panelText(panel_ids::kTitle), u"  Apply the Calibration");
     EXPECT_EQ(device_->GetMouseOutput(), 0);
     EXPECT_EQ(calibrationPackets() > 0, c.applied == 1);
     screen_.reset();

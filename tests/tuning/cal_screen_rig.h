@@ -20,6 +20,8 @@
 #include "engine/calibration_transform.h"
 #include "plat/device_bus.h"
 #include "plat/sent_input.h"
+#include "res/cal_inst_ids.h"
+#include "res/hub_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "sim/screen_mapping.h"
@@ -32,14 +34,11 @@
 namespace cal_test {
 
 constexpr UINT kEndMessage = WM_APP + 103;
-constexpr int kMarkWindowTemplate = 152;
-constexpr int kPanelTemplate = 162;
-constexpr int kHubTemplate = 104;
 
 // The screen's owner: takes the end messages.
 class ScreenOwner : public CDialog {
  public:
-  ScreenOwner() : CDialog(kHubTemplate) {
+  ScreenOwner() : CDialog(res::hub::kTemplate) {
     MapMessage(kEndMessage, [this](WPARAM w, LPARAM l) {
       EXPECT_EQ(w, 0u);
       EXPECT_EQ(l, 0);
@@ -151,7 +150,7 @@ class ScreenRig : public ::testing::Test {
     device_ = CreateTouchDevice(model);
     ASSERT_EQ(device_->Open(), kOpenConnected);
     sensor_->traffic().clear();
-    ASSERT_TRUE(owner_.Create(kHubTemplate, nullptr));
+    ASSERT_TRUE(owner_.Create(res::hub::kTemplate, nullptr));
   }
   void openScreen(int kind, int mode = 0, int columnMajor = 0, int autoMode = 0) {
     screen_ = std::make_unique<CCalScreenDlg>(kind, device_.get(), &owner_, kEndMessage);
@@ -212,7 +211,7 @@ class ScreenRig : public ::testing::Test {
       if (p[0] >= '\\' && p[0] <= 'c') ++n;
     return n;
   }
-  HWND panel() const { return session_.findDialog(kPanelTemplate); }
+  HWND panel() const { return session_.findDialog(res::cal_inst::kTemplate); }
   std::u16string panelText(int id) const { return session_.text(panel(), id); }
 
   testkit::Session session_;

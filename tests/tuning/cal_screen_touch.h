@@ -6,6 +6,7 @@
 
 #include "../e2e/road_support.h"
 #include "cal_screen_rig.h"
+#include "res/cal_touch_point_ids.h"
 #include "sim/screen_mapping.h"
 #include "sim/sensor.h"
 #include "testkit/session.h"
@@ -22,7 +23,7 @@ inline bool TouchShownMark(const testkit::Session& session, sim::Sensor& sensor,
   if (!screen()) return false;
   const int before = screen()->TakenCount();
   RECT target{};
-  GetWindowRect(session.findDialog(kMarkWindowTemplate), &target);
+  GetWindowRect(session.findDialog(res::cal_touch_point::kTemplate), &target);
   const sim::ScreenPoint at{target.left + 20 + shift.x, target.top + 20 + shift.y};
   const int finger = sim::touchScreen(sensor.scene(), mapping, at, plat::clock().now());
   const bool taken =

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "cal_screen_support.h"
+#include "res/cal_touch_point_ids.h"
 #include "testkit/session.h"
 #include "win/window.h"
 #include "win/window_dc.h"
@@ -115,7 +116,7 @@ TEST_F(CalTouchPointChildDlgTest, StillStatesStopOnTheirMarkAndOthersChangeNothi
   EXPECT_EQ(Identify(MarkShot()), Look::Bad);
   // A repaint brings back the last mark, not the picture control's own look.
   mark.Invalidate();
-  InvalidateRect(mark.GetDlgItem(CCalTouchPointChildDlg::kPictureId)->m_hWnd, nullptr, TRUE);
+  InvalidateRect(mark.GetDlgItem(res::cal_touch_point::kPicture)->m_hWnd, nullptr, TRUE);
   EXPECT_EQ(Identify(MarkShot()), Look::Bad);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../tuning/cal_screen_rig.h"
+#include "res/cal_inst_ids.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ TEST_F(CalScreenVariant, HoldTimeCountdownAndSoundOfATakenMark) {
   while (reports < 300 && screen_->TakenCount() == 0) {
     report(raw);
     ++reports;
-    if (firstCountdown.empty() && session_.isVisible(panel(), 1011)) firstCountdown = panelText(1011);
+    if (firstCountdown.empty() && session_.isVisible(panel(), res::cal_inst::kCountdown))
+      firstCountdown = panelText(res::cal_inst::kCountdown);
   }
   ASSERT_EQ(screen_->TakenCount(), 1);
   // 1100 ms in the wizard, 1500 ms in the monitor, from the run's first report 10 ms apart; the

@@ -9,12 +9,10 @@
 #include "win/gdi.h"
 #include "win/window.h"
 
+using namespace res::cal_inst;
+
 namespace {
 
-constexpr int kTitle = 1007, kFirstLine = 1008, kSecondLine = 1009, kCoordLabel = 1010, kCountdown = 1011;
-constexpr int kKeyLine1 = 1012, kKeyLine2 = 1013, kKeyLine3 = 1014, kReadout = 1015, kDetail = 1016;
-constexpr int kSeparator = 1137, kFrameTop = 1138, kFrameBottom = 1139, kFrameLeft = 1140, kFrameRight = 1141;
-constexpr int kIndicator = 1142, kApplyButton = 1143, kRetryButton = 1144, kCancelButton = 1145;
 constexpr int kFrameWidth = 3;
 constexpr int kPlaceGap = 30;
 

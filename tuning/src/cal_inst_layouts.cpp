@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "res/cal_inst_ids.h"
+
+using namespace res::cal_inst;
+
 namespace {
 
 constexpr COLORREF kSamplingBack = RGB(224, 230, 255);
@@ -13,16 +17,16 @@ CalInstLayout Sampling(bool precise) {
   return {kSamplingBack,
           kSamplingAccent,
           {340, 206},
-          {{1007, 5, 5, 330, 23, precise ? 161u : 160u, true},
-           {1008, 9, 34, 326, 22, 162, true},
-           {1009, 9, 59, 326, 22, 163, true},
-           {1142, 9, 84, 11, 22, 0, false},
-           {1010, 24, 84, 140, 30, 165, true},
-           {1015, 168, 84, 167, 30, 0, false},
-           {1011, 9, 117, 326, 22, 0, false},
-           {1137, 5, 139, 330, 5, 0, true},
-           {1012, 9, 154, 326, 22, 170, true},
-           {1013, 9, 179, 326, 22, 171, true}}};
+          {{kTitle, 5, 5, 330, 23, precise ? 161u : 160u, true},
+           {kFirstLine, 9, 34, 326, 22, 162, true},
+           {kSecondLine, 9, 59, 326, 22, 163, true},
+           {kIndicator, 9, 84, 11, 22, 0, false},
+           {kCoordLabel, 24, 84, 140, 30, 165, true},
+           {kReadout, 168, 84, 167, 30, 0, false},
+           {kCountdown, 9, 117, 326, 22, 0, false},
+           {kSeparator, 5, 139, 330, 5, 0, true},
+           {kKeyLine1, 9, 154, 326, 22, 170, true},
+           {kKeyLine2, 9, 179, 326, 22, 171, true}}};
 }
 
 // Accepted, waiting for release: the sampling layout with its first line grown and two hidden.
@@ -30,11 +34,12 @@ CalInstLayout Release(bool precise) {
   CalInstLayout layout = Sampling(precise);
   auto& items = layout.items;
   for (CalInstItem& item : items)
-    if (item.id == 1008) {
+    if (item.id == kFirstLine) {
       item.h = 66;
       item.textId = 182;
     }
-  std::erase_if(items, [](const CalInstItem& item) { return item.id == 1009 || item.id == 1010; });
+  std::erase_if(items,
+                [](const CalInstItem& item) { return item.id == kSecondLine || item.id == kCoordLabel; });
   return layout;
 }
 
@@ -42,16 +47,16 @@ CalInstLayout ApplyQuestion(bool buttons) {
   CalInstLayout layout{kSamplingBack,
                        kSamplingAccent,
                        {350, buttons ? 234 : 151},
-                       {{1007, 5, 5, 340, 23, 168, true}, {1008, 9, 34, 336, 22, 169, true}}};
+                       {{kTitle, 5, 5, 340, 23, 168, true}, {kFirstLine, 9, 34, 336, 22, 169, true}}};
   if (buttons) {
-    layout.items.insert(layout.items.end(), {{1143, 60, 69, 230, 36, 183, true},
-                                             {1144, 60, 131, 230, 36, 184, true},
-                                             {1145, 60, 180, 230, 36, 185, true}});
+    layout.items.insert(layout.items.end(), {{kApplyButton, 60, 69, 230, 36, 183, true},
+                                             {kRetryButton, 60, 131, 230, 36, 184, true},
+                                             {kCancelButton, 60, 180, 230, 36, 185, true}});
   } else {
-    layout.items.insert(layout.items.end(), {{1137, 5, 59, 340, 5, 0, true},
-                                             {1012, 9, 74, 336, 22, 174, true},
-                                             {1013, 9, 99, 336, 22, 175, true},
-                                             {1014, 9, 124, 336, 22, 170, true}});
+    layout.items.insert(layout.items.end(), {{kSeparator, 5, 59, 340, 5, 0, true},
+                                             {kKeyLine1, 9, 74, 336, 22, 174, true},
+                                             {kKeyLine2, 9, 99, 336, 22, 175, true},
+                                             {kKeyLine3, 9, 124, 336, 22, 170, true}});
   }
   return layout;
 }
@@ -70,10 +75,10 @@ std::optional<CalInstLayout> CalInstLayoutFor(int state) {
       return CalInstLayout{RGB(255, 235, 255),
                            std::nullopt,
                            {280, 97},
-                           {{1008, 5, 5, 270, 22, 167, true},
-                            {1137, 5, 30, 270, 5, 0, true},
-                            {1012, 9, 45, 266, 22, 172, true},
-                            {1013, 9, 70, 266, 22, 173, true}}};
+                           {{kFirstLine, 5, 5, 270, 22, 167, true},
+                            {kSeparator, 5, 30, 270, 5, 0, true},
+                            {kKeyLine1, 9, 45, 266, 22, 172, true},
+                            {kKeyLine2, 9, 70, 266, 22, 173, true}}};
     case 6:
     case 7:
       return ApplyQuestion(state == 7);
@@ -81,22 +86,22 @@ std::optional<CalInstLayout> CalInstLayoutFor(int state) {
       return CalInstLayout{kErrorBack,
                            kErrorAccent,
                            {370, 220},
-                           {{1007, 5, 5, 360, 23, 176, true},
-                            {1008, 9, 34, 356, 22, 177, true},
-                            {1009, 9, 59, 356, 22, 178, true},
-                            {1016, 9, 84, 356, 66, 0, false},
-                            {1137, 5, 153, 360, 5, 0, true},
-                            {1012, 9, 168, 356, 22, 175, true},
-                            {1013, 9, 193, 356, 22, 170, true}}};
+                           {{kTitle, 5, 5, 360, 23, 176, true},
+                            {kFirstLine, 9, 34, 356, 22, 177, true},
+                            {kSecondLine, 9, 59, 356, 22, 178, true},
+                            {kDetail, 9, 84, 356, 66, 0, false},
+                            {kSeparator, 5, 153, 360, 5, 0, true},
+                            {kKeyLine1, 9, 168, 356, 22, 175, true},
+                            {kKeyLine2, 9, 193, 356, 22, 170, true}}};
     case 9:
       return CalInstLayout{kErrorBack,
                            kErrorAccent,
                            {320, 170},
-                           {{1007, 5, 5, 310, 23, 179, true},
-                            {1016, 5, 34, 310, 66, 0, false},
-                            {1137, 5, 103, 310, 5, 0, true},
-                            {1012, 5, 118, 310, 22, 175, true},
-                            {1013, 5, 143, 310, 22, 170, true}}};
+                           {{kTitle, 5, 5, 310, 23, 179, true},
+                            {kDetail, 5, 34, 310, 66, 0, false},
+                            {kSeparator, 5, 103, 310, 5, 0, true},
+                            {kKeyLine1, 5, 118, 310, 22, 175, true},
+                            {kKeyLine2, 5, 143, 310, 22, 170, true}}};
     default:
       return std::nullopt;
   }

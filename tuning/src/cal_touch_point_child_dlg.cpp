@@ -49,7 +49,7 @@ BOOL CCalTouchPointChildDlg::Create(CWnd* parent) {
 BOOL CCalTouchPointChildDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowPos(nullptr, 0, 0, kSize, kSize, SWP_NOZORDER);
-  m_picture.Attach(kPictureId, this, [this] { PaintPicture(); });
+  m_picture.Attach(res::cal_touch_point::kPicture, this, [this] { PaintPicture(); });
   m_picture.SetWindowPos(nullptr, 0, 0, kSize, kSize, SWP_NOZORDER);
 
   CClientDC pictureDC(&m_picture);

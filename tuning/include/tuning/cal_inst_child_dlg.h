@@ -6,6 +6,7 @@
 // screen's key timer) and its buttons into commands it posts to the screen.
 #include "app/my_color_button.h"
 #include "device/stop_watch.h"
+#include "res/cal_inst_ids.h"
 #include "tuning/point_dev.h"
 #include "win/cstring.h"
 #include "win/dialog.h"
@@ -17,7 +18,7 @@ constexpr UINT WM_CAL_PANEL_COMMAND = WM_APP + 1001;
 
 class CCalInstChildDlg : public CDialog {
  public:
-  static constexpr UINT kTemplateId = 162;
+  static constexpr UINT kTemplateId = res::cal_inst::kTemplate;
   static constexpr UINT_PTR kReadoutTimer = 1;
   static constexpr UINT kReadoutTimeoutMs = 1500;
   enum Command : WPARAM {

@@ -4,13 +4,13 @@
 // also owns the mark bitmap the calibration screen draws its static marks with (DrawCalMark).
 // Mark states: 0 plain, 1 target (animated), 2 taken, 3 pending, 4 rings, 5 bad point.
 #include "app/owner_painted_control.h"
+#include "res/cal_touch_point_ids.h"
 #include "win/dialog.h"
 #include "win/gdi_classes.h"
 
 class CCalTouchPointChildDlg : public CDialog {
  public:
-  static constexpr UINT kTemplateId = 152;
-  static constexpr int kPictureId = 1031;
+  static constexpr UINT kTemplateId = res::cal_touch_point::kTemplate;
   static constexpr int kSize = 41;
   static constexpr UINT_PTR kFrameTimer = 1;
 
