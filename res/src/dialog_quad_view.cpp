@@ -1,5 +1,5 @@
 // The quad data view (205) and its plot canvas (171). The view is laid out over the whole desktop
-// at initialisation; the canvas is placed by its owner and draws on its frame 1187.
+// at initialisation; the canvas is placed by its owner and draws on its one static.
 #include "dialog_item.h"
 #include "dialog_templates.h"
 #include "plat/dialog_template.h"

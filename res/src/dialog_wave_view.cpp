@@ -16,7 +16,7 @@ namespace res {
 namespace {
 
 // The control row both waveform windows share; the windows place it and take most texts from the
-// string table at layout. Reflection (1029) and Stop (1032) stay hidden.
+// string table at layout. Reflection and Stop stay hidden.
 std::vector<plat::DialogControl> WaveControlRow() {
   using plat::ControlClass;
   namespace ids = sensor_wave_window;
@@ -59,7 +59,7 @@ plat::DialogTemplate WaveWindow(int id, SIZE size) {
 
 void InstallWaveViewDialogs() {
   using plat::ControlClass;
-  // The waveform window: the panels are made in code; 1033 is only offered with auto offset.
+  // The waveform window: the panels are made in code; the auto offset box is offered only on request.
   plat::DialogTemplate wave = WaveWindow(sensor_wave_view::kTemplate, {824, 600});
   wave.controls.push_back(DialogItem(sensor_wave_view::kAutoOffset, ControlClass::Button,
                                      u"with auto offset adj.", WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP,
