@@ -28,7 +28,7 @@ enum class ControlKind {
   ComboBox,     // text (the edit or selected item), dropDown (arrow pressed), focused
   ComboList,    // the dropped list of a combo box: items, selected, topIndex
   UpDown,       // vertical (default) or horizontal, pressedPart
-  TabControl,   // items (tab labels), selected, focused
+  TabControl,   // items (tab labels), selected, focused, topIndex (the first tab shown)
   ProgressBar,  // rangeMin, rangeMax, position, barColor/backColor, vertical
 };
 

@@ -165,12 +165,14 @@ struct NMUPDOWN {
 constexpr UINT TCM_FIRST = 0x1300;
 constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
 constexpr UINT TCM_DELETEALLITEMS = TCM_FIRST + 9;
+constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10;
 constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
 constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
 constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
 constexpr UINT TCM_INSERTITEMW = TCM_FIRST + 62;
 constexpr UINT TCM_INSERTITEM = TCM_INSERTITEMW;
 constexpr UINT TCIF_TEXT = 0x1;
+constexpr DWORD TCS_FOCUSNEVER = 0x8000;
 constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
 constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
 struct TCITEMW {
@@ -331,6 +333,10 @@ class CTabCtrl : public CWnd {
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
   void AdjustRect(BOOL larger, LPRECT rect) {
     SendMessage(TCM_ADJUSTRECT, larger, reinterpret_cast<LPARAM>(rect));
+  }
+  BOOL GetItemRect(int index, LPRECT rect) const {
+    return static_cast<BOOL>(
+        ::SendMessageW(m_hWnd, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
   }
 };
 

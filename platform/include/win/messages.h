@@ -113,6 +113,9 @@ constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_RESTORE = 0xF120;
 
+// WM_HSCROLL / WM_VSCROLL
+constexpr WORD SB_THUMBPOSITION = 4;
+
 // Mouse message key flags.
 constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;

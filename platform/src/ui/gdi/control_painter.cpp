@@ -210,7 +210,7 @@ void paintTabs(QPainter& p, QStyle* style, const QRect& r, const ControlLook& lo
   initOption(pane, r.adjusted(0, barHeight - 1, 0, 0), look, pal, font);
   pane.shape = QTabBar::RoundedNorth;
   style->drawPrimitive(QStyle::PE_FrameTabWidget, &pane, &p);
-  for (int i = 0; i < static_cast<int>(look.items.size()); ++i) {
+  for (int i = std::max(0, look.topIndex); i < static_cast<int>(look.items.size()); ++i) {
     QStyleOptionTab tab;
     initOption(tab, tabRect(r, look, i).translated(r.topLeft()), look, pal, font);
     tab.text = qstr(look.items[static_cast<size_t>(i)]);
@@ -429,10 +429,12 @@ QRect tabRect(const QRect&, const ControlLook& look, int tab) {
   const int h = lineHeight(look.font) + style->pixelMetric(QStyle::PM_TabBarTabVSpace);
   const int pad = style->pixelMetric(QStyle::PM_TabBarTabHSpace);
   const int n = static_cast<int>(look.items.size());
+  const auto width = [&](int i) { return textWidth(look.font, look.items[static_cast<size_t>(i)]) + pad; };
+  // The row starts at the first tab not scrolled away (topIndex); tabs before it lie left of the edge.
   int x = 2;
-  for (int i = 0; i < tab && i < n; ++i) x += textWidth(look.font, look.items[static_cast<size_t>(i)]) + pad;
-  const int w = tab < n ? textWidth(look.font, look.items[static_cast<size_t>(tab)]) + pad : 0;
-  return QRect(x, 0, w, h);
+  for (int i = look.topIndex; i < tab && i < n; ++i) x += width(i);
+  for (int i = tab; i < look.topIndex && i < n; ++i) x -= width(i);
+  return QRect(x, 0, tab < n ? width(tab) : 0, h);
 }
 
 QRect comboArrowRect(const QRect& rect) {
