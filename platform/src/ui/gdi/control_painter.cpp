@@ -62,6 +62,9 @@ void initOption(QStyleOption& option, const QRect& rect, const ControlLook& look
   option.rect = rect;
   option.state = baseState(look);
   option.palette = palette;
+  // Qt's styles take their colours from the palette's current group: a disabled control draws
+  // from the Disabled one (grey text), as Win32 greys it.
+  option.palette.setCurrentColorGroup(look.enabled ? QPalette::Active : QPalette::Disabled);
   option.fontMetrics = QFontMetrics(font);
   option.direction = Qt::LeftToRight;
 }
