@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <vector>
 
 #include "testkit/session.h"
 #include "win/controls.h"
@@ -50,6 +51,50 @@ TEST(Presenter, ShowsTopLevelWindowsFramelessAndTurnsClicksIntoMessages) {
   frame.ShowWindow(SW_HIDE);
   plat::syncPresenter();
   EXPECT_FALSE(surface->isVisible());
+  plat::stopPresenter();
+}
+
+void press(QWidget* surface, QPointF global, Qt::MouseButton button) {
+  const QPointF local = global - QPointF(surface->geometry().topLeft());
+  QMouseEvent event(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+  QApplication::sendEvent(surface, &event);
+}
+
+TEST(Presenter, TheCaptionsIconAndARightClickOnTheTitleOpenTheSystemMenu) {
+  testkit::Session session;
+  plat::startPresenter();
+  CWnd frame;
+  ASSERT_TRUE(frame.CreateEx(0, u"Frame", u"Halvex", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                             RECT{100, 100, 400, 300}, nullptr, 0));
+  frame.SetIcon(LoadIconW(nullptr, IDI_APPLICATION), FALSE);
+  plat::syncPresenter();
+  QWidget* surface = surfaceAt(QRect(100, 100, 300, 200));
+  ASSERT_NE(surface, nullptr);
+  std::vector<POINT> menus;
+  const auto recordMenu = [&] {
+    const HWND menu = session.findByClass(u"#32768");
+    ASSERT_NE(menu, nullptr);
+    RECT r;
+    GetWindowRect(menu, &r);
+    menus.push_back({r.left, r.top});
+    session.key(VK_ESCAPE);
+  };
+  // The icon: the menu opens below it, at the client area's left edge.
+  session.later(recordMenu);
+  press(surface, QPointF(110, 110), Qt::LeftButton);
+  session.runUntilIdle();
+  // The title: where the right button went down.
+  session.later(recordMenu);
+  press(surface, QPointF(250, 108), Qt::RightButton);
+  session.runUntilIdle();
+  POINT client{0, 0};
+  ClientToScreen(frame.m_hWnd, &client);
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0].x, client.x);
+  EXPECT_EQ(menus[0].y, client.y);
+  EXPECT_EQ(menus[1].x, 250);
+  EXPECT_EQ(menus[1].y, 108);
+  EXPECT_TRUE(IsWindow(frame.m_hWnd));
   plat::stopPresenter();
 }
 

@@ -285,6 +285,40 @@ void paintUpDown(QPainter& p, QStyle* style, const QRect& r, const ControlLook& 
   }
 }
 
+bool grayed(const ControlLook& look, int item) {
+  return std::find(look.selectedItems.begin(), look.selectedItems.end(), item) != look.selectedItems.end();
+}
+
+void paintMenu(QPainter& p, QStyle* style, const QRect& r, const ControlLook& look, const QPalette& pal,
+               const QFont& font) {
+  p.fillRect(r, sys(COLOR_MENU));
+  QStyleOptionFrame frame;
+  initOption(frame, r, look, pal, font);
+  frame.lineWidth = style->pixelMetric(QStyle::PM_MenuPanelWidth);
+  style->drawPrimitive(QStyle::PE_FrameMenu, &frame, &p);
+  int tabWidth = 0;
+  for (const auto& item : look.items)
+    if (const auto tab = item.find(u'\t'); tab != std::u16string::npos)
+      tabWidth = std::max(tabWidth, textWidth(look.font, std::u16string_view(item).substr(tab + 1)));
+  for (int i = 0; i < static_cast<int>(look.items.size()); ++i) {
+    ControlLook itemLook = look;
+    itemLook.enabled = look.enabled && !grayed(look, i);
+    QStyleOptionMenuItem item;
+    initOption(item, menuItemRect(r, look, i).translated(r.topLeft()), itemLook, pal, font);
+    item.menuItemType = look.items[static_cast<size_t>(i)].empty() ? QStyleOptionMenuItem::Separator
+                                                                   : QStyleOptionMenuItem::Normal;
+    item.checkType = QStyleOptionMenuItem::NotCheckable;
+    item.text = qstr(look.items[static_cast<size_t>(i)]);
+    item.font = font;
+    item.reservedShortcutWidth = tabWidth;
+    item.maxIconWidth = 0;
+    item.menuRect = r;
+    if (i == look.selected && item.menuItemType == QStyleOptionMenuItem::Normal)
+      item.state |= QStyle::State_Selected;
+    style->drawControl(QStyle::CE_MenuItem, &item, &p);
+  }
+}
+
 }  // namespace
 
 void paintControl(Raster& raster, const QRect& rect, const ControlLook& look) {
@@ -401,6 +435,9 @@ void paintControl(Raster& raster, const QRect& r, const ControlLook& look, const
       case ControlKind::ProgressBar:
         paintProgress(p, style, r, look, pal, font);
         break;
+      case ControlKind::PopupMenu:
+        paintMenu(p, style, r, look, pal, font);
+        break;
     }
   }
   raster.markChanged(r);
@@ -443,6 +480,42 @@ QRect tabRect(const QRect&, const ControlLook& look, int tab) {
 QRect comboArrowRect(const QRect& rect) {
   const int w = std::min(rect.height(), 18);
   return QRect(rect.right() - w + 1, rect.top(), w, rect.height());
+}
+
+namespace {
+
+// A popup menu's rows: text rows a line and some air high, separators a thin band, inside a frame.
+constexpr int kMenuFrame = 3;
+constexpr int kMenuSeparator = 7;
+constexpr int kMenuTextPad = 6;
+constexpr int kMenuSidePad = 48;  // room for the check column, the gap and the arrow column
+
+int menuRowHeight(const ControlLook& look, int item) {
+  return look.items[static_cast<size_t>(item)].empty() ? kMenuSeparator
+                                                       : lineHeight(look.font) + kMenuTextPad;
+}
+
+}  // namespace
+
+QRect menuItemRect(const QRect& rect, const ControlLook& look, int item) {
+  int y = kMenuFrame;
+  for (int i = 0; i < item; ++i) y += menuRowHeight(look, i);
+  return QRect(kMenuFrame, y, rect.width() - 2 * kMenuFrame, menuRowHeight(look, item));
+}
+
+QSize menuSize(const ControlLook& look) {
+  int labels = 0, accelerators = 0, height = 2 * kMenuFrame;
+  for (int i = 0; i < static_cast<int>(look.items.size()); ++i) {
+    const std::u16string_view text = look.items[static_cast<size_t>(i)];
+    const auto tab = text.find(u'\t');
+    std::u16string label(text.substr(0, tab));
+    std::erase(label, u'&');
+    labels = std::max(labels, textWidth(look.font, label));
+    if (tab != std::u16string_view::npos)
+      accelerators = std::max(accelerators, textWidth(look.font, text.substr(tab + 1)) + 16);
+    height += menuRowHeight(look, i);
+  }
+  return QSize(labels + accelerators + kMenuSidePad + 2 * kMenuFrame, height);
 }
 
 }  // namespace plat

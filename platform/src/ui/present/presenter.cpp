@@ -104,6 +104,9 @@ void postMouse(UINT message, POINT screen, WPARAM keys) {
                 0, screen});
 }
 
+// How far from the window's left edge the caption's icon reaches.
+constexpr LONG kCaptionIconRight = 24;
+
 // One Qt window per visible top-level window of the layer.
 class Surface : public QWidget {
  public:
@@ -117,6 +120,9 @@ class Surface : public QWidget {
     Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
     if (w.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     if (w.exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
+    // A popup menu shows without taking the activation from its owner.
+    if (w.exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
+    setAttribute(Qt::WA_ShowWithoutActivating, (w.exStyle & WS_EX_NOACTIVATE) != 0);
     if (windowFlags() != flags) setWindowFlags(flags);
     const QRect geometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
     // A captionless window that covers a whole monitor is shown full screen, above panels.
@@ -168,10 +174,21 @@ class Surface : public QWidget {
 
   void mousePressEvent(QMouseEvent* e) override {
     const POINT p = screenPoint(e);
-    if (e->button() == Qt::LeftButton && inCaption(p)) {
-      if (inCloseBox(p)) {
+    if (inCaption(p)) {
+      // The caption's icon opens the system menu below it, a right-click on the title where it is.
+      if (!isReallyEnabled(hwnd_)) return;
+      if (e->button() == Qt::RightButton) {
+        PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MOUSEMENU,
+                     MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+      } else if (e->button() == Qt::LeftButton && inCloseBox(p)) {
         PostMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
-      } else if (isReallyEnabled(hwnd_)) {
+      } else if (e->button() == Qt::LeftButton && inIcon(p)) {
+        const Window* w = findWindow(hwnd_);
+        const RECT in = frameInsets(w->style, w->exStyle);
+        PostMessageW(
+            hwnd_, WM_SYSCOMMAND, SC_MOUSEMENU,
+            MAKELPARAM(static_cast<WORD>(w->rect.left + in.left), static_cast<WORD>(w->rect.top + in.top)));
+      } else if (e->button() == Qt::LeftButton) {
         dragFrom_ = p;
         dragging_ = true;
         setActiveWindow(hwnd_);
@@ -239,6 +256,11 @@ class Surface : public QWidget {
   bool inCloseBox(POINT p) const {
     const Window* w = findWindow(hwnd_);
     return (w->style & WS_SYSMENU) && p.x >= w->rect.right - 24;
+  }
+  // The icon that leads the caption of a window with a system menu.
+  bool inIcon(POINT p) const {
+    const Window* w = findWindow(hwnd_);
+    return (w->style & WS_SYSMENU) && (w->smallIcon || w->bigIcon) && p.x < w->rect.left + kCaptionIconRight;
   }
   void key(QKeyEvent* e, bool down) {
     const HWND target = focusWindow() ? focusWindow() : activeWindow();
