@@ -84,6 +84,8 @@ constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_GETLINECOUNT = 0x00BA;
 constexpr UINT EM_LINESCROLL = 0x00B6;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
@@ -245,7 +247,8 @@ class CEdit : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetSel(int start, int end, BOOL noScroll = FALSE) {
-    SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end), (void)noScroll;
+    SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end);
+    if (!noScroll) SendMessage(EM_SCROLLCARET);
   }
   void GetSel(int& start, int& end) const;
   void ReplaceSel(LPCWSTR text, BOOL canUndo = FALSE) {
@@ -257,6 +260,9 @@ class CEdit : public CWnd {
   BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly)); }
   int GetLineCount() const { return static_cast<int>(::SendMessageW(m_hWnd, EM_GETLINECOUNT, 0, 0)); }
   void LineScroll(int lines, int chars = 0) { SendMessage(EM_LINESCROLL, static_cast<WPARAM>(chars), lines); }
+  int GetFirstVisibleLine() const {
+    return static_cast<int>(::SendMessageW(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+  }
   void Paste() { SendMessage(WM_PASTE); }
   void Clear() { SendMessage(WM_CLEAR); }
 };
