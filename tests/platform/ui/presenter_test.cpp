@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QWidget>
 #include <vector>
 
+#include "plat/program_folder.h"
+#include "plat/raster_resources.h"
 #include "testkit/session.h"
 #include "win/controls.h"
 
@@ -95,6 +99,23 @@ TEST(Presenter, TheCaptionsIconAndARightClickOnTheTitleOpenTheSystemMenu) {
   EXPECT_EQ(menus[1].x, 250);
   EXPECT_EQ(menus[1].y, 108);
   EXPECT_TRUE(IsWindow(frame.m_hWnd));
+  plat::stopPresenter();
+}
+
+TEST(Presenter, WindowsCarryTheProgramsNameAndByDefaultItsIcon) {
+  testkit::Session session;
+  QImage red(32, 32, QImage::Format_ARGB32);
+  red.fill(qRgb(255, 0, 0));
+  QImage blue = red;
+  blue.fill(qRgb(0, 0, 255));
+  plat::registerIcon(4, blue);
+  plat::registerIcon(3, red);  // the lowest number is the program's own
+  plat::startPresenter();
+  EXPECT_EQ(QGuiApplication::applicationName().toStdString(), plat::programFile().stem().string());
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QGuiApplication::applicationName());
+  const QImage shown = QGuiApplication::windowIcon().pixmap(32, 32).toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixel(16, 16), qRgb(255, 0, 0));
   plat::stopPresenter();
 }
 

@@ -341,6 +341,8 @@ void startPresenter() {
   ensureQtApplication();
   p.running = true;
   takeMonitors();
+  // Windows without an icon of their own show the program's, as the desktop shows the program.
+  if (const QImage* icon = programIcon()) QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
   p.destroyObserver = addDestroyObserver([](HWND hwnd) { presenter().surfaces.erase(hwnd); });
   // Every loop's wait shows the windows as they are and takes Qt's input; a pump that was there
   // before (the testkit's) still runs after it.
