@@ -2,12 +2,17 @@
 // frames of the simulated sensor with 0, 1, 2 and 4 fingers, and the solver alone on those
 // and on an adversarial frame (four wide shadows per camera crossing in more ghost candidates
 // than the table holds, with and without a stray shadow). The poll gives one frame per 10 ms.
-// The combination search is shown beside the plain enumeration it replaces.
+// The combination search is shown beside the plain enumeration it replaces. A seeded set of random
+// shadow frames gives the solver's slowest frame, which must stay well inside the poll's 10 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,6 +190,75 @@ void SearchFull(benchmark::State& state, bool all) {
   state.counters["found"] = found;
 }
 
+// 1 to 6 shadows on each camera, anywhere in its quarter-turn view, from a pencil tip to a palm
+// wide (each frame draws its own widest); overlapping ones merge as the shadow detection would
+// see them.
+quadscene::Frame RandomFrame(std::mt19937& rng) {
+  const double pi = std::numbers::pi;
+  const double base[4] = {pi / 2, 0, pi, 3 * pi / 2};  // where each camera's view starts
+  std::uniform_int_distribution<int> count(1, 6);
+  std::uniform_real_distribution<double> centre(0.02, pi / 2 - 0.02);
+  const double widest = std::uniform_real_distribution<double>(0.01, 0.35)(rng);
+  std::uniform_real_distribution<double> half(0.002, widest);
+  quadscene::Frame f;
+  for (int c = 0; c < 4; ++c) {
+    std::vector<std::pair<double, double>> spans;
+    for (int n = count(rng); n > 0; --n) {
+      const double at = base[c] + centre(rng);
+      const double h = half(rng);
+      spans.emplace_back(at - h, at + h);
+    }
+    const auto merged = quadscene::MergeSpans(spans);
+    f.counts[c] = static_cast<std::uint16_t>(merged.size());
+    for (std::size_t j = 0; j < merged.size(); ++j) {
+      f.lists[c][j].angin = static_cast<std::int32_t>(merged[j].first * 4194304.0);
+      f.lists[c][j].angout = static_cast<std::int32_t>(merged[j].second * 4194304.0);
+      f.lists[c][j].peak = 800;
+    }
+  }
+  return f;
+}
+
+// Each random frame follows a frame of four touches (the assignment to four predictions is the
+// largest), timed three times from the same state with the fastest kept, so that other load on
+// the machine does not pass for a slow frame. Reports the slowest frame, the 99th percentile and
+// the mean; the benchmark's time is the slowest frame.
+void RandomWorst(benchmark::State& state, int frameCount) {
+  CameraGeom cameras[4];
+  CameraSide sides[4];
+  SetupCameraGeometry(32767, 0.5625f, cameras, sides, 0);
+  QuadTrackerState tracker{};
+  QuadTrackerSetState(&tracker);
+  const quadscene::Frame seed = quadscene::MakeFrame(32767, cameras[2].y, Fingers(4, 0));
+  std::mt19937 rng(20261214);
+  std::vector<quadscene::Frame> frames;
+  for (int i = 0; i < frameCount; ++i) frames.push_back(RandomFrame(rng));
+  std::vector<double> micros(frames.size());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      double best = 1e30;
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        QuadTrackerReset();
+        QuadSolveTouches(seed.counts, seed.lists, cameras, sides);
+        const auto start = std::chrono::steady_clock::now();
+        QuadSolveTouches(frames[i].counts, frames[i].lists, cameras, sides);
+        const auto end = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::micro>(end - start).count());
+      }
+      micros[i] = best;
+    }
+    state.SetIterationTime(*std::max_element(micros.begin(), micros.end()) / 1e6);
+  }
+  std::vector<double> sorted = micros;
+  std::sort(sorted.begin(), sorted.end());
+  double sum = 0;
+  for (double m : sorted) sum += m;
+  state.counters["frames"] = static_cast<double>(sorted.size());
+  state.counters["max_us"] = sorted.back();
+  state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
+  state.counters["mean_us"] = sum / static_cast<double>(sorted.size());
+}
+
 const bool kRegistered = [] {
   for (int fingers : {0, 1, 2, 4}) {
     for (bool moving : {false, true}) {
@@ -208,6 +282,11 @@ const bool kRegistered = [] {
       benchmark::RegisterBenchmark(name.c_str(), Solver, quadscene::AdversarialFrame(stray), previous);
     }
   }
+  benchmark::RegisterBenchmark("QuadSolveTouches/random_1to6_shadows/after4touches/slowest", RandomWorst,
+                               10000)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMicrosecond);
   for (bool all : {true, false}) {
     const std::string cover = all ? "every_shadow" : "used_shadows";
     benchmark::RegisterBenchmark(("CoveringSearch/adversarial/" + cover + "/pruned").c_str(), SearchPruned,

@@ -3,6 +3,6 @@
 
 CLumetraApp theApp;
 
-int main() {
-  return RunProgram(res::Program::Halvex);
+int main(int argc, char** argv) {
+  return RunProgram(res::Program::Halvex, argc, argv);
 }

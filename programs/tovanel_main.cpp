@@ -3,6 +3,6 @@
 
 CLumetraApp theApp;
 
-int main() {
-  return RunProgram(res::Program::Tovanel);
+int main(int argc, char** argv) {
+  return RunProgram(res::Program::Tovanel, argc, argv);
 }

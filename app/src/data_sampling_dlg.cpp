@@ -5,6 +5,7 @@
 #include "device/touch_dev_base.h"
 #include "engine/calc_records.h"
 #include "win/controls.h"
+#include "win/errors.h"
 #include "win/message_box.h"
 #include "win/sound.h"
 
@@ -23,7 +24,7 @@ constexpr int kFourCameras = 4;
 
 constexpr const char16_t* kSavedText = u"%s\r\n%s\r\n2 file was output. Please check.";
 constexpr const char16_t* kSavedTextJapanese = u"%s\r\n%s\r\nの2ファイルが出力されました。ご確認ください。";
-constexpr const char16_t* kSaveFailedText = u"The sampling files could not be created in the program folder.";
+constexpr const char16_t* kSaveFailedText = u"The sampling files could not be saved in the program folder.";
 
 }  // namespace
 
@@ -73,7 +74,10 @@ void CDataSamplingDlg::OnCancel() {
 }
 
 void CDataSamplingDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
-  if (eventNumber != EBC_CALC_DONE || !IsFromDevice(m_pDev, record)) return;
+  if (!IsFromDevice(m_pDev, record)) return;
+  // Its owner deletes a closing or lost device soon, maybe while the save's message box is up.
+  if (eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) m_pDev = nullptr;
+  if (eventNumber != EBC_CALC_DONE) return;
   const CalcWork* work = nullptr;
   if (m_spec.cameraCount >= kFourCameras)
     work = static_cast<const CalcWork*>(m_pDev->GetRecordTable()->entry[DevRecordTable::kCalcWork]);
@@ -155,21 +159,31 @@ void CDataSamplingDlg::OnSaveFile() {
   CLogFileWriter dated(u"RES_", u"dat");
   CLogFileWriter fixed(u"RES", u"dat");
   fixed.SetFixedName();
-  // A file that cannot be created must not cost the samples nor pass for a saved one.
-  if (!dated.Open() || !fixed.Open()) {
-    AfxMessageBox(kSaveFailedText, MB_OK | MB_ICONERROR);
-    return;
+  // A file that cannot be created or written (a full disk) must not cost the samples nor pass for
+  // a saved one; no half-written file stays, and the earlier RES.dat stays whole.
+  if (dated.Open() && fixed.Open()) {
+    const CString header = SampleFileHeader(m_spec.cameraCount);
+    dated.Write(0, header);
+    fixed.Write(0, header);
+    for (INT_PTR i = 0; i < m_samples.GetSize() && !dated.GetWriteError() && !fixed.GetWriteError(); ++i) {
+      const CString line = FormatSampleLine(m_samples[i], m_spec.cameraCount);
+      dated.Write(0, line);
+      fixed.Write(0, line);
+    }
   }
-  const CString header = SampleFileHeader(m_spec.cameraCount);
-  dated.Write(0, header);
-  fixed.Write(0, header);
-  for (INT_PTR i = 0; i < m_samples.GetSize(); ++i) {
-    const CString line = FormatSampleLine(m_samples[i], m_spec.cameraCount);
-    dated.Write(0, line);
-    fixed.Write(0, line);
+  if (dated.GetWriteError() || fixed.GetWriteError()) {
+    const DWORD error = dated.GetWriteError() ? dated.GetWriteError() : fixed.GetWriteError();
+    dated.Discard();
+    fixed.Discard();
+    ShowSaveFailure(error);
+    return;
   }
   dated.Close();
   fixed.Close();
+  if (fixed.GetWriteError()) {
+    ShowSaveFailure(fixed.GetWriteError());
+    return;
+  }
   ClearSamples();
 
   CString datedPath;
@@ -179,6 +193,15 @@ void CDataSamplingDlg::OnSaveFile() {
   CString text;
   text.Format(LoadedLanguage() == u"JPN" ? kSavedTextJapanese : kSavedText, fixedPath, datedPath);
   AfxMessageBox(text, MB_OK);
+}
+
+void CDataSamplingDlg::ShowSaveFailure(DWORD error) {
+  CString text = kSaveFailedText;
+  WCHAR reason[256] = {};
+  if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
+                     256, nullptr))
+    text += CString(u"\r\n") + reason;
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
 void CDataSamplingDlg::ShowCount() {

@@ -185,16 +185,14 @@ void CDbgAdjust2ChildDlg::DrawProfile() {
   dc.BitBlt(0, 0, kWidth, kHeight, &m_backgroundDC, 0, 0, SRCCOPY);
   const int rows = m_spec.imageRows;
   const int shift = m_mode == kWindowSum ? 7 : 0;
+  // One point per row, not a joined curve: a row that never came shows at 0 without pulling a
+  // line across from its neighbours.
   CPen* oldPen = dc.SelectObject(&m_profilePen);
   for (int i = 0; i <= rows; ++i) {
     const int x = static_cast<int>(m_values[static_cast<size_t>(i)] >> shift);
-    if (i == 0) {
-      dc.MoveTo(x, rows - i);
-    } else {
-      dc.LineTo(x, rows - i);
-    }
+    dc.MoveTo(x, rows - i);
+    dc.LineTo(x + 1, rows - i);
   }
-  dc.SetPixel(static_cast<int>(m_values[static_cast<size_t>(rows)] >> shift), 0, kProfileColor);
   dc.SelectObject(oldPen);
   ShowBitmap(m_plotDC);
 }

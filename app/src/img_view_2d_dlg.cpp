@@ -155,8 +155,11 @@ void C2DImgViewDlg::FreeImages() {
 
 void C2DImgViewDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
   if (!IsFromDevice(m_device, record)) return;
-  if (eventNumber == EBC_DEV_CLOSING) {
-    PostToMain(WM_HUB_CLOSE_2D_IMAGE, 0, 0);
+  if (eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) {
+    // Its owner deletes the device soon, maybe while the capture's file dialog is up: nothing
+    // here may hand it on afterwards.
+    m_device = nullptr;
+    if (eventNumber == EBC_DEV_CLOSING) PostToMain(WM_HUB_CLOSE_2D_IMAGE, 0, 0);
   } else if (eventNumber == EBC_DEV_GOT_SINGLE_LINE && record->camera >= 0 &&
              record->camera < m_spec.cameraCount) {
     StoreRow(record->camera, record->line, record->data);

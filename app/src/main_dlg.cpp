@@ -1,9 +1,10 @@
 #include "app/main_dlg.h"
 
+#include <iterator>
 #include <utility>
 
 #include "app/hub_factory.h"
-#include "variant/build_variant.h"
+#include "app/hub_first_window.h"
 #include "win/window.h"
 
 namespace {
@@ -12,13 +13,24 @@ CTouchDevBase* deviceOf(WPARAM value) {
   return reinterpret_cast<CTouchDevBase*>(value);
 }
 
+// The windows that borrow a device go before the windows that own one (the monitor window, then
+// the tuning wizard and the camera-module connect window), so no borrower outlives its device.
+constexpr int kBorrowersFirst[] = {
+    HUB_SLOT_2D_IMAGE,     HUB_SLOT_WAVE_VIEW,     HUB_SLOT_PARAMETERS,    HUB_SLOT_SENSOR_ADJUST,
+    HUB_SLOT_ADJUST_DEBUG, HUB_SLOT_CALIBRATION,   HUB_SLOT_FACTORY,       HUB_SLOT_CALC_DEBUG,
+    HUB_SLOT_XY_PLOT,      HUB_SLOT_ADJUST_DEBUG2, HUB_SLOT_ALL_LINE_VIEW, HUB_SLOT_WAVE_VIEW_Q,
+    HUB_SLOT_QUAD_DEMO,    HUB_SLOT_MONITOR,       HUB_SLOT_TUNING_WIZARD, HUB_SLOT_CCM_VIEWER};
+static_assert(std::size(kBorrowersFirst) == HUB_SLOT_COUNT);
+// WM_HUB_CLOSE_ALL deletes the same way but leaves the wizard and the connect window to WM_HUB_END.
+constexpr std::size_t kCloseAllCount = HUB_SLOT_COUNT - 2;
+
 }  // namespace
 
 CMainDlg::CMainDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
 CMainDlg::~CMainDlg() {
   // WM_HUB_END normally emptied the slots already; an early end must not leak the windows.
-  for (int slot = 0; slot < HUB_SLOT_COUNT; ++slot) DeleteSlot(slot);
+  for (const int slot : kBorrowersFirst) DeleteSlot(slot);
   DestroyWindow();
 }
 
@@ -29,7 +41,7 @@ CWnd* CMainDlg::GetSlot(int slot) const {
 BOOL CMainDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowPos(nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW);
-  const int first = kFirstWindowIsWizard ? HUB_SLOT_TUNING_WIZARD : HUB_SLOT_MONITOR;
+  const int first = GetHubFirstWindowSlot();
   const HubWindowFactory& factory = GetHubWindowFactory(first);
   CWnd* window = factory.construct(nullptr, this);
   m_slots[static_cast<size_t>(first)] = window;
@@ -127,10 +139,7 @@ void CMainDlg::CloseKind(int kind) {
 
 void CMainDlg::CloseAll() {
   // The monitor window goes last: every other tool window borrows its device.
-  for (int slot = HUB_SLOT_2D_IMAGE; slot <= HUB_SLOT_ALL_LINE_VIEW; ++slot) DeleteSlot(slot);
-  DeleteSlot(HUB_SLOT_WAVE_VIEW_Q);
-  DeleteSlot(HUB_SLOT_QUAD_DEMO);
-  DeleteSlot(HUB_SLOT_MONITOR);
+  for (std::size_t i = 0; i < kCloseAllCount; ++i) DeleteSlot(kBorrowersFirst[i]);
   PostMessage(WM_HUB_END);
 }
 

@@ -151,6 +151,7 @@ BOOL CTouchMonDlg::OnInitDialog() {
     SetTimer(kAutoOpenTimer, kAutoOpenMs, nullptr);
     m_autoOpen = 0;
   }
+  EnableToolTips(TRUE);
   if (GetAsyncKeyState(VK_SHIFT) < 0) {
     ClickButton(kButtonWaveforms);
     ClickButton(kButtonParameters);
@@ -237,6 +238,15 @@ LRESULT CTouchMonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return CDialog::WindowProc(message, wParam, lParam);
+}
+
+BOOL CTouchMonDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+  if (!info || info->hdr.code != TTN_NEEDTEXTW) return CDialog::OnNotify(wParam, lParam, result);
+  info->lpszText = nullptr;
+  info->szText[0] = u'\0';
+  *result = 0;
+  return TRUE;
 }
 
 void CTouchMonDlg::OnSendInput() {

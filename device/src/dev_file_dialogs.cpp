@@ -2,6 +2,7 @@
 // how it went.
 #include "device/exe_folder.h"
 #include "device/touch_dev_base.h"
+#include "win/errors.h"
 #include "win/file_dialog.h"
 #include "win/message_box.h"
 
@@ -11,6 +12,17 @@ constexpr LPCWSTR kFilter = u"Parameter Files (*.prm)|*.prm|All Files (*.*)|*.*|
 constexpr UINT kMsgWritten = 158;
 constexpr UINT kMsgFileNotFound = 159;
 constexpr UINT kMsgLoaded = 194;
+
+// The step's message with the reason the system gives.
+void ShowFileFailure(UINT messageId, DWORD error) {
+  CString text;
+  text.LoadString(messageId);
+  WCHAR reason[256] = {};
+  if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
+                     256, nullptr))
+    text += CString(u"\r\n") + reason;
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
 
 }  // namespace
 
@@ -25,15 +37,13 @@ void CTouchDevBase::SaveParamFileDlg() {
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
   // The user chose this name (and agreed to replace the file): it starts as a fresh skeleton, so
-  // keys of another model's file cannot stay behind to be applied at the next load.
-  if (const int failure = CreateParamFile(path)) {
-    AfxMessageBox(static_cast<UINT>(failure), MB_OK);
+  // keys of another model's file cannot stay behind to be applied at the next load. Until every
+  // value is written the earlier file stays as it was.
+  if (const int failure = SaveParamFileBeside(path, false)) {
+    ShowFileFailure(static_cast<UINT>(failure), GetLastError());
     return;
   }
-  if (WriteParamValues(path))
-    AfxMessageBox(kMsgWritten, MB_OK | MB_ICONINFORMATION);
-  else
-    AfxMessageBox(kMsgFileNotFound, MB_OK);
+  AfxMessageBox(kMsgWritten, MB_OK | MB_ICONINFORMATION);
 }
 
 void CTouchDevBase::LoadParamFileDlg() {

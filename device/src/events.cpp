@@ -87,40 +87,60 @@ void CBroadCaster::EnableLock(BOOL on) {
 
 int CBroadCaster::Broadcast(int eventNumber, BroadcastEvent* record) {
   Guard guard(*this);
+  // A handler's nested loop may delete windows (their destructors unsubscribe) or open new ones
+  // while this walk runs. Entries that leave are blanked rather than erased until the outermost
+  // walk ends, so every index keeps its subscriber: each one present at the start is called once
+  // if it is still subscribed when its turn comes, and one that joined meanwhile waits for the
+  // next event.
   const INT_PTR count = m_subscribers.GetSize();
-  INT_PTR visited = 0;
-  for (; visited < count; ++visited) {
-    // A handler's nested loop may delete a window, and its destructor unsubscribes while this
-    // walk runs: an index past the shortened list ends the walk instead of reading beyond it.
-    if (visited >= m_subscribers.GetSize()) break;
-    auto* subscriber = static_cast<CMsgThrower*>(m_subscribers[visited]);
+  ++m_walks;
+  for (INT_PTR i = 0; i < count; ++i) {
+    auto* subscriber = static_cast<CMsgThrower*>(m_subscribers[i]);
     if (!subscriber || (record && subscriber == record->sender)) continue;
     subscriber->OnBroadcast(eventNumber, record);
   }
-  return static_cast<int>(visited);
+  if (--m_walks == 0) Compact();
+  return static_cast<int>(count);
+}
+
+void CBroadCaster::Compact() {
+  for (INT_PTR i = m_subscribers.GetSize() - 1; i >= 0; --i)
+    if (!m_subscribers[i]) m_subscribers.RemoveAt(i);
+}
+
+int CBroadCaster::LiveCount() const {
+  int live = 0;
+  for (INT_PTR i = 0; i < m_subscribers.GetSize(); ++i) live += m_subscribers[i] ? 1 : 0;
+  return live;
 }
 
 int CBroadCaster::Add(CMsgThrower* thrower) {
   Guard guard(*this);
   for (INT_PTR i = 0; i < m_subscribers.GetSize(); ++i)
-    if (m_subscribers[i] == thrower) return static_cast<int>(m_subscribers.GetSize());
+    if (m_subscribers[i] == thrower) return LiveCount();
   m_subscribers.Add(thrower);
-  return static_cast<int>(m_subscribers.GetSize());
+  return LiveCount();
 }
 
 int CBroadCaster::Remove(CMsgThrower* thrower) {
   Guard guard(*this);
   for (INT_PTR i = 0; i < m_subscribers.GetSize(); ++i) {
-    if (m_subscribers[i] == thrower) {
+    if (m_subscribers[i] != thrower) continue;
+    if (m_walks > 0)
+      m_subscribers[i] = nullptr;
+    else
       m_subscribers.RemoveAt(i);
-      break;
-    }
+    break;
   }
-  return static_cast<int>(m_subscribers.GetSize());
+  return LiveCount();
 }
 
 void CBroadCaster::RemoveAll() {
   Guard guard(*this);
+  if (m_walks > 0) {
+    for (INT_PTR i = 0; i < m_subscribers.GetSize(); ++i) m_subscribers[i] = nullptr;
+    return;
+  }
   m_subscribers.RemoveAll();
 }
 

@@ -1,4 +1,4 @@
-#include "file_probe.h"
+#include "device/file_probe.h"
 
 #include "win/files.h"
 #include "win/handle.h"

@@ -148,14 +148,23 @@ bool CHidLink::Query(BYTE* out, BYTE code, int page, int camera, int sub) {
   return true;
 }
 
+template <typename StringRead>
+bool CHidLink::ReadString(StringRead read, WCHAR* buffer, DWORD byteLength) {
+  const bool ok = Paced([&] { return read(m_handle, buffer, byteLength) != 0; }, false);
+  // A string that fills the buffer arrives without its terminator: the last character gives way
+  // to one, so the text never runs past the buffer.
+  if (ok && byteLength >= sizeof(WCHAR)) buffer[byteLength / sizeof(WCHAR) - 1] = u'\0';
+  return ok;
+}
+
 bool CHidLink::GetManufacturerString(WCHAR* buffer, DWORD byteLength) {
-  return Paced([&] { return HidD_GetManufacturerString(m_handle, buffer, byteLength) != 0; }, false);
+  return ReadString(HidD_GetManufacturerString, buffer, byteLength);
 }
 
 bool CHidLink::GetProductString(WCHAR* buffer, DWORD byteLength) {
-  return Paced([&] { return HidD_GetProductString(m_handle, buffer, byteLength) != 0; }, false);
+  return ReadString(HidD_GetProductString, buffer, byteLength);
 }
 
 bool CHidLink::GetSerialString(WCHAR* buffer, DWORD byteLength) {
-  return Paced([&] { return HidD_GetSerialNumberString(m_handle, buffer, byteLength) != 0; }, false);
+  return ReadString(HidD_GetSerialNumberString, buffer, byteLength);
 }

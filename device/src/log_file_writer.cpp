@@ -3,7 +3,8 @@
 #include <string>
 
 #include "device/exe_folder.h"
-#include "file_probe.h"
+#include "device/file_probe.h"
+#include "win/errors.h"
 #include "win/files.h"
 #include "win/handle.h"
 #include "win/time.h"
@@ -34,6 +35,22 @@ void CLogFileWriter::Close() {
   if (!m_file) return;
   CloseHandle(m_file);
   m_file = nullptr;
+  if (m_writing == m_path) return;
+  // A fixed name: the new file replaces the earlier one only when it is complete.
+  if (m_error == ERROR_SUCCESS && MoveFileExW(m_writing, m_path, MOVEFILE_REPLACE_EXISTING)) return;
+  if (m_error == ERROR_SUCCESS) Fail(GetLastError());
+  DeleteFileW(m_writing);
+}
+
+void CLogFileWriter::Discard() {
+  if (!m_file) return;
+  CloseHandle(m_file);
+  m_file = nullptr;
+  DeleteFileW(m_writing);
+}
+
+void CLogFileWriter::Fail(DWORD error) {
+  if (m_error == ERROR_SUCCESS) m_error = error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
 }
 
 CString CLogFileWriter::BuildDatedName() const {
@@ -54,12 +71,17 @@ int CLogFileWriter::Open() {
     // Two writers started within one second must not share a file: wait for the next name.
     for (path = BuildDatedName(); CanOpenForReading(path); path = BuildDatedName()) Sleep(kNameRetryMs);
   }
-  const HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  const CString writing = m_fixedName ? path + u".new" : path;
+  const HANDLE file = CreateFileW(writing, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
+  if (file == INVALID_HANDLE_VALUE) {
+    Fail(GetLastError());
+    return 0;
+  }
   m_file = file;
   m_lineCount = 0;
   m_path = path;
+  m_writing = writing;
   return 1;
 }
 
@@ -81,5 +103,8 @@ void CLogFileWriter::Write(int withStamp, LPCWSTR text) {
   line += u"\r\n";
   const std::string bytes = line.toUtf8();
   DWORD written = 0;
-  if (WriteFile(m_file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) ++m_lineCount;
+  if (WriteFile(m_file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+    ++m_lineCount;
+  else
+    Fail(GetLastError());
 }

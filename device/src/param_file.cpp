@@ -1,14 +1,18 @@
 // Writing parameter files: a skeleton of empty keys in a fixed order, then every value through the
 // profile functions, which keep the file's text and order.
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "device/calibration_data.h"
+#include "device/file_probe.h"
 #include "device/settings_file.h"
 #include "device/therm_fixed.h"
 #include "device/touch_dev_base.h"
-#include "file_probe.h"
 #include "param_file_keys.h"
+#include "win/crt_strings.h"
+#include "win/errors.h"
 #include "win/files.h"
 #include "win/handle.h"
 #include "win/module.h"
@@ -46,20 +50,55 @@ class Skeleton {
   std::vector<CString> lines_;
 };
 
-void Write(LPCWSTR section, LPCWSTR key, const CString& value, LPCWSTR path) {
-  WritePrivateProfileStringW(section, key, value, path);
+// Writes values one after the other into one file and keeps whether all of them were written;
+// after the first failure the rest are not tried.
+class ValueWriter {
+ public:
+  explicit ValueWriter(LPCWSTR path) : path_(path) {}
+  void Text(LPCWSTR section, LPCWSTR key, const CString& value) {
+    if (!ok_) return;
+    ok_ = WritePrivateProfileStringW(section, key, value, path_) != FALSE;
+    if (!ok_) error_ = GetLastError();
+  }
+  void Int(LPCWSTR section, LPCWSTR key, int value) {
+    CString text;
+    text.Format(u"%d", value);
+    Text(section, key, text);
+  }
+  void Float(LPCWSTR section, LPCWSTR key, float value);
+  // 0 with the failure's error as the last error (calls in between may have changed it), or 1.
+  int Result() const {
+    if (ok_) return 1;
+    SetLastError(error_);
+    return 0;
+  }
+
+ private:
+  LPCWSTR path_;
+  bool ok_ = true;
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+// How the reader takes a float back: the text's leading number as a double, narrowed to a float.
+bool ReadsBackAs(const CString& text, float value) {
+  const float back = static_cast<float>(wcstod(text, nullptr));
+  return std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value);
 }
 
-void WriteInt(LPCWSTR section, LPCWSTR key, int value, LPCWSTR path) {
+// "%.7G" as ever where that text gives the same float back, so such files keep their bytes;
+// otherwise the shortest form that does: nine significant digits are always enough for a float.
+CString FloatText(float value) {
   CString text;
-  text.Format(u"%d", value);
-  Write(section, key, text, path);
+  for (LPCWSTR format : {u"%.7G", u"%.8G", u"%.9G"}) {
+    text.Format(format, value);
+    if (ReadsBackAs(text, value)) return text;
+  }
+  text.Format(u"%.7G", value);  // not a finite number: nothing reads back as it
+  return text;
 }
 
-void WriteFloat(LPCWSTR section, LPCWSTR key, float value, LPCWSTR path) {
-  CString text;
-  text.Format(u"%.7G", value);
-  Write(section, key, text, path);
+void ValueWriter::Float(LPCWSTR section, LPCWSTR key, float value) {
+  Text(section, key, FloatText(value));
 }
 
 }  // namespace
@@ -170,32 +209,33 @@ int CTouchDevBase::WriteParamSkeleton(HANDLE file) {
 
 int CTouchDevBase::WriteDeviceInfo(LPCWSTR path) {
   if (!CanOpenForReading(path)) return 0;
+  ValueWriter out(path);
   SYSTEMTIME now;
   GetLocalTime(&now);
+  bool ok = true;
   CString text;
   text.Format(u"%02d/%02d, %04d, %02d:%02d:%02d", now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute,
               now.wSecond);
-  Write(kDeviceInfo, u"savedAt", text, path);
+  out.Text(kDeviceInfo, u"savedAt", text);
   WCHAR program[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, program, MAX_PATH);
-  Write(kDeviceInfo, u"appFilePath", program, path);
-  Write(kDeviceInfo, u"appFileVersion", GetProgramFileVersion(), path);
+  out.Text(kDeviceInfo, u"appFilePath", program);
+  out.Text(kDeviceInfo, u"appFileVersion", GetProgramFileVersion());
   text.Format(u"%04Xh", GetVendorId());
-  Write(kDeviceInfo, u"VID", text, path);
+  out.Text(kDeviceInfo, u"VID", text);
   text.Format(u"%04Xh", GetProductId());
-  Write(kDeviceInfo, u"PID", text, path);
+  out.Text(kDeviceInfo, u"PID", text);
   text.Format(u"%X.%02X", GetFirmwareMajor(), GetFirmwareMinor());
-  Write(kDeviceInfo, u"firmwareVersion", text, path);
-  Write(kDeviceInfo, u"modelString", m_model, path);
-  return 1;
+  out.Text(kDeviceInfo, u"firmwareVersion", text);
+  out.Text(kDeviceInfo, u"modelString", m_model);
+  return out.Result();
 }
 
-void CTouchDevBase::WriteCameraParamValues(LPCWSTR path, int camera) {
+int CTouchDevBase::WriteCameraParamValues(LPCWSTR path, int camera) {
   const CameraCaptureParams& cam = m_camParams[camera];
   const CamCalcParams& calc = m_calcParams.cam[camera];
-  const auto put = [&](LPCWSTR name, int value) {
-    WriteInt(kParameters, CameraKey(camera, name), value, path);
-  };
+  ValueWriter out(path);
+  const auto put = [&](LPCWSTR name, int value) { out.Int(kParameters, CameraKey(camera, name), value); };
   put(u"first", calc.first);
   put(u"last", calc.last);
   put(u"vpos", cam.peak.vpos);
@@ -221,71 +261,91 @@ void CTouchDevBase::WriteCameraParamValues(LPCWSTR path, int camera) {
   }
   float lens[10];
   GetLensParams(camera, lens);
-  for (const auto& key : kLensKeys)
-    WriteFloat(kParameters, CameraKey(camera, key.name), lens[key.index], path);
+  for (const auto& key : kLensKeys) out.Float(kParameters, CameraKey(camera, key.name), lens[key.index]);
+  return out.Result();
 }
 
 int CTouchDevBase::WriteCalibration(LPCWSTR path) {
   if (!CanOpenForReading(path)) return 0;
+  ValueWriter out(path);
   const CalibrationData& cal = m_calibration;
-  WriteInt(kCalibration, u"calAngleEnb", cal.angle.bAngleEnb ? 1 : 0, path);
-  WriteInt(kCalibration, u"DrA_DeltaL", cal.angle.dDeltaL, path);
-  WriteInt(kCalibration, u"DrA_DeltaR", cal.angle.dDeltaR, path);
-  WriteInt(kCalibration, u"DrA_DeltaD", cal.angle.dDeltaD, path);
-  WriteInt(kCalibration, u"DrA_Nx", cal.precise.nx1, path);
-  WriteInt(kCalibration, u"DrA_Ny", cal.precise.ny1, path);
-  WriteInt(kCalibration, u"areaMinX", cal.basic.devMin.x, path);
-  WriteInt(kCalibration, u"areaMaxX", cal.basic.devMax.x, path);
-  WriteInt(kCalibration, u"areaMinY", cal.basic.devMin.y, path);
-  WriteInt(kCalibration, u"areaMaxY", cal.basic.devMax.y, path);
+  out.Int(kCalibration, u"calAngleEnb", cal.angle.bAngleEnb ? 1 : 0);
+  out.Int(kCalibration, u"DrA_DeltaL", cal.angle.dDeltaL);
+  out.Int(kCalibration, u"DrA_DeltaR", cal.angle.dDeltaR);
+  out.Int(kCalibration, u"DrA_DeltaD", cal.angle.dDeltaD);
+  out.Int(kCalibration, u"DrA_Nx", cal.precise.nx1);
+  out.Int(kCalibration, u"DrA_Ny", cal.precise.ny1);
+  out.Int(kCalibration, u"areaMinX", cal.basic.devMin.x);
+  out.Int(kCalibration, u"areaMaxX", cal.basic.devMax.x);
+  out.Int(kCalibration, u"areaMinY", cal.basic.devMin.y);
+  out.Int(kCalibration, u"areaMaxY", cal.basic.devMax.y);
 
   const CString precise = PreciseSection(cal.precise.nx1, cal.precise.ny1);
   for (int row = 0; row <= cal.precise.ny1 && row <= kPreciseGridMax; ++row) {
     for (int column = 0; column <= cal.precise.nx1 && column <= kPreciseGridMax; ++column) {
-      WriteInt(precise, NodeKey(u"DrA_X", row, column), cal.precise.devTbl[row][column].x, path);
-      WriteInt(precise, NodeKey(u"DrA_Y", row, column), cal.precise.devTbl[row][column].y, path);
+      out.Int(precise, NodeKey(u"DrA_X", row, column), cal.precise.devTbl[row][column].x);
+      out.Int(precise, NodeKey(u"DrA_Y", row, column), cal.precise.devTbl[row][column].y);
     }
   }
   for (int row = 0; row <= cal.basic.ny2 && row <= kBasicGridMax; ++row) {
     for (int column = 0; column <= cal.basic.nx2 && column <= kBasicGridMax; ++column) {
-      WriteInt(kBasicTable, NodeKey(u"DrA_X", row, column), cal.basic.hiTbl[row][column].x, path);
-      WriteInt(kBasicTable, NodeKey(u"DrA_Y", row, column), cal.basic.hiTbl[row][column].y, path);
+      out.Int(kBasicTable, NodeKey(u"DrA_X", row, column), cal.basic.hiTbl[row][column].x);
+      out.Int(kBasicTable, NodeKey(u"DrA_Y", row, column), cal.basic.hiTbl[row][column].y);
     }
   }
-  return 1;
+  return out.Result();
 }
 
 int CTouchDevBase::WriteParamValues(LPCWSTR path) {
-  if (!CanOpenForReading(path)) return 0;
-  WriteDeviceInfo(path);
-  WriteInt(kParameters, u"interval", m_devParams.interval, path);
-  WriteInt(kParameters, u"led_intensity", m_devParams.led_intensity, path);
-  WriteInt(kParameters, u"mlvl", static_cast<std::int16_t>(m_calcParams.mlvl), path);
-  WriteInt(kParameters, u"x_min", m_calcParams.x_min, path);
-  WriteInt(kParameters, u"x_max", m_calcParams.x_max, path);
-  WriteInt(kParameters, u"y_min", m_calcParams.y_min, path);
-  WriteInt(kParameters, u"y_max", m_calcParams.y_max, path);
-  if (m_pSpec->modelId == 5) WriteInt(kParameters, u"level_min_limit", m_levelMinLimit, path);
+  if (!CanOpenForReading(path) || !WriteDeviceInfo(path)) return 0;
+  ValueWriter out(path);
+  out.Int(kParameters, u"interval", m_devParams.interval);
+  out.Int(kParameters, u"led_intensity", m_devParams.led_intensity);
+  out.Int(kParameters, u"mlvl", static_cast<std::int16_t>(m_calcParams.mlvl));
+  out.Int(kParameters, u"x_min", m_calcParams.x_min);
+  out.Int(kParameters, u"x_max", m_calcParams.x_max);
+  out.Int(kParameters, u"y_min", m_calcParams.y_min);
+  out.Int(kParameters, u"y_max", m_calcParams.y_max);
+  if (m_pSpec->modelId == 5) out.Int(kParameters, u"level_min_limit", m_levelMinLimit);
   if (IsUsableParam(EPRM_VERTICAL_RATIO))
-    WriteFloat(kParameters, u"vertical_ratio", m_devParams.vertical_ratio, path);
+    out.Float(kParameters, u"vertical_ratio", m_devParams.vertical_ratio);
+  if (!out.Result()) return 0;
   for (const int camera : kCameraOrder)
-    if (camera < m_pSpec->cameraCount) WriteCameraParamValues(path, camera);
+    if (camera < m_pSpec->cameraCount && !WriteCameraParamValues(path, camera)) return 0;
 
-  WriteInt(kParameters, u"thermType", m_therm.thermType, path);
+  out.Int(kParameters, u"thermType", m_therm.thermType);
   for (const int camera : kThermOrder) {
     if (camera >= m_pSpec->cameraCount) continue;
     CString text;
     text.Format(u"%.2f", FixedToFloat16(m_therm.cam[camera].thermP1));
-    Write(kParameters, CameraKey(camera, u"thermP1"), text, path);
+    out.Text(kParameters, CameraKey(camera, u"thermP1"), text);
     text.Format(u"%.2f", FixedToFloat16(m_therm.cam[camera].thermP2));
-    Write(kParameters, CameraKey(camera, u"thermP2"), text, path);
+    out.Text(kParameters, CameraKey(camera, u"thermP2"), text);
   }
-  return WriteCalibration(path);
+  return out.Result() ? WriteCalibration(path) : 0;
 }
 
 int CTouchDevBase::SaveParamFile(LPCWSTR path) {
-  if (!CanOpenForReading(path) && CreateParamFile(path) != 0) return 0;
-  return WriteParamValues(path);
+  return SaveParamFileBeside(path, true) == 0 ? 1 : 0;
+}
+
+int CTouchDevBase::SaveParamFileBeside(LPCWSTR path, bool keepText) {
+  const CString temporary = CString(path) + u".new";
+  int failure = 0;
+  if (keepText && CanOpenForReading(path)) {
+    if (!CopyFileW(path, temporary, FALSE)) failure = kMsgFileNotMade;
+  } else {
+    failure = CreateParamFile(temporary);
+  }
+  if (failure == 0 &&
+      (!WriteParamValues(temporary) || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING)))
+    failure = kMsgFilePrepareFailed;
+  if (failure != 0) {
+    const DWORD error = GetLastError();
+    DeleteFileW(temporary);
+    SetLastError(error);
+  }
+  return failure;
 }
 
 int CTouchDevBase::CreateParamFile(LPCWSTR path) {

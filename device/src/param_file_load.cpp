@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "device/calibration_data.h"
+#include "device/file_probe.h"
 #include "device/profile_values.h"
 #include "device/therm_fixed.h"
 #include "device/touch_dev_base.h"
-#include "file_probe.h"
 #include "param_file_keys.h"
+#include "plat/profile_read_scope.h"
 
 using namespace param_file;
 
@@ -139,6 +140,8 @@ void CTouchDevBase::LoadTherm(LPCWSTR path) {
 
 int CTouchDevBase::LoadParamFile(LPCWSTR path, int send) {
   if (!CanOpenForReading(path)) return 0;
+  // Hundreds of keys are read: the file is parsed once for all of them.
+  const plat::ProfileReadScope readOnce;
   constexpr struct {
     LPCWSTR name;
     int id;
@@ -171,6 +174,7 @@ int CTouchDevBase::LoadParamFile(LPCWSTR path, int send) {
 
 int CTouchDevBase::LoadLensParams(LPCWSTR path) {
   if (!CanOpenForReading(path)) return 0;
+  const plat::ProfileReadScope readOnce;
   float lens[kMaxCameras][10] = {};
   for (const int camera : kCameraOrder) {
     if (camera >= m_pSpec->cameraCount) continue;
@@ -190,6 +194,7 @@ int CTouchDevBase::LoadLensParams(LPCWSTR path) {
 
 int CTouchDevBase::LoadCalibration(LPCWSTR path, int send) {
   if (!CanOpenForReading(path)) return 0;
+  const plat::ProfileReadScope readOnce;
 
   CalAngleParam angle = m_calibration.angle;
   if (const auto enable = ReadInt(kCalibration, u"calAngleEnb", path)) angle.bAngleEnb = *enable != 0 ? 1 : 0;

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "device/file_probe.h"
 #include "device/profile_values.h"
-#include "file_probe.h"
 #include "win/win_app.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "device/device_text.h"
 #include "device/settings_file.h"
 #include "device/work_area.h"
 #include "engine/camera_geometry.h"
@@ -82,9 +83,9 @@ int CTouchDevBase::OpenHid() {
       continue;
     }
     m_link = std::move(link);
-    if (serial != kNoSerial) m_serial = serial;
+    if (serial != kNoSerial) m_serial = CleanDeviceText(serial);
     WCHAR product[CHidLink::kStringChars] = {};
-    if (m_link->GetProductString(product, sizeof(product))) m_model = CString(product);
+    if (m_link->GetProductString(product, sizeof(product))) m_model = CleanDeviceText(CString(product));
     return kOpenConnected;
   }
   return kOpenNoHid;

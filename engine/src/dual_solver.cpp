@@ -21,8 +21,10 @@ std::int64_t Distance(const DualTouchPoint& a, const DualTouchPoint& b) {
   return static_cast<std::int64_t>(std::sqrt(dx * dx + dy * dy));
 }
 
+// Angles come from the lens model, which any lens values may drive anywhere: sums of angles wrap
+// as on the sensor (no change for angles in range).
 std::int32_t Complement(std::int32_t angle) {
-  return kHighAngle - angle;
+  return WrapSub(kHighAngle, angle);
 }
 
 double ClampUnit(double v) {
@@ -38,7 +40,7 @@ int SignOfPartial(std::int16_t flags) {
 
 int TriangulateDual(std::int32_t a, std::int32_t b, double* x, double* y, DualTerms* terms) {
   if (a < kLowAngle || a >= kHighAngle || b < kLowAngle || b >= kHighAngle || a + b <= 128) return 1;
-  const DualTerms t{1.0 / FixSin(a + b), FixCos(a), FixCos(b)};
+  const DualTerms t{1.0 / FixSin(a + b), FixCos(a), FixCos(b)};  // both in range: no overflow
   const double w = G().cameraDistance;
   const double ty = w * t.cosA * t.cosB * t.inv;
   if (ty <= 0.0 || ty >= 65535.5) return 1;
@@ -61,14 +63,14 @@ int ToTouchCoord(double x, double y, DualTouchPoint* point, const CalcParams& pa
 
 void CalcTouchWidths(const std::int32_t* edgesL, const std::int32_t* edgesR, DualTouchPoint* point,
                      const DualTerms* terms, std::uint16_t swap, double* halfSines) {
-  const std::int32_t halfL = (edgesL[0] - edgesL[1]) / 2;
-  const std::int32_t halfR = (edgesR[0] - edgesR[1]) / 2;
+  const std::int32_t halfL = WrapHalfDifference(edgesL[0], edgesL[1]);
+  const std::int32_t halfR = WrapHalfDifference(edgesR[0], edgesR[1]);
   DualTerms t{};
   if (terms != nullptr) {
     t = *terms;
   } else {
-    std::int32_t p = std::clamp((edgesL[0] + edgesL[1]) / 2, kLowAngle, kCentreLimit);
-    std::int32_t q = std::clamp((edgesR[0] + edgesR[1]) / 2, kLowAngle, kCentreLimit);
+    std::int32_t p = std::clamp(WrapHalfSum(edgesL[0], edgesL[1]), kLowAngle, kCentreLimit);
+    std::int32_t q = std::clamp(WrapHalfSum(edgesR[0], edgesR[1]), kLowAngle, kCentreLimit);
     std::int32_t s = p + q;
     if (s <= 4) {
       p -= (s - 4) / 2;
@@ -101,15 +103,15 @@ int TriangulateShadowPair(const DualShadow& left, const DualShadow& right, DualT
   std::int32_t aR = Complement(right.angin);
   std::int32_t bR = Complement(right.angout);
   if (sR == 1) std::swap(aR, bR);
-  std::int32_t cL = (aL + bL) / 2;
-  std::int32_t cR = (aR + bR) / 2;
+  std::int32_t cL = WrapHalfSum(aL, bL);
+  std::int32_t cR = WrapHalfSum(aR, bR);
 
   if (cutL || cutR) {
     // A shadow cut by its window end: rebuild its lost edge from the touch radius the other
     // camera sees.
-    const std::int32_t hL = (aL - bL) / 2;
-    const std::int32_t hR = (aR - bR) / 2;
-    const std::int32_t m = (aL + aR) / 2;
+    const std::int32_t hL = WrapHalfDifference(aL, bL);
+    const std::int32_t hR = WrapHalfDifference(aR, bR);
+    const std::int32_t m = WrapHalfSum(aL, aR);
     double x0 = 0;
     double y0 = 0;
     if (TriangulateDual(aL, aR, &x0, &y0, nullptr) != 0) return 1;
@@ -127,17 +129,17 @@ int TriangulateShadowPair(const DualShadow& left, const DualShadow& right, DualT
       const double own = correct == 1 ? rL : rR;
       const double r = std::fabs(correct == 1 ? rR : rL) * (own < 0 ? -1.0 : 1.0);
       const double k = 1.0 / FixSin(m);
-      const std::int32_t g = (aL - aR) / 2;
+      const std::int32_t g = WrapHalfDifference(aL, aR);
       const double px = r * FixSin(g) * k + x0;
       const double py = k * r * FixCos(g) + y0;
       if (correct == 1) {
         const std::int32_t h = ToQ22(std::asin(ClampUnit(r / std::hypot(w / 2 + px, py))));
-        cL = aL - h;
-        bL = aL - 2 * h;
+        cL = WrapSub(aL, h);
+        bL = WrapSub(cL, h);
       } else {
         const std::int32_t h = ToQ22(std::asin(ClampUnit(r / std::hypot(px - w / 2, py))));
-        cR = aR - h;
-        bR = aR - 2 * h;
+        cR = WrapSub(aR, h);
+        bR = WrapSub(cR, h);
       }
     }
   }
@@ -273,8 +275,8 @@ int CaseCodeOf(PartSide l, PartSide r) {
 
 ShadowPart PartOf(const DualShadow& s, PartSide side, std::int32_t width) {
   ShadowPart p{s, side};
-  if (side == kFirst) p.shadow.angout = s.angin + width;
-  if (side == kSecond) p.shadow.angin = s.angout - width;
+  if (side == kFirst) p.shadow.angout = WrapAdd(s.angin, width);
+  if (side == kSecond) p.shadow.angin = WrapSub(s.angout, width);
   return p;
 }
 
@@ -291,10 +293,10 @@ struct TouchHypotheses {
 
 TouchHypotheses HypothesesFor(const DualTouch& previous, const DualTouchPoint& predicted, const DualShadow& l,
                               const DualShadow& r) {
-  const std::int32_t wL = previous.left.angout - previous.left.angin;
-  const std::int32_t wR = previous.right.angout - previous.right.angin;
-  const bool splitL = wL < l.angout - l.angin;
-  const bool splitR = wR < r.angout - r.angin;
+  const std::int32_t wL = WrapSub(previous.left.angout, previous.left.angin);
+  const std::int32_t wR = WrapSub(previous.right.angout, previous.right.angin);
+  const bool splitL = wL < WrapSub(l.angout, l.angin);
+  const bool splitR = wR < WrapSub(r.angout, r.angin);
   TouchHypotheses out;
   for (auto& h : out.h) h.score = kNoScore;
   if (!splitL && !splitR) return out;

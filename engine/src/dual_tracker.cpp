@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "dual_internal.h"
+#include "engine/fixed_math.h"
 #include "win/time.h"
 
 namespace dual {
@@ -75,7 +76,8 @@ const DualTrackerState* DualTrackerStateView() {
 }
 
 std::int32_t AngleCost(std::int32_t a, std::int32_t b) {
-  const std::int64_t d = static_cast<std::int64_t>(a) - b;
+  // The difference wraps to 32 bits as on the sensor, so its square always fits.
+  const std::int64_t d = WrapSub(a, b);
   return static_cast<std::int32_t>((d * d) >> 22);
 }
 

@@ -64,15 +64,15 @@ float FixCos(std::int32_t angle) {
 }
 
 float FixTan(std::int32_t angle) {
-  const std::int32_t m = angle < 0 ? -angle : angle;
+  const std::int32_t m = WrapAbs(angle);
   const float t = FixSin(m) / FixCos(m);
   return angle < 0 ? -t : t;
 }
 
 std::int32_t EvalAnglePolynomial(std::int32_t x, const std::int32_t a[6]) {
-  const std::int32_t b = x < 0 ? -x : x;
+  const std::int32_t b = WrapAbs(x);
   std::int32_t c = a[5];
-  for (int k = 4; k >= 0; --k) c = MulQ22(b, c) + a[k];
+  for (int k = 4; k >= 0; --k) c = WrapAdd(MulQ22(b, c), a[k]);
   return MulQ22(c, x);
 }
 
@@ -80,11 +80,12 @@ void PixelToAngle(std::int32_t position, const LensModel& lens, const std::int16
                   std::int32_t* angle) {
   std::int32_t p = position;
   if (therm != nullptr && (therm[0] != 0 || therm[1] != 0)) {
-    p = p + therm[0] * 256 + static_cast<std::int32_t>((static_cast<std::int64_t>(p) * therm[1]) >> 16);
+    p = WrapAdd(WrapAdd(p, therm[0] * 256),
+                static_cast<std::int32_t>((static_cast<std::int64_t>(p) * therm[1]) >> 16));
   }
-  const std::int32_t nx = MulQ16(p - lens.centre, lens.scale);
+  const std::int32_t nx = MulQ16(WrapSub(p, lens.centre), lens.scale);
   if (x != nullptr) *x = nx;
-  if (angle != nullptr) *angle = EvalAnglePolynomial(nx, lens.a) + lens.offset;
+  if (angle != nullptr) *angle = WrapAdd(EvalAnglePolynomial(nx, lens.a), lens.offset);
 }
 
 float EvalAnglePolynomialF(float x, const float a[6]) {

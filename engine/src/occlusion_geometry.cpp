@@ -8,8 +8,9 @@ using dual::G;
 
 namespace {
 
+// Any lens may drive an angle anywhere: the complement wraps as on the sensor.
 std::int32_t Complement(std::int32_t angle) {
-  return kQ22HalfPi - angle;
+  return WrapSub(kQ22HalfPi, angle);
 }
 
 double Asin(double v) {
@@ -38,21 +39,21 @@ HiddenResult HiddenTouchPoint(int kind, std::int32_t a, std::int32_t b, std::int
                               double x, double y, double k, double gL, double gR, double w) {
   HiddenResult h{};
   const bool inEdge = kind == 1 || kind == 2;
-  const std::int32_t bb = inEdge ? (a + c) / 2 : (b + d) / 2;
-  const std::int32_t e = inEdge ? (a - c) / 2 : (b - d) / 2;
+  const std::int32_t bb = inEdge ? WrapHalfSum(a, c) : WrapHalfSum(b, d);
+  const std::int32_t e = inEdge ? WrapHalfDifference(a, c) : WrapHalfDifference(b, d);
   double dd = 0;
   switch (kind) {
     case 1:
-      dd = gR * w * FixCos(a) * k / FixSin(bb - (c - d) / 2);
+      dd = gR * w * FixCos(a) * k / FixSin(WrapSub(bb, WrapHalfDifference(c, d)));
       break;
     case 2:
-      dd = gL * w * FixCos(c) * k / FixSin(bb - (a - b) / 2);
+      dd = gL * w * FixCos(c) * k / FixSin(WrapSub(bb, WrapHalfDifference(a, b)));
       break;
     case 3:
-      dd = gR * w * FixCos(b) * k / FixSin((c - d) / 2 + bb);
+      dd = gR * w * FixCos(b) * k / FixSin(WrapAdd(WrapHalfDifference(c, d), bb));
       break;
     default:
-      dd = gL * w * FixCos(d) * k / FixSin((a - b) / 2 + bb);
+      dd = gL * w * FixCos(d) * k / FixSin(WrapAdd(WrapHalfDifference(a, b), bb));
       break;
   }
   const double sign = inEdge ? 1.0 : -1.0;
@@ -64,7 +65,7 @@ HiddenResult HiddenTouchPoint(int kind, std::int32_t a, std::int32_t b, std::int
   const double distance = fromLeft ? std::hypot(w / 2 + h.x, h.y) : std::hypot(h.x - w / 2, h.y);
   const std::int32_t half = ToQ22(static_cast<float>(Asin(h.r / distance)));
   const std::int32_t edge = kind == 1 ? a : (kind == 2 ? c : (kind == 3 ? b : d));
-  h.t = inEdge ? edge - 2 * half : edge + 2 * half;
+  h.t = inEdge ? WrapSub(WrapSub(edge, half), half) : WrapAdd(WrapAdd(edge, half), half);
   return h;
 }
 
@@ -79,7 +80,7 @@ int TriangulateWithOcclusion(const DualShadow& left, const DualShadow& right, Du
   double x = 0;
   double y = 0;
   DualTerms terms{};
-  if (TriangulateDual((p1 + p2) / 2, (q1 + q2) / 2, &x, &y, &terms) != 0) return 1;
+  if (TriangulateDual(WrapHalfSum(p1, p2), WrapHalfSum(q1, q2), &x, &y, &terms) != 0) return 1;
   if (ToTouchCoord(x, y, point, *G().params) != 0) return 1;
   const std::int32_t edgesL[2] = {p1, p2};
   const std::int32_t edgesR[2] = {q1, q2};

@@ -61,8 +61,10 @@ std::int64_t Sum(std::int64_t a, std::int64_t b) {
   return a >= kMissing || b >= kMissing ? kMissing : a + b;
 }
 
+// In double precision, so that angles far apart (any lens may put them there) neither overflow
+// nor convert out of range.
 std::int32_t Lerp(std::int32_t a, std::int32_t b, double t) {
-  return static_cast<std::int32_t>(a + t * (b - a));
+  return TruncToInt32(a + t * (static_cast<double>(b) - a));
 }
 
 // The frame being solved, shared by the case entry and its resolvers.
@@ -119,8 +121,8 @@ Choice Mean(const TouchHypotheses* t, int k) {
   c.point = {(a.point.x + b.point.x) / 2, (a.point.y + b.point.y) / 2,
              static_cast<std::int16_t>((a.point.wL + b.point.wL) / 2),
              static_cast<std::int16_t>((a.point.wR + b.point.wR) / 2)};
-  c.single.angin = (a.pair.angin + b.pair.angin) / 2;
-  c.single.angout = (a.pair.angout + b.pair.angout) / 2;
+  c.single.angin = WrapAdd(a.pair.angin, b.pair.angin) / 2;
+  c.single.angout = WrapAdd(a.pair.angout, b.pair.angout) / 2;
   return c;
 }
 

@@ -21,6 +21,36 @@ QuadVertex Crossing(const QuadEdgeLine& a, const QuadEdgeLine& b, const QuadVert
   return v;
 }
 
+// The quadrilateral where the wedge of camera 1's shadow j (edges a1, a2) crosses the wedge of
+// camera 0's shadow k (edges b1, b2).
+void WedgeQuad(const QuadEdgeLine& a1, const QuadEdgeLine& a2, int j, const QuadEdgeLine& b1,
+               const QuadEdgeLine& b2, int k, QuadCandidate& out) {
+  out = {};
+  // Corner i and the edge that leaves it toward corner i + 1.
+  const QuadEdgeLine* pairs[4][2] = {{&a1, &b2}, {&a1, &b1}, {&a2, &b1}, {&a2, &b2}};
+  const QuadEdgeLine* leaving[4] = {&a1, &b1, &a2, &b2};
+  for (int i = 0; i < 4; ++i) {
+    const QuadEdgeLine& p = *pairs[i][0];
+    const QuadEdgeLine& q = *pairs[i][1];
+    if (IntersectLines(static_cast<float>(p.x), static_cast<float>(p.y), p.cos, p.sin,
+                       static_cast<float>(q.x), static_cast<float>(q.y), q.cos, q.sin, &out.vertex[i]) == 0) {
+      out = {};
+      return;
+    }
+    out.line[i] = *leaving[i];
+  }
+  out.count = 4;
+  out.shadow[1] = static_cast<std::int16_t>(j + 1);
+  out.shadow[0] = static_cast<std::int16_t>(k + 1);
+}
+
+bool ClipByWedge(QuadCandidate& polygon, const QuadEdgeLine& in, const QuadEdgeLine& out) {
+  ClipPolygonByEdge(polygon, in, true);
+  if (polygon.count == 0) return false;
+  ClipPolygonByEdge(polygon, out, false);
+  return polygon.count != 0;
+}
+
 }  // namespace
 
 int IntersectLines(float ax, float ay, float ca, float sa, float bx, float by, float cb, float sb,
@@ -40,27 +70,10 @@ QuadEdgeLine MakeEdgeLine(const CameraGeom& camera, int cameraIndex, std::int32_
 
 void BuildWedgeQuad(const CameraGeom* cameras, const DualTrackedShadow& left, int j,
                     const DualTrackedShadow& right, int k, QuadCandidate& out) {
-  out = {};
-  const QuadEdgeLine a1 = MakeEdgeLine(cameras[1], 1, left.shadow.angin, 2 * j);
-  const QuadEdgeLine a2 = MakeEdgeLine(cameras[1], 1, left.shadow.angout, 2 * j + 1);
-  const QuadEdgeLine b1 = MakeEdgeLine(cameras[0], 0, right.shadow.angin, 2 * k);
-  const QuadEdgeLine b2 = MakeEdgeLine(cameras[0], 0, right.shadow.angout, 2 * k + 1);
-  // Corner i and the edge that leaves it toward corner i + 1.
-  const QuadEdgeLine* pairs[4][2] = {{&a1, &b2}, {&a1, &b1}, {&a2, &b1}, {&a2, &b2}};
-  const QuadEdgeLine* leaving[4] = {&a1, &b1, &a2, &b2};
-  for (int i = 0; i < 4; ++i) {
-    const QuadEdgeLine& p = *pairs[i][0];
-    const QuadEdgeLine& q = *pairs[i][1];
-    if (IntersectLines(static_cast<float>(p.x), static_cast<float>(p.y), p.cos, p.sin,
-                       static_cast<float>(q.x), static_cast<float>(q.y), q.cos, q.sin, &out.vertex[i]) == 0) {
-      out = {};
-      return;
-    }
-    out.line[i] = *leaving[i];
-  }
-  out.count = 4;
-  out.shadow[1] = static_cast<std::int16_t>(j + 1);
-  out.shadow[0] = static_cast<std::int16_t>(k + 1);
+  WedgeQuad(MakeEdgeLine(cameras[1], 1, left.shadow.angin, 2 * j),
+            MakeEdgeLine(cameras[1], 1, left.shadow.angout, 2 * j + 1), j,
+            MakeEdgeLine(cameras[0], 0, right.shadow.angin, 2 * k),
+            MakeEdgeLine(cameras[0], 0, right.shadow.angout, 2 * k + 1), k, out);
 }
 
 void ClipPolygonByEdge(QuadCandidate& polygon, const QuadEdgeLine& cut, bool inEdge) {
@@ -110,11 +123,8 @@ void ClipPolygonByEdge(QuadCandidate& polygon, const QuadEdgeLine& cut, bool inE
 
 bool ClipPolygonByWedge(QuadCandidate& polygon, const CameraGeom& camera, int cameraIndex,
                         const DualTrackedShadow& shadow, int shadowIndex) {
-  ClipPolygonByEdge(polygon, MakeEdgeLine(camera, cameraIndex, shadow.shadow.angin, 2 * shadowIndex), true);
-  if (polygon.count == 0) return false;
-  ClipPolygonByEdge(polygon, MakeEdgeLine(camera, cameraIndex, shadow.shadow.angout, 2 * shadowIndex + 1),
-                    false);
-  return polygon.count != 0;
+  return ClipByWedge(polygon, MakeEdgeLine(camera, cameraIndex, shadow.shadow.angin, 2 * shadowIndex),
+                     MakeEdgeLine(camera, cameraIndex, shadow.shadow.angout, 2 * shadowIndex + 1));
 }
 
 bool PolygonCentroidSize(const QuadCandidate& polygon, const CameraGeom* cameras,
@@ -139,12 +149,21 @@ bool PolygonCentroidSize(const QuadCandidate& polygon, const CameraGeom* cameras
 
 int BuildQuadCandidates(const CameraGeom* cameras, const QuadSelection& sel, QuadCandidate* first,
                         QuadCandidate* second, int capacity, QuadCandidate** result) {
+  // Each shadow edge's line once: the clips visit a far-edge camera's edges for every candidate.
+  QuadEdgeLine edges[kCameraSlots][4][2];
+  for (int cam = 0; cam < kCameraSlots; ++cam) {
+    for (int j = 0; j < sel.counts[cam]; ++j) {
+      const DualShadow& shadow = sel.shadows[cam][j].shadow;
+      edges[cam][j][0] = MakeEdgeLine(cameras[cam], cam, shadow.angin, 2 * j);
+      edges[cam][j][1] = MakeEdgeLine(cameras[cam], cam, shadow.angout, 2 * j + 1);
+    }
+  }
   QuadCandidate* list = first;
   QuadCandidate* next = second;
   int count = 0;
   for (int j = 0; j < sel.counts[1]; ++j) {
     for (int k = 0; k < sel.counts[0] && count < capacity; ++k) {
-      BuildWedgeQuad(cameras, sel.shadows[1][j], j, sel.shadows[0][k], k, list[count]);
+      WedgeQuad(edges[1][j][0], edges[1][j][1], j, edges[0][k][0], edges[0][k][1], k, list[count]);
       if (list[count].count != 0) ++count;
     }
   }
@@ -153,7 +172,7 @@ int BuildQuadCandidates(const CameraGeom* cameras, const QuadSelection& sel, Qua
     for (int i = 0; i < count; ++i) {
       for (int l = 0; l < sel.counts[cam] && made < capacity; ++l) {
         next[made] = list[i];
-        if (!ClipPolygonByWedge(next[made], cameras[cam], cam, sel.shadows[cam][l], l)) continue;
+        if (!ClipByWedge(next[made], edges[cam][l][0], edges[cam][l][1])) continue;
         next[made].shadow[cam] = static_cast<std::int16_t>(l + 1);
         ++made;
       }

@@ -25,10 +25,13 @@ std::uint16_t CoverOf(const QuadCandidate& c) {
 }
 
 // Shadows still to cover per camera must not outnumber the picks left: a candidate uses one
-// shadow of each camera.
+// shadow of each camera. The four cameras' counts are taken at once, each in its own 4 bits.
 bool TooManyPerCamera(std::uint16_t need, int picks) {
+  unsigned counts = need;
+  counts -= (counts >> 1) & 0x5555u;
+  counts = (counts & 0x3333u) + ((counts >> 2) & 0x3333u);
   for (int cam = 0; cam < kCameraSlots; ++cam) {
-    if (std::popcount(static_cast<unsigned>((need >> (4 * cam)) & 0xF)) > picks) return true;
+    if (static_cast<int>((counts >> (4 * cam)) & 0xF) > picks) return true;
   }
   return false;
 }
@@ -58,9 +61,9 @@ struct Search {
       return;
     }
     const int picks = size - depth;
+    if (TooManyPerCamera(need, picks)) return;
     for (int p = from; p + picks <= restCount && found < capacity; ++p) {
       if ((need & static_cast<std::uint16_t>(~reachable[p])) != 0) return;
-      if (TooManyPerCamera(need, picks)) return;
       path[depth] = static_cast<std::uint8_t>(p);
       Visit(depth + 1, p + 1, static_cast<std::uint16_t>(covered | covers[p]));
     }
@@ -73,8 +76,9 @@ std::int64_t Distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::in
   return static_cast<std::int64_t>(std::sqrt(dx * dx + dy * dy));
 }
 
-// Ordered choices of `picks` distinct items out of `items`, in lexicographic order; returns the
-// cheapest (the first of equal ones) with its choice.
+// Ordered choices of `picks` distinct items out of `items`, in lexicographic order; keeps the
+// cheapest (the first of equal ones) when it costs less than `best` already does. Costs are never
+// negative, so a partial choice that already costs as much can be left at once.
 struct Assignment {
   std::int64_t cost = LLONG_MAX;
   int choice[kTouchSlots] = {};
@@ -85,11 +89,10 @@ void BestOrderedChoice(int items, int picks, Cost cost, Assignment& best) {
   int choice[kTouchSlots] = {};
   bool used[kTouchSlots] = {};
   auto visit = [&](auto&& self, int depth, std::int64_t sum) -> void {
+    if (sum >= best.cost) return;
     if (depth == picks) {
-      if (sum < best.cost) {
-        best.cost = sum;
-        std::copy(choice, choice + picks, best.choice);
-      }
+      best.cost = sum;
+      std::copy(choice, choice + picks, best.choice);
       return;
     }
     for (int i = 0; i < items; ++i) {
@@ -208,6 +211,11 @@ void ChooseAndWriteTouches(const CameraGeom* cameras) {
     std::int32_t px[kTouchSlots];
     std::int32_t py[kTouchSlots];
     for (int p = 0; p < e; ++p) px[p] = prev[p].x + prev[p].dx, py[p] = prev[p].y + prev[p].dy;
+    // Each candidate's distance to each prediction, once: the assignments below visit them again
+    // for every one of up to 200 combinations.
+    std::int64_t distance[kQuadMaxCandidates][kTouchSlots];
+    for (int i = 0; i < count; ++i)
+      for (int p = 0; p < e; ++p) distance[i][p] = Distance(results[i].x, results[i].y, px[p], py[p]);
 
     Assignment best;
     int bestCombo = 0;
@@ -219,21 +227,26 @@ void ChooseAndWriteTouches(const CameraGeom* cameras) {
     };
     for (int combo = 0; combo < comboCount; ++combo) {
       const int h = membersOf(combo);
+      // Only a combination that costs less than the best so far can win. Whatever the order,
+      // each pair costs at least its side's nearest distance, so a combination whose nearest
+      // distances already add up to the best is passed over; the others search from that bound,
+      // and what they find below it is still their own first cheapest assignment.
+      std::int64_t least = 0;
+      for (int i = 0; i < std::min(h, e); ++i) {
+        std::int64_t nearest = LLONG_MAX;
+        for (int j = 0; j < std::max(h, e); ++j)
+          nearest = std::min(nearest, h < e ? distance[members[i]][j] : distance[members[j]][i]);
+        least += nearest;
+      }
+      if (least >= best.cost) continue;
       Assignment a;
+      a.cost = best.cost;
       if (h < e) {
         BestOrderedChoice(
-            e, h,
-            [&](int m, int p) {
-              return Distance(results[members[m]].x, results[members[m]].y, px[p], py[p]);
-            },
-            a);
+            e, h, [&](int m, int p) { return distance[members[m]][p]; }, a);
       } else {
         BestOrderedChoice(
-            h, e,
-            [&](int p, int m) {
-              return Distance(results[members[m]].x, results[members[m]].y, px[p], py[p]);
-            },
-            a);
+            h, e, [&](int p, int m) { return distance[members[m]][p]; }, a);
       }
       if (a.cost < best.cost) best = a, bestCombo = combo;
     }

@@ -8,6 +8,7 @@
 #include "plat/clock.h"
 #include "plat/compose.h"
 #include "plat/control_actions.h"
+#include "plat/file_faults.h"
 #include "plat/message_queue.h"
 #include "plat/program_folder.h"
 #include "plat/raster.h"
@@ -104,6 +105,8 @@ Session::~Session() {
   plat::setForegroundObserver({});
   plat::setCursorObserver({});
   plat::setMessageBeepObserver({});
+  plat::setFreeDiskSpace(std::nullopt);
+  plat::setReadOnlyFolder(std::nullopt);
   std::error_code ignored;
   std::filesystem::current_path(previousDirectory_, ignored);
   plat::setProgramFolder({});

@@ -10,11 +10,15 @@
 #include "app/touch_mon_dlg.h"
 #include "app/xy_plot_dlg.h"
 #include "programs/program_start.h"
+#include "tools/all_line_view_dlg.h"
+#include "tools/ccm_view_conn_dlg.h"
+#include "tools/dbg_adjust_dlg.h"
 #include "tools/dbg_calc_dlg.h"
 #include "tools/factory_settings_dlg.h"
 #include "tools/lt_adjust_progress_dlg.h"
 #include "tools/param_main_dlg.h"
 #include "tuning/setting_panel_dlg.h"
+#include "tuning/tuning_wiz_dlg.h"
 
 // One line per slot whose window class exists; a slot without a line gets the placeholder
 // window of its template. When a window class is ready, include its header and add:
@@ -32,6 +36,10 @@ void InstallHubWindows() {
   SetHubWindowFactory(HUB_SLOT_XY_PLOT, MakeHubWindowFactory<CXYPlotDlg>());
   SetHubWindowFactory(HUB_SLOT_ADJUST_DEBUG2, MakeHubWindowFactory<CDbgAdjust2Dlg>());
   SetHubWindowFactory(HUB_SLOT_CALIBRATION, MakeHubWindowFactory<CSettingPanelDlg>());
+  SetHubWindowFactory(HUB_SLOT_TUNING_WIZARD, MakeHubWindowFactory<CTuningWizDlg>());
+  SetHubWindowFactory(HUB_SLOT_ADJUST_DEBUG, MakeHubWindowFactory<CDbgAdjustDlg>());
+  SetHubWindowFactory(HUB_SLOT_ALL_LINE_VIEW, MakeHubWindowFactory<CAllLineViewDlg>());
+  SetHubWindowFactory(HUB_SLOT_CCM_VIEWER, MakeHubWindowFactory<CcmViewConnDlg>());
   // Not a hub window: the sensor-adjust window runs it modally.
   SetLightLineProgressRunner(RunLtAdjustProgress);
 }

@@ -1,8 +1,12 @@
 #include "programs/program_start.h"
 
+#include <iostream>
 #include <memory>
 
+#include "app/hub_first_window.h"
+#include "app/hub_messages.h"
 #include "plat/clock.h"
+#include "programs/program_options.h"
 #include "sim/attach.h"
 #include "sim/circling_finger.h"
 #include "variant/build_variant.h"
@@ -37,9 +41,20 @@ std::shared_ptr<sim::Sensor> AttachSimulatedSensor() {
   return sensor;
 }
 
-int RunProgram(res::Program program) {
+int RunProgram(res::Program program, int argc, const char* const* argv) {
+  const std::string name = program == res::Program::Tovanel ? "Tovanel" : "Halvex";
+  const ProgramOptions options = ParseProgramOptions(argc, argv);
+  if (!options.unknown.empty()) {
+    std::cerr << name << ": unknown option '" << options.unknown << "'\n\n" << ProgramUsage(name);
+    return 2;
+  }
+  if (options.help) {
+    std::cout << ProgramUsage(name);
+    return 0;
+  }
   res::InstallResources(program);
   InstallHubWindows();
+  if (options.cameraModuleViewer) SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
   AttachSimulatedSensor();  // the bus keeps it for the whole run
   return plat::runApplication();
 }

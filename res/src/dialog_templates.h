@@ -29,5 +29,8 @@ void InstallCalcDebugDialog();
 void InstallAllLineViewDialog();
 void InstallSerialNumberInputDialog();
 void InstallCcmHistogramDialogs();
+void InstallTuningWizardDialogs();
+void InstallCcmViewerDialogs();
+void InstallParamLevelTrackingDialog();
 
 }  // namespace res

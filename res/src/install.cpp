@@ -2,6 +2,7 @@
 #include "cal_mark_bitmaps.h"
 #include "dialog_templates.h"
 #include "res/resources.h"
+#include "res/wizard_bitmaps.h"
 #include "string_tables.h"
 
 namespace res {
@@ -12,6 +13,7 @@ void InstallResources(Program program) {
   InstallDialogTemplates();
   InstallAppIcon();
   InstallCalMarkBitmaps();
+  InstallWizardBitmaps();
 }
 
 void InstallDialogTemplates() {
@@ -40,6 +42,9 @@ void InstallDialogTemplates() {
   InstallAllLineViewDialog();
   InstallSerialNumberInputDialog();
   InstallCcmHistogramDialogs();
+  InstallTuningWizardDialogs();
+  InstallCcmViewerDialogs();
+  InstallParamLevelTrackingDialog();
 }
 
 void InstallStringTables() {

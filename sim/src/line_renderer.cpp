@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "sim/alignment_lights.h"
+
 namespace sim {
 namespace {
 
@@ -16,6 +18,18 @@ constexpr double kRampPixels = 8.0;     // exact mode: shortest edge ramp
 double interpolate(double x0, double y0, double x1, double y1, double x) {
   if (x1 <= x0) return y1;
   return y0 + (y1 - y0) * (x - x0) / (x1 - x0);
+}
+
+// The light's fall-off from the middle of the line to its ends. Every frame renders it, so it is
+// worked out once per line length.
+const std::vector<double>& lightShape(int pixels) {
+  thread_local std::vector<double> shape;
+  if (shape.size() != static_cast<std::size_t>(pixels)) {
+    shape.resize(static_cast<std::size_t>(pixels));
+    for (int p = 0; p < pixels; ++p)
+      shape[static_cast<std::size_t>(p)] = 0.68 + 0.32 * std::sin(std::numbers::pi * (p + 0.5) / pixels);
+  }
+  return shape;
 }
 
 }  // namespace
@@ -39,12 +53,23 @@ double lightLineRow(int points, double vpos, const std::array<int, 4>& shift, in
   return vpos + offset;
 }
 
-LineRenderer::LineRenderer(const ModelInfo& model, const SensorSettings& settings, const SensorConfig& config)
-    : model_(model), settings_(settings), config_(config) {}
+LineRenderer::LineRenderer(const ModelInfo& model, const SensorSettings& settings, const SensorConfig& config,
+                           const Bench* bench)
+    : model_(model), settings_(settings), config_(config), bench_(bench) {}
+
+double LineRenderer::offsetLift(int camera) const {
+  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
+  return static_cast<double>(cam.offset) * cam.gain / 16.0;
+}
 
 double LineRenderer::darkLevel(int camera) const {
-  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
-  return kDarkBase + camera + static_cast<double>(cam.offset) * cam.gain / 16.0;
+  return kDarkBase + camera + offsetLift(camera);
+}
+
+double LineRenderer::darkLevel(int camera, int pixel) const {
+  if (!bench_) return darkLevel(camera);
+  const CameraBench& bench = (*bench_)[static_cast<std::size_t>(camera)];
+  return bench.darkAt(pixel, kDarkBase + camera) + offsetLift(camera);
 }
 
 double LineRenderer::physicalRow(int camera, int segment) const {
@@ -60,39 +85,63 @@ double LineRenderer::readRow(int camera, int segment) const {
                       model_.segments);
 }
 
+double LineRenderer::lightScale(int camera) const {
+  const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
+  return kLightAtDefaults * (static_cast<double>(cam.gain) / model_.gain) *
+         (static_cast<double>(cam.integWidth) / model_.integWidth) *
+         ((1.0 + settings_.ledIntensity) / (1.0 + model_.ledIntensity));
+}
+
 std::vector<double> LineRenderer::light(int camera, bool throughReadRows) const {
   const CameraSettings& cam = settings_.cameras[static_cast<std::size_t>(camera)];
   std::vector<double> out(model_.pixels, 0.0);
-  if (cam.ledOff) return out;
-  const double scale = kLightAtDefaults * (static_cast<double>(cam.gain) / model_.gain) *
-                       (static_cast<double>(cam.integWidth) / model_.integWidth) *
-                       ((1.0 + settings_.ledIntensity) / (1.0 + model_.ledIntensity));
+  if (cam.ledOff || lightLinesOff(settings_.lightPattern)) return out;
+  const double scale = lightScale(camera);
+  const std::vector<double>& shape = lightShape(model_.pixels);
+  // How much of the light the rows read catch depends on the segment only.
+  int fadeSegment = -1;
+  double fade = 1.0;
   for (int p = 0; p < model_.pixels; ++p) {
-    const double shape = 0.68 + 0.32 * std::sin(std::numbers::pi * (p + 0.5) / model_.pixels);
-    double value = scale * shape;
+    double value = scale * shape[static_cast<std::size_t>(p)];
     if (throughReadRows) {
       const int segment = std::min<int>(p / model_.segmentWidth, model_.segments - 1);
-      const double miss = (readRow(camera, segment) - physicalRow(camera, segment)) / kReadRowSpread;
-      value *= std::exp(-miss * miss);
+      if (segment != fadeSegment) {
+        const double miss = (readRow(camera, segment) - physicalRow(camera, segment)) / kReadRowSpread;
+        fade = std::exp(-miss * miss);
+        fadeSegment = segment;
+      }
+      value *= fade;
     }
     out[static_cast<std::size_t>(p)] = value;
   }
   return out;
 }
 
-double LineRenderer::shadowAt(int camera, const std::vector<ShadowSpan>& spans, double p) const {
-  double shade = 0;
-  if (config_.shadowMode == ShadowMode::Physical) {
-    for (const auto& s : spans) shade += std::max(0.0, std::min(p + 0.5, s.to) - std::max(p - 0.5, s.from));
-    return std::min(shade, 1.0);
-  }
+LineRenderer::ShadowEdges LineRenderer::shadowEdges(int camera) const {
+  ShadowEdges edges;
+  if (config_.shadowMode == ShadowMode::Physical) return edges;
   // The host finds an edge where the relative depth crosses (3 pv + hlvl) / 4 (pv the core
   // depth in 1/1024): put that crossing of each linear ramp on the edge.
   const double depth = config_.shadowDepth;
   const int pv = static_cast<int>(depth * 1024);
   const int hlvl = settings_.cameras[static_cast<std::size_t>(camera)].hlvl;
-  const double level = std::clamp(((3 * pv + hlvl) / 4) / (depth * 1024.0), 0.05, 0.95);
-  const double ramp = std::max({kRampPixels, 1.5 / (1.0 - level), 1.5 / level});
+  edges.level = std::clamp(((3 * pv + hlvl) / 4) / (depth * 1024.0), 0.05, 0.95);
+  edges.ramp = std::max({kRampPixels, 1.5 / (1.0 - edges.level), 1.5 / edges.level});
+  return edges;
+}
+
+double LineRenderer::shadowAt(int camera, const std::vector<ShadowSpan>& spans, double p) const {
+  return shadeAt(shadowEdges(camera), spans, p);
+}
+
+double LineRenderer::shadeAt(const ShadowEdges& edges, const std::vector<ShadowSpan>& spans, double p) const {
+  double shade = 0;
+  if (config_.shadowMode == ShadowMode::Physical) {
+    for (const auto& s : spans) shade += std::max(0.0, std::min(p + 0.5, s.to) - std::max(p - 0.5, s.from));
+    return std::min(shade, 1.0);
+  }
+  const double level = edges.level;
+  const double ramp = edges.ramp;
   for (const auto& s : spans) {
     const double rise = (p - (s.from - level * ramp)) / ramp;
     const double fall = ((s.to + level * ramp) - p) / ramp;
@@ -117,20 +166,20 @@ std::vector<std::uint8_t> LineRenderer::finish(int camera, const std::vector<dou
 
 std::vector<std::uint8_t> LineRenderer::reference(int camera, Noise& noise) const {
   std::vector<double> values = light(camera, true);
-  const double dark = darkLevel(camera);
-  for (auto& v : values) v = std::clamp(dark + v, 0.0, 255.0);
+  for (std::size_t p = 0; p < values.size(); ++p)
+    values[p] = std::clamp(darkLevel(camera, static_cast<int>(p)) + values[p], 0.0, 255.0);
   return finish(camera, values, noise);
 }
 
 std::vector<std::uint8_t> LineRenderer::live(int camera, const std::vector<ShadowSpan>& spans,
                                              Noise& noise) const {
   std::vector<double> values = light(camera, true);
-  const double dark = darkLevel(camera);
+  const ShadowEdges edges = shadowEdges(camera);
   for (std::size_t p = 0; p < values.size(); ++p) {
     // Shadows darken relative to the saturated sample the reference shows, so the relative depth
     // the host measures is the shadow's own.
-    const double reference = std::clamp(dark + values[p], 0.0, 255.0);
-    values[p] = reference * (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
+    const double reference = std::clamp(darkLevel(camera, static_cast<int>(p)) + values[p], 0.0, 255.0);
+    values[p] = reference * (1.0 - config_.shadowDepth * shadeAt(edges, spans, static_cast<double>(p)));
   }
   return finish(camera, values, noise);
 }
@@ -138,13 +187,21 @@ std::vector<std::uint8_t> LineRenderer::live(int camera, const std::vector<Shado
 std::vector<std::uint8_t> LineRenderer::imageRow(int camera, int row, const std::vector<ShadowSpan>& spans,
                                                  Noise& noise) const {
   std::vector<double> values = light(camera, false);
-  const double dark = darkLevel(camera);
+  const std::vector<double> alignment = alignmentRow(camera, row);
+  const CameraBench* bench = bench_ ? &(*bench_)[static_cast<std::size_t>(camera)] : nullptr;
+  // The bench's diffuser, lit by the LED, lights every row evenly, without the light line's shape
+  // along the line.
+  const bool ledOn = settings_.cameras[static_cast<std::size_t>(camera)].ledOff == 0;
+  const double flat = bench && ledOn ? bench->flatLight * lightScale(camera) / kLightAtDefaults : 0.0;
+  const ShadowEdges edges = shadowEdges(camera);
   for (std::size_t p = 0; p < values.size(); ++p) {
     const int segment = std::min<int>(static_cast<int>(p) / model_.segmentWidth, model_.segments - 1);
     const double miss = (row - physicalRow(camera, segment)) / kBandSpread;
-    const double lit = values[p] * std::exp(-miss * miss) *
-                       (1.0 - config_.shadowDepth * shadowAt(camera, spans, static_cast<double>(p)));
-    values[p] = std::clamp(dark + lit, 0.0, 255.0);
+    const double lit = (values[p] * std::exp(-miss * miss) + alignment[p] + flat) *
+                       (1.0 - config_.shadowDepth * shadeAt(edges, spans, static_cast<double>(p)));
+    double value = darkLevel(camera, static_cast<int>(p)) + lit;
+    if (bench) value *= bench->defectFactor(static_cast<int>(p));
+    values[p] = std::clamp(value, 0.0, 255.0);
   }
   return finish(camera, values, noise);
 }

@@ -24,8 +24,11 @@ Finger* Scene::find(int id) {
 std::vector<FingerAt> Scene::at(std::uint64_t timeUs) const {
   std::vector<FingerAt> out;
   for (const auto& [id, f] : fingers_) {
-    if (timeUs < f.sinceUs || timeUs >= f.untilUs) continue;
-    const double seconds = static_cast<double>(timeUs - f.sinceUs) / 1e6;
+    if (timeUs < f.sinceUs || timeUs >= f.endUs) continue;
+    std::uint64_t into = timeUs - f.sinceUs;
+    if (f.repeatUs != 0) into %= f.repeatUs;
+    if (f.sinceUs + into >= f.untilUs) continue;
+    const double seconds = static_cast<double>(into) / 1e6;
     out.push_back({f.x + f.vx * seconds, f.y + f.vy * seconds, f.radius});
   }
   return out;

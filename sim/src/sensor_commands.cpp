@@ -295,8 +295,7 @@ void Sensor::handleLetter(const Packet& packet, Micros now) {
       working_.verticalRatio = getFloat(p);
       break;
     case 'x':
-      for (int c = 0; c < model_.cameras; ++c)
-        working_.cameras[static_cast<std::size_t>(c)].ledOff = static_cast<std::uint8_t>((p[2] >> c) & 1);
+      working_.lightPattern = p[2];
       break;
     case 'm':
       working_.valueM = p[2];
@@ -408,8 +407,7 @@ std::optional<Packet> Sensor::answerQuery(std::uint8_t code, std::uint8_t addres
       setFloat(a, working_.verticalRatio);
       break;
     case 'x':
-      for (int c = 0; c < model_.cameras; ++c)
-        a[2] = static_cast<std::uint8_t>(a[2] | (working_.cameras[static_cast<std::size_t>(c)].ledOff << c));
+      a[2] = working_.lightPattern;
       break;
     case 'm':
       a[2] = working_.valueM;

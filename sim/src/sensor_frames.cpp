@@ -28,7 +28,7 @@ std::optional<std::vector<std::uint8_t>> Sensor::takeFrame(Micros now) {
 }
 
 std::vector<std::uint8_t> Sensor::makeLineFrame(std::uint16_t type, Micros now) {
-  const LineRenderer renderer(model_, working_, config_);
+  const LineRenderer renderer(model_, working_, config_, &bench_);
   const double width = model_.cameraDistance;
   const double height = std::trunc(static_cast<float>(model_.cameraDistance) * working_.verticalRatio);
   const auto fingers = scene_.at(now);

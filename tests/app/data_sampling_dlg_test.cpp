@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "device/touch_dev_base.h"
 #include "engine/calc_records.h"
 #include "plat/device_bus.h"
+#include "plat/file_faults.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -339,6 +341,46 @@ TEST_F(DataSampling, SaveThatCannotCreateItsFilesKeepsTheSamples) {
   ASSERT_EQ(session_.messageBoxes().size(), 1u);
   EXPECT_EQ(session_.messageBoxes()[0].icon, static_cast<UINT>(MB_ICONERROR));
   EXPECT_EQ(session_.messageBoxes()[0].text.find(u"file was output"), std::u16string::npos);
+}
+
+// The owner closes and deletes the device while the save's message box is up: the window forgets
+// it, so an event that still names that address is never taken for the device's.
+TEST_F(DataSampling, ADeviceClosedWhileTheSaveMessageIsUpIsNeverReadAgain) {
+  CaptureSamples(25);
+  CTouchDevBase* const gone = device_.get();
+  plat::setMessageBoxAnswerer([&](const plat::MessageBoxRequest&) -> std::optional<int> {
+    BroadcastEvent closing;
+    closing.device = gone;
+    thrower_.Throw(EBC_DEV_CLOSING, &closing);
+    device_.reset();
+    return IDOK;
+  });
+  Click(kSave);
+  EXPECT_EQ(device_, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(session_.sandbox() / "RES.dat"));
+  const std::u16string status = session_.text(window(), kStatus);
+  BroadcastEvent late;
+  late.device = gone;
+  thrower_.Throw(EBC_CALC_DONE, &late);
+  session_.runUntilIdle();
+  EXPECT_EQ(session_.text(window(), kStatus), status);
+}
+
+// The disk fills up while the files are written: the failure is shown with its reason, the
+// samples stay, the earlier RES.dat is whole and no half-written dated file is left.
+TEST_F(DataSampling, SaveOntoAFullDiskKeepsTheSamplesAndTheEarlierFile) {
+  std::ofstream(session_.sandbox() / "RES.dat", std::ios::binary) << "earlier\r\n";
+  CaptureSamples(25);
+  plat::setFreeDiskSpace(2000);
+  Click(kSave);
+  plat::setFreeDiskSpace(std::nullopt);
+  EXPECT_EQ(window_->SampleCount(), 25);
+  ASSERT_EQ(session_.messageBoxes().size(), 1u);
+  EXPECT_EQ(session_.messageBoxes()[0].icon, static_cast<UINT>(MB_ICONERROR));
+  EXPECT_NE(session_.messageBoxes()[0].text.find(u"The disk is full."), std::u16string::npos);
+  EXPECT_EQ(ReadFile(session_.sandbox() / "RES.dat"), "earlier\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(session_.sandbox()))
+    EXPECT_EQ(entry.path().filename().string().rfind("RES_", 0), std::string::npos) << entry.path();
 }
 
 TEST_F(DataSampling, EmptyListRefusesCancelClearAndSaveWithABeep) {

@@ -93,6 +93,12 @@ TEST_F(RowProfile, SumsRowsOnePerComputeIgnoresRowsAboveTheImageAndClosesWithThe
          const QImage canvas = session.capture(session.control(r->m_hWnd, CDbgAdjust2ChildDlg::IDC_CANVAS));
          EXPECT_EQ(wave_test::PixelAt(canvas, static_cast<int>((windowPixels * 10) >> 7), 0),
                    CDbgAdjust2ChildDlg::kProfileColor);
+         // One point per row: row 40's value stands alone on its line, not joined to row 39's 0.
+         std::vector<int> onRow40;
+         for (int x = 0; x < canvas.width(); ++x)
+           if (wave_test::PixelAt(canvas, x, rows - 40) == CDbgAdjust2ChildDlg::kProfileColor)
+             onRow40.push_back(x);
+         EXPECT_EQ(onRow40, std::vector<int>{static_cast<int>((windowPixels * 2) >> 7)});
          const int h = static_cast<const DeviceCaptureParams*>(
                            device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture])
                            ->windowRows /

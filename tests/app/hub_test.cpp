@@ -242,6 +242,23 @@ TEST_F(Hub, HidesAndDisablesItselfAndMakesTheFirstWindowWithoutDeviceOrParent) {
   }});
 }
 
+// A hub that ends without WM_HUB_END (a test's teardown, an early end of the program) still
+// deletes the windows that borrow the monitor window's device before the monitor window.
+TEST_F(HubScripts, AHubEndingWithWindowsOpenDeletesTheBorrowersBeforeTheMonitor) {
+  hub_test::Record record;
+  hub_test::installRecordingWindows(record);
+  {
+    CMainDlg hub;
+    SetThrowerPostTarget(&hub);
+    hub.Create(CMainDlg::IDD, nullptr);
+    for (const Post& p : openEverythingBut(2)) hub.PostMessage(p.message, p.wParam, p.lParam);
+    session.runUntilIdle();
+    ASSERT_NE(hub.GetSlot(HUB_SLOT_ALL_LINE_VIEW), nullptr);
+    SetThrowerPostTarget(nullptr);
+  }
+  EXPECT_EQ(record.deleted, (std::vector<int>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 15, 0}));
+}
+
 TEST_F(Hub, ASecondOpenBringsTheOpenWindowToTheFront) {
   HWND wave = nullptr;
   run({[&] { hub.PostMessage(WM_HUB_OPEN_WAVE_VIEW, dev()); },

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/img_view_2d_dlg.h"
 #include "app/main_dlg.h"
 #include "wave_view_support.h"
+#include "win/controls.h"
 #include "win/file_dialog.h"
 #include "win/gdiplus.h"
 #include "win/window_dc.h"
@@ -59,6 +61,20 @@ std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path
 
 // The window over a connected sensor on a 1920-pixel monitor, where an image is shown one to one:
 // the pixel of row number r sits at y = R - r of its image control.
+// Stands in for the hub: records what the window posts it.
+class HubRecorder : public CDialog {
+ public:
+  HubRecorder() : CDialog(104) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message >= WM_HUB_OPEN_KIND && message <= WM_HUB_CLOSE_ADJUST_DEBUG2) {
+      posts.emplace_back(message, wParam);
+      return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+  std::vector<std::pair<UINT, WPARAM>> posts;
+};
+
 class ImgView2D : public wave_test::WaveViewFixture {
  protected:
   void SetUp() override {
@@ -358,6 +374,32 @@ TEST_F(ImgView2D, CaptureWritesTheWindowAsBmpAndTheImagesAsCsv) {
   ASSERT_EQ(segment.size(), 1u);
   EXPECT_EQ(segment[0].filename(), "SEGOUT_260307_090504.csv");
   EXPECT_EQ(ReadFile(segment[0]), ReadFile(csv));
+}
+
+// The owner closes and deletes the device while the capture's file dialog is up: the capture
+// still writes what the window holds, and the window hands the gone device to nobody.
+TEST_F(ImgView2D, ADeviceClosedWhileTheCaptureDialogIsUpIsHandedOnNoMore) {
+  Open(4);
+  FlatRow(0, 1, 90);
+  HubRecorder recorder;
+  recorder.Create(104, nullptr);
+  SetThrowerPostTarget(&recorder);
+  plat::setFileDialogAnswerer([&](const plat::FileDialogRequest&) -> std::optional<std::u16string> {
+    BroadcastEvent closing;
+    closing.device = device.get();
+    device->Throw(EBC_DEV_CLOSING, &closing);
+    device.reset();
+    return u"gone.bmp";
+  });
+  session.click(window->m_hWnd, C2DImgViewDlg::IDC_CAPTURE);
+  session.runUntilIdle();
+  EXPECT_TRUE(std::filesystem::exists(session.sandbox() / "gone.bmp"));
+  EXPECT_EQ(FilesStartingWith(session.sandbox(), "gone__").size(), 1u);
+  window->SendMessage(WM_COMMAND, MAKEWPARAM(C2DImgViewDlg::IDC_ADJ_TEST2, BN_CLICKED), 0);
+  session.runUntilIdle();
+  EXPECT_EQ(recorder.posts, (std::vector<std::pair<UINT, WPARAM>>{{WM_HUB_CLOSE_2D_IMAGE, 0},
+                                                                  {WM_HUB_OPEN_ADJUST_DEBUG2, 0}}));
+  SetThrowerPostTarget(nullptr);
 }
 
 TEST_F(ImgView2D, CancellingTheSaveDialogWritesNothing) {

@@ -11,7 +11,10 @@
 #include "device/events.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
+#include "plat/desktop.h"
 #include "plat/device_bus.h"
+#include "plat/message_queue.h"
+#include "plat/window_tree.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
@@ -126,6 +129,37 @@ TEST_F(SensorAdjustWindow, NormalLayoutAtTheDefaultPlaceThenWhereTheLastOneClose
   EXPECT_EQ(r.left, 100);
   EXPECT_EQ(r.top, 120);
   EXPECT_EQ(r.bottom - r.top, 220);  // a new window starts in the normal layout
+}
+
+// Records the tool-tip text requests the window answers.
+class TipRecordingAdjustWindow : public CTouchMonDlg {
+ public:
+  using CTouchMonDlg::CTouchMonDlg;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+    if (info->hdr.code != TTN_NEEDTEXTW) return CTouchMonDlg::OnNotify(wParam, lParam, result);
+    info->lpszText = const_cast<LPWSTR>(u"left over");
+    const BOOL handled = CTouchMonDlg::OnNotify(wParam, lParam, result);
+    answers.push_back(info->lpszText ? std::u16string(info->lpszText) : std::u16string(info->szText));
+    return handled;
+  }
+  std::vector<std::u16string> answers;
+};
+
+TEST_F(SensorAdjustWindow, ToolTipsAreAskedForAndGetNoText) {
+  auto window = std::make_unique<TipRecordingAdjustWindow>(device_.get(), nullptr);
+  window->Create(nullptr, FALSE);
+  session_.runUntilIdle();
+  const HWND button = session_.control(window->GetSafeHwnd(), 1044);
+  const POINT on = session_.centreOf(button);
+  plat::cursorState().position = on;
+  POINT client = on;
+  ScreenToClient(button, &client);
+  plat::postInput(MSG{button, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, on});
+  session_.advance(1000);
+  EXPECT_EQ(window->answers, std::vector<std::u16string>{u""});
+  for (HWND h : plat::topLevelWindows())
+    EXPECT_FALSE(IsWindowVisible(h) && (GetWindowLongW(h, GWL_EXSTYLE) & WS_EX_TOOLWINDOW));
 }
 
 TEST_F(SensorAdjustWindow, UnknownModelIsShownAsUndefined) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../platform/kernel/temp_folder.h"
+#include "plat/file_faults.h"
 #include "plat/program_folder.h"
 #include "plat/string_table.h"
 #include "res/resources.h"
@@ -46,6 +49,8 @@ class DeviceDialogs : public SimDeviceTest {
     });
   }
   void TearDown() override {
+    plat::setFreeDiskSpace(std::nullopt);
+    plat::setReadOnlyFolder(std::nullopt);
     plat::setMessageBoxAnswerer({});
     plat::setFileDialogAnswerer({});
     plat::setProgramFolder({});
@@ -147,7 +152,7 @@ TEST_F(DeviceDialogs, SaveDialogStartsAChosenFileAfresh) {
   chosen_ = wide(folder_.path() / "missing" / "x.prm");
   three->SaveParamFileDlg();
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, text(156));
+  EXPECT_EQ(boxes_[0].text, text(156) + u"\r\nThe folder was not found.");
 
   // Cancel.
   boxes_.clear();
@@ -177,6 +182,63 @@ TEST_F(DeviceDialogs, LoadDialogAppliesTheFileAndSaysSo) {
   device->LoadParamFileDlg();
   EXPECT_TRUE(boxes_.empty());
   EXPECT_TRUE(sent().empty());
+}
+
+// A save that cannot be completed (a full disk at any point, a folder or a file that may not be
+// written) says which step failed and why, and leaves the earlier file as it was, with nothing
+// half-written beside it.
+TEST_F(DeviceDialogs, AFailedSaveSaysWhyAndLeavesTheEarlierFileWhole) {
+  auto device = openModel(1);
+  const std::filesystem::path file = folder_.path() / "sensor.prm";
+  ASSERT_EQ(device->SaveParamFile(wide(file).c_str()), 1);
+  const std::string earlier = readBytes(file).value_or("");
+  ASSERT_GT(earlier.size(), 2000u);  // the skeleton is smaller; every value rewrites the file
+  const std::u16string diskFull = u"\r\nThe disk is full.";
+  const std::u16string denied = u"\r\nAccess to the file or folder was denied.";
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {"full disk from the start", [] { plat::setFreeDiskSpace(0); }, text(157) + diskFull},
+      {"full disk during the skeleton", [] { plat::setFreeDiskSpace(1000); }, text(157) + diskFull},
+      {"full disk during the values", [&] { plat::setFreeDiskSpace(earlier.size()); }, text(157) + diskFull},
+      {"read-only folder", [&] { plat::setReadOnlyFolder(folder_.path()); }, text(156) + denied},
+      {"read-only file",
+       [&] {
+         std::filesystem::permissions(file,
+                                      std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::group_write |
+                                          std::filesystem::perms::others_write,
+                                      std::filesystem::perm_options::remove);
+       },
+       text(157) + denied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool dialog : {true, false}) {
+      c.fault();
+      boxes_.clear();
+      if (dialog) {
+        chosen_ = wide(file);
+        answers_ = {IDYES};  // replace the file
+        device->SaveParamFileDlg();
+        ASSERT_EQ(boxes_.size(), 2u);
+        EXPECT_EQ(boxes_[1].text, c.message);
+        EXPECT_EQ(boxes_[1].type, MB_OK | MB_ICONERROR);
+      } else {
+        EXPECT_EQ(device->SaveParamFile(wide(file).c_str()), 0);
+      }
+      EXPECT_EQ(readBytes(file).value_or(""), earlier);
+      for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        EXPECT_EQ(entry.path(), file);  // nothing half-written beside it
+      plat::setFreeDiskSpace(std::nullopt);
+      plat::setReadOnlyFolder(std::nullopt);
+    }
+  }
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(device->SaveParamFile(wide(file).c_str()), 1);
 }
 
 }  // namespace

@@ -142,19 +142,72 @@ TEST(EventsLocked, LockKeepsASecondThreadOutUntilTheBroadcastEnds) {
   SetBroadCaster(nullptr);
 }
 
-TEST_P(Events, SubscriberGoneDuringTheWalkEndsItWithoutReadingPastTheList) {
+// Handlers stand for nested loops in which windows are deleted (their destructors unsubscribe)
+// or opened (their initialisation subscribes) while the walk runs.
+TEST_P(Events, SubscribersLeavingOrJoiningDuringTheWalkMakeNoOneMissOrRepeatTheEvent) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::unique_ptr<Recorder>>&)> duringA;  // a is the first subscriber
+    Names reached;                                                         // by this event
+    Names next;                                                            // by the next one
+  };
+  const Case cases[] = {
+      {"a leaves", [](auto& r) { r[0].reset(); }, {"a", "b", "c", "d"}, {"b", "c", "d", "late"}},
+      {"b leaves before its turn", [](auto& r) { r[1].reset(); }, {"a", "c", "d"}, {"a", "c", "d", "late"}},
+      {"a and b leave", [](auto& r) { r[0].reset(), r[1].reset(); }, {"a", "c", "d"}, {"c", "d", "late"}},
+      {"all after a leave", [](auto& r) { r[1].reset(), r[2].reset(), r[3].reset(); }, {"a"}, {"a", "late"}},
+      {"b leaves and joins again",
+       [](auto& r) { r[1]->Unsubscribe(), r[1]->Subscribe(); },
+       {"a", "c", "d"},
+       {"a", "c", "d", "late", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (const char* name : {"a", "b", "c", "d"}) recorders.push_back(subscribed(name));
+    std::unique_ptr<Recorder> late;
+    recorders[0]->onEvent = [&](int, BroadcastEvent*) {
+      if (late) return;
+      late = subscribed("late");  // joins during the walk: its first event is the next one
+      c.duringA(recorders);
+    };
+    const auto receivers = [&] {
+      Names names;
+      for (const Delivery& d : log_) names.push_back(d.receiver);
+      log_.clear();
+      return names;
+    };
+    Recorder device("device", log_);
+    BroadcastEvent record;
+    EXPECT_EQ(device.Throw(EBC_DEV_LOST, &record), 4);  // the entries present at the start
+    EXPECT_EQ(receivers(), c.reached);
+    device.Throw(EBC_DEV_CLOSING, &record);
+    EXPECT_EQ(receivers(), c.next);
+  }
+}
+
+TEST_P(Events, ASubscriberLeavingInANestedBroadcastIsNotCalledByTheOuterOne) {
   auto a = subscribed("a");
   auto b = subscribed("b");
   auto c = subscribed("c");
-  // a's handler stands for a nested loop in which windows below it are deleted.
-  a->onEvent = [&](int, BroadcastEvent*) {
-    b.reset();
-    c.reset();
-  };
   Recorder device("device", log_);
+  a->onEvent = [&](int event, BroadcastEvent*) {
+    if (event != EBC_DEV_LOST) return;
+    BroadcastEvent nested;
+    a->Throw(EBC_DEV_CLOSING, &nested);  // b leaves on it, inside the outer walk
+  };
+  b->onEvent = [&](int event, BroadcastEvent*) {
+    if (event == EBC_DEV_CLOSING) b->Unsubscribe();
+  };
   BroadcastEvent record;
-  EXPECT_EQ(device.Throw(EBC_DEV_LOST, &record), 1);
-  EXPECT_EQ(log_, (std::vector<Delivery>{{"a", EBC_DEV_LOST, &device}}));
+  device.Throw(EBC_DEV_LOST, &record);
+  const std::vector<Delivery> expected{{"a", EBC_DEV_LOST, &device},
+                                       {"b", EBC_DEV_CLOSING, a.get()},
+                                       {"c", EBC_DEV_CLOSING, a.get()},
+                                       {"c", EBC_DEV_LOST, &device}};
+  EXPECT_EQ(log_, expected);
+  EXPECT_EQ(broadcaster_.Remove(c.get()), 1);  // only a is left
 }
 
 TEST_P(Events, HandlersTellTheirDeviceFromOthers) {

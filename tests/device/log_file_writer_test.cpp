@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "../platform/kernel/temp_folder.h"
+#include "plat/file_faults.h"
 #include "plat/program_folder.h"
 #include "virtual_clock.h"
+#include "win/errors.h"
 #include "win/time.h"
 
 namespace {
@@ -23,6 +26,8 @@ class LogFileWriterTest : public device_test::VirtualClockTest {
     plat::setVirtualLocalTimeBase(SYSTEMTIME{2012, 3, 0, 4, 5, 6, 7, 0});
   }
   void TearDown() override {
+    plat::setFreeDiskSpace(std::nullopt);
+    plat::setReadOnlyFolder(std::nullopt);
     plat::setProgramFolder({});
     VirtualClockTest::TearDown();
   }
@@ -129,6 +134,53 @@ TEST_F(LogFileWriterTest, ALineThatCannotBeOpenedIsDroppedAndTheNextOneRetries) 
   writer.Write(0, u"kept");
   writer.Close();
   EXPECT_EQ(readBytes(folder_.path() / "missing" / "L_120304_050607.log").value_or(""), "kept\r\n");
+}
+
+// Lines that cannot be written (a full disk) or a file that cannot be made (a read-only folder)
+// are kept as the writer's first failure; a fixed name's earlier file stays whole, and a discarded
+// dated file is gone.
+TEST_F(LogFileWriterTest, FailuresAreKeptAndLeaveTheEarlierFixedFileWhole) {
+  {
+    CLogFileWriter earlier(u"RES", u"dat");
+    earlier.SetFixedName();
+    earlier.Write(0, u"earlier");
+  }
+  struct Case {
+    const char* name;
+    bool readOnlyFolder;
+    std::uint64_t freeBytes;
+    DWORD error;
+  };
+  for (const Case& c : {Case{"full disk", false, 10, ERROR_DISK_FULL},
+                        Case{"read-only folder", true, 0, ERROR_ACCESS_DENIED}}) {
+    SCOPED_TRACE(c.name);
+    if (c.readOnlyFolder)
+      plat::setReadOnlyFolder(folder_.path());
+    else
+      plat::setFreeDiskSpace(c.freeBytes);
+    CLogFileWriter fixed(u"RES", u"dat");
+    fixed.SetFixedName();
+    CLogFileWriter dated(u"RES_", u"dat");
+    for (CLogFileWriter* writer : {&fixed, &dated}) {
+      writer->Write(0, u"a line longer than the disk has room for");
+      writer->Write(0, u"and another");
+      EXPECT_EQ(writer->GetWriteError(), c.error);
+    }
+    fixed.Close();
+    dated.Discard();
+    EXPECT_EQ(fixed.GetWriteError(), c.error);
+    EXPECT_EQ(read("RES.dat"), "earlier\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+      EXPECT_EQ(entry.path().filename(), "RES.dat");  // nothing half-written is left
+    plat::setFreeDiskSpace(std::nullopt);
+    plat::setReadOnlyFolder(std::nullopt);
+  }
+  CLogFileWriter later(u"RES", u"dat");
+  later.SetFixedName();
+  later.Write(0, u"later");
+  later.Close();
+  EXPECT_EQ(later.GetWriteError(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(read("RES.dat"), "later\r\n");
 }
 
 }  // namespace

@@ -131,6 +131,42 @@ TEST_F(OpenSequence, LightLineInitialisationStartsAndIsReportedUntilItEnds) {
   EXPECT_EQ(device->CheckLightLineInit(), kOpenConnected);
 }
 
+// Strings come from the sensor: one that fills the 128-character buffer is cut to 127 so that it
+// ends inside it, and control characters (a line break would start a new line in a parameter
+// file) are replaced.
+TEST_F(OpenSequence, StringsFromTheSensorEndInTheirBufferAndLoseTheirControlCharacters) {
+  const std::u16string x127(127, u'x');
+  struct Case {
+    const char* name;
+    std::u16string product;
+    std::u16string serial;
+    std::u16string modelString;
+    std::u16string deviceSerial;
+  };
+  const Case cases[] = {
+      {"127 characters fit", x127, u"S1", x127, u"S1"},
+      {"128 characters lose the last", x127 + u"y", u"S1", x127, u"S1"},
+      {"300 characters", std::u16string(300, u'z'), u"S1", std::u16string(127, u'z'), u"S1"},
+      {"line breaks and controls", u"Pyx\r\n[CALIBRATION]\tA\x7F\x85", u"12\n34", u"Pyx??[CALIBRATION]?A??",
+       u"12?34"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SensorConfig config;
+    config.model = 3;
+    config.product = c.product;
+    config.serial = c.serial;
+    sim::Sensor& sensor = attach(config);
+    auto device = open(3);
+    CString text;
+    EXPECT_EQ(device->GetModelString(text).str(), c.modelString);
+    EXPECT_EQ(device->GetHidSerial(text).str(), c.deviceSerial);
+    device.reset();
+    sim::detachSensor(sensor);
+    sensors_.clear();
+  }
+}
+
 TEST_F(OpenSequence, OpeningAgainWithTheLinkOpenOnlyEmptiesTheModelString) {
   sim::Sensor& sensor = attach(8);
   auto device = open(8);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,6 +169,27 @@ TEST_F(ParamFile, OtherLanguagesHeadTheFileWithTheBuiltInText) {
       "to read into a sensor.\r\n\r\n");
 }
 
+// The product string goes into the header and the device section: a sensor whose string holds
+// line breaks must not be able to add sections or keys that the next load would apply.
+TEST_F(ParamFile, AProductStringCannotAddLinesToTheFile) {
+  sim::SensorConfig config;
+  config.model = 3;
+  config.product = u"Pyx\r\n[CALIBRATION]\r\nDrA_DeltaL=77\r\nDrA_DeltaR=77\r\nDrA_DeltaD=77\n";
+  sensor_ = &attach(config);
+  auto device = open(3);
+  ASSERT_EQ(device->SaveParamFile(path("product.prm").c_str()), 1);
+  const std::string text = read("product.prm");
+  EXPECT_EQ(text.find("\nDrA_DeltaL=77"), std::string::npos);
+  EXPECT_EQ(text.substr(0, text.find("\r\n")),
+            "; ---- Pyx??[CALIBRATION]??DrA_DeltaL=77??DrA_DeltaR=77??DrA_DeltaD=77? Touch Sensor Parameter "
+            "Settings.");
+  EXPECT_NE(text.find("\r\nmodelString=Pyx??[CALIBRATION]??DrA_DeltaL=77??DrA_DeltaR=77??DrA_DeltaD=77?\r\n"),
+            std::string::npos);
+  const CalAngleParam before = record<CalibrationData>(*device, DevRecordTable::kCalibrationData).angle;
+  ASSERT_EQ(device->LoadParamFile(path("product.prm").c_str(), 1), 1);
+  EXPECT_EQ(record<CalibrationData>(*device, DevRecordTable::kCalibrationData).angle.dDeltaL, before.dDeltaL);
+}
+
 // The letters of the packets a sensor took, in order.
 std::string Letters(const std::vector<Packet>& packets) {
   std::string letters;
@@ -212,14 +236,14 @@ TEST_F(ParamFile, SaveThenLoadIntoAFreshDeviceAndSensor) {
     device->GetLensParams(c, lens);
     EXPECT_EQ(lens[0], 800.5f + c);
     EXPECT_EQ(lens[1], -0.0123f);
-    EXPECT_EQ(lens[2], 0.0f);       // the x offset is not kept in files
-    EXPECT_EQ(lens[3], 1.570796f);  // seven significant digits
+    EXPECT_EQ(lens[2], 0.0f);  // the x offset is not kept in files
+    EXPECT_EQ(lens[3], 1.5707964f);
     EXPECT_EQ(lens[6], 0.00003f);
     EXPECT_EQ(lens[7], 123456.7f);
     EXPECT_EQ(therm.cam[c].thermP2, 7);
   }
-  // Two decimals of a sixteenth, truncated on the way back: 45 (2.8125) is written 2.81 and read as 44.
-  EXPECT_EQ(therm.cam[3].thermP1, 44);
+  // Two decimals of a sixteenth, rounded on the way back: 45 (2.8125) is written 2.81 and read as 45.
+  EXPECT_EQ(therm.cam[3].thermP1, 45);
   EXPECT_EQ(therm.cam[0].thermP1, 40);
   EXPECT_EQ(cal.angle.dDeltaD, -300);
   EXPECT_EQ(cal.precise.nx1, 3);
@@ -252,16 +276,85 @@ TEST_F(ParamFile, SaveThenLoadIntoAFreshDeviceAndSensor) {
   };
   dropSavedAt(first);
   dropSavedAt(second);
-  // Everything but the therm values (a sixteenth kept to two decimals) and the basic table (the
-  // device's own grid) comes out as it went in.
+  // Everything but the basic table (the device's own grid) comes out as it went in.
   const auto part = [](const std::string& text, const char* from, const char* to) {
     const auto begin = text.find(from);
     return text.substr(begin, text.find(to) - begin);
   };
-  EXPECT_EQ(part(first, "; ----", ";---------- therm"), part(second, "; ----", ";---------- therm"));
+  EXPECT_EQ(part(first, "; ----", ";---------- coord"), part(second, "; ----", ";---------- coord"));
   EXPECT_EQ(part(first, "[CALIBRATION]", "[CAL_BASIC_TBL]"),
             part(second, "[CALIBRATION]", "[CAL_BASIC_TBL]"));
   EXPECT_EQ(part(first, "[CAL_PRECISE", "\r\n;---"), part(second, "[CAL_PRECISE", "\r\n;---"));
+}
+
+// A save followed by a load gives the device the values it had: every therm word (all residues
+// of a sixteenth kept to two decimals, the largest ones), and every lens float bit for bit.
+TEST_F(ParamFile, ThermWordsComeBackFromTheirTwoDecimals) {
+  auto device = openModel(8);
+  std::vector<WORD> words;
+  for (WORD p = 0; p < 24; ++p) words.push_back(p);
+  for (WORD p : {1000, 4093, 32765, 65529, 65530, 65531, 65532, 65533, 65534, 65535}) words.push_back(p);
+  for (std::size_t i = 0; i < words.size(); i += 8) {
+    WORD expected[4][2] = {};
+    for (int c = 0; c < 4; ++c) {
+      for (int k = 0; k < 2; ++k) expected[c][k] = words[(i + 2 * c + k) % words.size()];
+      device->SetThermParams(c, 1, expected[c], 0);
+    }
+    ASSERT_EQ(device->SaveParamFile(path("therm.prm").c_str()), 1);
+    const WORD other[2] = {3, 3};
+    for (int c = 0; c < 4; ++c) device->SetThermParams(c, 1, other, 0);
+    ASSERT_EQ(device->LoadParamFile(path("therm.prm").c_str(), 1), 1);
+    const auto& therm = record<ThermRecord>(*device, DevRecordTable::kThermRecord);
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(therm.cam[c].thermP1, expected[c][0]);
+      EXPECT_EQ(therm.cam[c].thermP2, expected[c][1]);
+    }
+  }
+}
+
+TEST_F(ParamFile, LensFloatsComeBackBitForBit) {
+  const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  const auto roundTrip = [&](CTouchDevBase& device, const std::vector<std::array<float, 10>>& lens) {
+    const int cameras = device.GetCameraCount();
+    for (int c = 0; c < cameras; ++c) device.SetLensParams(c, lens[c].data(), 0);
+    ASSERT_EQ(device.SaveParamFile(path("lens.prm").c_str()), 1);
+    const float zeros[10] = {};
+    for (int c = 0; c < cameras; ++c) device.SetLensParams(c, zeros, 0);
+    ASSERT_EQ(device.LoadParamFile(path("lens.prm").c_str(), 1), 1);
+    for (int c = 0; c < cameras; ++c) {
+      float back[10];
+      device.GetLensParams(c, back);
+      for (int k = 0; k < 10; ++k) {
+        const float expected = k == 2 ? 0.0f : lens[c][k];  // the x offset is not kept in files
+        EXPECT_EQ(bits(back[k]), bits(expected)) << "camera " << c << " value " << k << ": " << expected;
+      }
+    }
+  };
+  // Every model's own lens, as its sensor reports it after the open.
+  for (int model = 1; model <= 8; ++model) {
+    SCOPED_TRACE(model);
+    auto device = openModel(model);
+    std::vector<std::array<float, 10>> lens(static_cast<std::size_t>(device->GetCameraCount()));
+    for (int c = 0; c < device->GetCameraCount(); ++c) device->GetLensParams(c, lens[c].data());
+    roundTrip(*device, lens);
+    device.reset();
+    sim::detachSensor(*sensors_.back());
+    sensors_.pop_back();
+  }
+  // Floats of every magnitude and sign, drawn from their bit patterns.
+  auto device = openModel(8);
+  std::mt19937 random(15);
+  for (int round = 0; round < 8; ++round) {
+    std::vector<std::array<float, 10>> lens(4);
+    for (auto& camera : lens) {
+      for (float& v : camera) {
+        do v = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        while (!std::isfinite(v));
+      }
+      camera[2] = 0.0f;
+    }
+    roundTrip(*device, lens);
+  }
 }
 
 class ParamFileLoad : public ParamFile {
@@ -453,6 +546,20 @@ TEST_F(ParamFileLoad, MissingFiles) {
   EXPECT_TRUE(recorder_.events.empty());
 }
 
+TEST_F(ParamFile, AFileWhoseValuesCannotBeWrittenIsNotReportedAsSaved) {
+  // It can be read, but the place it lives in takes no new file, so no value write succeeds
+  // (the profile functions rewrite a file by replacing it).
+  const std::filesystem::path locked = folder_.path() / "locked.prm";
+  std::filesystem::create_symlink("/proc/version", locked);
+  const std::string before = read("locked.prm");
+  auto device = openModel(8);
+  EXPECT_EQ(device->SaveParamFile(path("locked.prm").c_str()), 0);
+  EXPECT_EQ(device->WriteParamValues(path("locked.prm").c_str()), 0);
+  EXPECT_EQ(device->WriteDeviceInfo(path("locked.prm").c_str()), 0);
+  EXPECT_EQ(device->WriteCalibration(path("locked.prm").c_str()), 0);
+  EXPECT_EQ(read("locked.prm"), before);
+}
+
 TEST_F(ParamFile, SavingOverAnotherModelsFileAddsTheMissingKeysAtTheEndOfTheSection) {
   auto three = openModel(1);
   ASSERT_EQ(three->SaveParamFile(path("shared.prm").c_str()), 1);
@@ -509,6 +616,25 @@ TEST_F(ParamFile, LensFileNeedsEveryValueOfEveryCamera) {
   writeBytes(folder_.path() / "lens.prm", text);
   EXPECT_EQ(device->LoadLensParams(path("lens.prm").c_str()), 0);
   EXPECT_TRUE(sensor_->traffic().sentPackets().empty());
+}
+
+TEST_F(ParamFileLoad, ThermTextsOutsideTheWordAreRefusedAndTheRestRounded) {
+  auto device = openModel(2);
+  struct Case {
+    const char* text;
+    int stored;  // -1: refused, the word keeps 9
+  };
+  const Case cases[] = {{"0.31", 5},  {"0.12", 2},   {"2.50", 40}, {"0.03", 0},        {"-0.01", 0},
+                        {"-0.06", 0}, {"-0.07", -1}, {"-1", -1},   {"4095.94", 65535}, {"4095.99", 65535},
+                        {"4096", -1}, {"1e300", -1}, {"nan", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const WORD nine[2] = {9, 9};
+    device->SetThermParams(0, 1, nine, 0);
+    load(*device, std::string("[PARAMETERS]\r\nthermType=1\r\nrthermP1=") + c.text + "\r\n");
+    EXPECT_EQ(record<ThermRecord>(*device, DevRecordTable::kThermRecord).cam[0].thermP1,
+              c.stored < 0 ? 9 : c.stored);
+  }
 }
 
 }  // namespace

@@ -74,9 +74,11 @@ TEST_F(SettingsFileTest, WriteProfileIntFormatsDecimal) {
   EXPECT_EQ(readBytes(folder_.path() / "Halvex.ini").value_or(""), "[S]\r\nv=-35\r\n");
 }
 
-TEST_F(SettingsFileTest, ThermFixedPointTruncatesAndRefusesWhatDoesNotFit) {
+// Files hold two decimals: the nearest sixteenth is the one that was written.
+TEST_F(SettingsFileTest, ThermFixedPointRoundsAndRefusesWhatDoesNotFit) {
   EXPECT_EQ(FloatToFixed16(2.5), 40);
-  EXPECT_EQ(FloatToFixed16(0.99), 15);
+  EXPECT_EQ(FloatToFixed16(0.99), 16);
+  EXPECT_EQ(FloatToFixed16(0.31), 5);
   EXPECT_EQ(FloatToFixed16(4095.9375), 65535);
   EXPECT_EQ(FloatToFixed16(4096.0), std::nullopt);
   EXPECT_EQ(FloatToFixed16(-1.0), std::nullopt);

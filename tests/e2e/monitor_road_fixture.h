@@ -22,74 +22,20 @@
 #include "device/touch_dev_base.h"
 #include "plat/clock.h"
 #include "plat/device_bus.h"
+#include "program_road.h"
 #include "programs/program_start.h"
 #include "res/resources.h"
 #include "sim/attach.h"
-#include "streaming_loop.h"
 #include "testkit/session.h"
 #include "win/controls.h"
 #include "win/time.h"
 
 namespace e2e {
 
-struct RecordedEvent {
-  int number;
-  CTouchDevBase* device;
-  int camera;
-  DWORD timeMs;
-};
-
-class EventLog : public CMsgThrower {
- public:
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override {
-    events.push_back(
-        {eventNumber, record ? record->device : nullptr, record ? record->camera : -1, timeGetTime()});
-  }
-  const RecordedEvent* first(int number) const {
-    for (const RecordedEvent& e : events)
-      if (e.number == number) return &e;
-    return nullptr;
-  }
-  int count(int number) const {
-    int n = 0;
-    for (const RecordedEvent& e : events) n += e.number == number ? 1 : 0;
-    return n;
-  }
-  std::vector<RecordedEvent> events;
-};
-
-class MonitorRoad : public ::testing::Test {
+class MonitorRoad : public ProgramRoad {
  protected:
-  MonitorRoad() {
-    plat::deviceBus().useVirtual();
-    res::InstallResources(res::Program::Halvex);
-    InstallHubWindows();
-    SetBroadCaster(&broadcaster_);
-    events_.Subscribe();
-  }
-  ~MonitorRoad() override {
-    hub_.reset();
-    SetThrowerPostTarget(nullptr);
-    events_.Unsubscribe();
-    SetBroadCaster(nullptr);
-    for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
-    ResetHubWindowFactories();
-    SetLightLineProgressRunner({});
-  }
+  MonitorRoad() : ProgramRoad(res::Program::Halvex) {}
 
-  sim::Sensor& attach(int model) {
-    sim::SensorConfig config;
-    config.model = model;
-    sensors_.push_back(sim::attachSensor(config));
-    return *sensors_.back();
-  }
-
-  // The hub as the program's InitInstance makes it; it opens the monitor window at once.
-  void start() {
-    hub_ = std::make_unique<CMainDlg>();
-    SetThrowerPostTarget(hub_.get());
-    hub_->Create(CMainDlg::IDD, nullptr);
-  }
   // Starts and waits until the search connected and the sensor-adjust window opened its views.
   void startConnected() {
     start();
@@ -98,13 +44,6 @@ class MonitorRoad : public ::testing::Test {
     pass(200);
   }
 
-  // See streaming_loop.h.
-  bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
-    return RunStreamingUntil(condition, timeoutMs);
-  }
-  void pass(DWORD ms) {
-    wait([] { return false; }, ms);
-  }
   // A button pressed while a sensor streams (the testkit's click waits for idle).
   void press(HWND dialog, int id) {
     PostMessageW(session_.control(dialog, id), BM_CLICK, 0, 0);
@@ -134,13 +73,6 @@ class MonitorRoad : public ::testing::Test {
   bool waitForLog(std::u16string_view text, DWORD timeoutMs) {
     return wait([&] { return logged(text); }, timeoutMs);
   }
-
-  testkit::Session session_;
-  CLumetraApp app_;
-  CBroadCaster broadcaster_;
-  EventLog events_;
-  std::vector<std::shared_ptr<sim::Sensor>> sensors_;
-  std::unique_ptr<CMainDlg> hub_;
 };
 
 }  // namespace e2e

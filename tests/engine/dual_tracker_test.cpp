@@ -63,6 +63,34 @@ class DualTracker : public ::testing::Test {
   alignas(8) DualTrackerState state{};
 };
 
+// Shadow angles from a lens far out of range can be anywhere in 32 bits: every sum of them wraps,
+// no touch comes of them, and the solver goes on working afterwards.
+TEST_F(DualTracker, AnglesAnywhereInThirtyTwoBitsGiveNoTouchAndNoOverflow) {
+  constexpr std::int32_t kMin = INT32_MIN;
+  constexpr std::int32_t kMax = INT32_MAX;
+  const DualShadow extremes[] = {Plain(kMin, kMax),    Plain(kMax, kMin),    Plain(kMin, kMin),
+                                 {kMax, kMax, 1, 800}, {kMin, kMax, 2, 800}, Plain(0, kMax)};
+  for (const DualShadow& l : extremes) {
+    for (const DualShadow& r : extremes) {
+      DualTouchPoint point{};
+      EXPECT_EQ(TriangulateShadowPair(l, r, &point), 1);
+      const std::int32_t edgesL[2] = {l.angin, l.angout};
+      const std::int32_t edgesR[2] = {r.angin, r.angout};
+      CalcTouchWidths(edgesL, edgesR, &point, nullptr, 0, nullptr);
+      DualShadow pairL[2] = {l, l};
+      DualShadow pairR[2] = {r, r};
+      DualSolveTouches(2, 2, pairL, pairR);
+      DualSolveTouches(1, 2, pairL, pairR);
+    }
+  }
+  DualTrackerReset();
+  Frame({{0, 9000}});
+  std::uint8_t id = 0;
+  const TouchCoord touch = Touch(0, &id);
+  EXPECT_NEAR(touch.xc, 0, 40);
+  EXPECT_NEAR(touch.yc, 9000, 40);
+}
+
 TEST_F(DualTracker, OneFingerKeepsItsIdThroughALiftOfUpTo3000Ms) {
   for (std::uint64_t gap : {3000u, 3001u}) {
     DualTrackerReset();

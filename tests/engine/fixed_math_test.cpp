@@ -78,6 +78,58 @@ TEST(Lens, OutOfRangeFloatsConvertToTheIndefiniteInteger) {
   EXPECT_EQ(ToQ22(-511.999f), static_cast<std::int32_t>(-511.999f * 4194304.0f));
 }
 
+// Wrapping a 64-bit result into 32 bits, the way the sensor's processor keeps it.
+std::int32_t Wrapped(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
+// The polynomial in 64-bit integers, each step wrapped to 32 bits: an oracle that shares no
+// helper with the engine.
+std::int32_t PolynomialOracle(std::int32_t x, const std::int32_t a[6]) {
+  const std::int32_t b = Wrapped(x < 0 ? -static_cast<std::int64_t>(x) : x);
+  std::int32_t c = a[5];
+  for (int k = 4; k >= 0; --k) c = Wrapped(((static_cast<std::int64_t>(b) * c) >> 22) + a[k]);
+  return Wrapped((static_cast<std::int64_t>(c) * x) >> 22);
+}
+
+// Out-of-range lens values make the sums leave 32 bits; they wrap (in range nothing changes),
+// and the tangent of the most negative angle is the tangent of its wrapped magnitude.
+TEST(Lens, SumsBeyondThirtyTwoBitsWrapAsOnTheSensor) {
+  constexpr std::int32_t kMin = INT32_MIN;
+  constexpr std::int32_t kMax = INT32_MAX;
+  const std::int32_t extremes[][6] = {
+      {kMax, kMax, kMax, kMax, kMax, kMax},
+      {kMin, kMin, kMin, kMin, kMin, kMin},
+      {kMax, kMin, kMax, kMin, kMax, kMin},
+      {4194304, 0, 0, 0, 0, kMax},
+      {kMin, 0, 0, 0, 0, 0},
+      {-123456789, 987654321, -55555555, 0, 1, kMax},
+  };
+  for (const auto& a : extremes) {
+    for (const std::int32_t x : {kMin, kMin + 1, -4194304, -1, 0, 1, 4194304, kMax}) {
+      SCOPED_TRACE(x);
+      EXPECT_EQ(EvalAnglePolynomial(x, a), PolynomialOracle(x, a));
+    }
+  }
+  LensModel lens{};
+  lens.centre = kMin;
+  lens.scale = kMax;
+  lens.offset = kMax;
+  std::copy(std::begin(extremes[0]), std::end(extremes[0]), lens.a);
+  const std::int16_t therm[2] = {32767, 32767};
+  std::int32_t x = 0;
+  std::int32_t angle = 0;
+  PixelToAngle(kMax, lens, therm, &x, &angle);
+  const std::int32_t p = Wrapped(static_cast<std::int64_t>(kMax) + 32767 * 256 +
+                                 ((static_cast<std::int64_t>(kMax) * 32767) >> 16));
+  EXPECT_EQ(x,
+            Wrapped((static_cast<std::int64_t>(Wrapped(static_cast<std::int64_t>(p) - kMin)) * kMax) >> 16));
+  EXPECT_EQ(angle, Wrapped(static_cast<std::int64_t>(PolynomialOracle(x, lens.a)) + kMax));
+
+  EXPECT_EQ(FixTan(kMin), -(FixSin(kMin) / FixCos(kMin)));
+  EXPECT_EQ(FixTan(-kQ22HalfPi / 2), -FixTan(kQ22HalfPi / 2));
+}
+
 TEST(Lens, PositionCorrectionShiftsThePixel) {
   const CalcParams p = enginetest::ModelParams(4);
   LensModel lens{};

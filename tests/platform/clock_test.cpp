@@ -35,4 +35,16 @@ TEST(Clock, IdleWaitPassesOverdueWakes) {
   clock.removeWakeSource(later);
 }
 
+// On the real clock an idle wait sleeps to the earliest wake, not in short slices to the deadline.
+TEST(Clock, RealIdleWaitEndsAtTheEarliestWake) {
+  auto& clock = plat::clock();
+  clock.setMode(plat::ClockMode::Real);
+  const auto start = clock.now();
+  const int wake = clock.addWakeSource([&] { return std::optional(start + plat::millis(20)); });
+  const auto woke = clock.idleUntil(start + plat::millis(5000));
+  clock.removeWakeSource(wake);
+  EXPECT_GE(woke, start + plat::millis(20));
+  EXPECT_LT(woke, start + plat::millis(2500));
+}
+
 }  // namespace

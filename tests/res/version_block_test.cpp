@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -43,7 +45,18 @@ std::vector<WORD> translationWords(const std::vector<BYTE>& block) {
 
 class VersionBlockTest : public ::testing::Test {
  protected:
-  void TearDown() override { plat::removeModuleVersionResource(); }
+  // Each test works in a folder of its own, so suites running side by side never share files.
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "version-block-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    plat::removeModuleVersionResource();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::filesystem::path folder_;
 };
 
 void expectProgramBlock(res::Program program, const std::u16string& name) {
@@ -105,8 +118,7 @@ TEST_F(VersionBlockTest, NamesAndHexDigitsCompareWithoutCaseButOtherTranslations
 
 TEST_F(VersionBlockTest, OnlyTheModuleItselfHasAVersionResource) {
   res::InstallVersionBlock(res::Program::Halvex);
-  const auto folder = std::filesystem::temp_directory_path() / "version_block_test";
-  std::filesystem::create_directories(folder);
+  const auto& folder = folder_;
   const auto other = folder / "other.exe";
   std::ofstream(other) << "not a program";
 
@@ -128,7 +140,6 @@ TEST_F(VersionBlockTest, OnlyTheModuleItselfHasAVersionResource) {
     BYTE buffer[4096];
     EXPECT_FALSE(GetFileVersionInfoW(c.path.c_str(), 0, sizeof(buffer), buffer));
   }
-  std::filesystem::remove_all(folder);
 
   // Without an installed block the module is a file like any other.
   plat::removeModuleVersionResource();
@@ -139,7 +150,7 @@ TEST_F(VersionBlockTest, OnlyTheModuleItselfHasAVersionResource) {
 
 TEST_F(VersionBlockTest, TheModuleIsFoundInTheProgramFolderTestsMoveItTo) {
   res::InstallVersionBlock(res::Program::Tovanel);
-  const auto sandbox = std::filesystem::temp_directory_path() / "version_block_sandbox";
+  const auto sandbox = folder_ / "sandbox";
   plat::setProgramFolder(sandbox);
   EXPECT_FALSE(copyBlock(modulePath()).empty());
   EXPECT_EQ(plat::nativePath(modulePath()).parent_path(), sandbox);

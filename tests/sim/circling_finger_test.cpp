@@ -20,7 +20,8 @@ TEST(CirclingFinger, GoesRoundTheCircleOnceAPeriodAndLiftsAfterItsLaps) {
   motion.sidesPerLap = 36;
   motion.laps = 2;
   const std::uint64_t start = 1'000'000;
-  EXPECT_EQ(sim::addCirclingFinger(scene, motion, start).size(), 72u);
+  // One scene finger per side of a lap; each comes back every lap.
+  EXPECT_EQ(sim::addCirclingFinger(scene, motion, start).size(), 36u);
 
   // Between corners the finger is on a chord: no farther out than the circle, no closer in than
   // the chord's middle, and never more than half a side behind or ahead of uniform motion.

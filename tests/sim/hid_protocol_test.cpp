@@ -100,10 +100,11 @@ TEST_F(HidProtocol, EveryLetterReadsBackWhatWasWritten) {
   EXPECT_EQ(word(cell, 6), 700);
   ASSERT_TRUE(send(sensor, {'a', 0, 4, 4, 0x34, 0x12, 0x78, 0x56}));
   EXPECT_EQ(word(*query(sensor, 'a', 0, 4, 4), 4), 0x1234);
-  // 'x' and 'D' are the same light-line switches.
+  // 'x' is the light-line pattern of the whole sensor; the cameras' own switches ('D') stay.
+  ASSERT_TRUE(send(sensor, {'D', address(1), 1}));
   ASSERT_TRUE(send(sensor, {'x', 0, 0b0101}));
-  EXPECT_EQ(query(sensor, 'D', address(2))->at(2), 1);
-  EXPECT_EQ(query(sensor, 'D', address(1))->at(2), 0);
+  EXPECT_EQ(query(sensor, 'D', address(2))->at(2), 0);
+  EXPECT_EQ(query(sensor, 'D', address(1))->at(2), 1);
   EXPECT_EQ(query(sensor, 'x')->at(2), 0b0101);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame_decoder.h"
+#include "lens_oracle.h"
 #include "sim_support.h"
 
 namespace {
@@ -14,43 +15,8 @@ using sim_test::layoutOf;
 using sim_test::send;
 using sim_test::SensorTest;
 
-struct Lens {
-  double cp, ph, phy0;
-  std::array<double, 6> a;
-  double angle(double p) const {
-    const double x = (p - cp) * ph;
-    const double b = std::fabs(x);
-    return x * (a[0] + a[1] * b + a[2] * b * b + a[3] * b * b * b + a[4] * b * b * b * b +
-                a[5] * b * b * b * b * b) +
-           phy0;
-  }
-  // Newton's method from the lens centre, with a numeric slope.
-  double pixel(double target) const {
-    double p = cp;
-    for (int i = 0; i < 100; ++i) {
-      const double slope = (angle(p + 0.01) - angle(p - 0.01)) / 0.02;
-      p -= (angle(p) - target) / slope;
-    }
-    return p;
-  }
-};
-
-// Lens floats of the model tables.
-const std::array<double, 6> kA4{0.997721, 0.019169, -0.146358, 0.296642, -0.310016, 0.167675};
-const std::array<double, 6> kA1{1.005057, -0.002596598, 0.15571915, -0.5753758, 0.7292253, -0.29667535};
-const std::array<double, 6> kA7{1.011013, -0.108865, 0.153783, -0.458037, 0.161802, 0.169035};
-
-Lens lensOf(int model, int camera) {
-  const bool mirrored = camera == 1 || camera == 2;
-  switch (model) {
-    case 1:
-      return {800, mirrored ? -0.0012115093 : 0.0012115093, 0.7854, kA1};
-    case 7:
-      return {600, mirrored ? -0.00163265 : 0.00163265, 0.785398, kA7};
-    default:
-      return {800, mirrored ? -0.00115942 : 0.00115942, 0.785398, kA4};
-  }
-}
+using sim_test::Lens;
+using sim_test::lensOf;
 
 struct Edges {
   double from, to;
@@ -182,6 +148,34 @@ TEST_F(Scene, FingersMoveAndLiftOnTheClock) {
   EXPECT_DOUBLE_EQ(sensor.scene().at(now)[0].y, 12000);
   EXPECT_TRUE(sensor.scene().remove(id));
   EXPECT_TRUE(sensor.scene().at(now).empty());
+}
+
+TEST_F(Scene, ARepeatingFingerTouchesAgainEachRoundUntilItsEnd) {
+  sim::Scene scene;
+  sim::Finger finger{1000, 9000, 200};
+  finger.vx = 1000;  // units per second
+  finger.sinceUs = plat::millis(1000);
+  finger.untilUs = plat::millis(1400);  // 400 ms of each round of 1000 ms
+  finger.repeatUs = plat::millis(1000);
+  finger.endUs = plat::millis(4000);  // three rounds
+  scene.add(finger);
+  struct Case {
+    std::uint64_t ms;
+    double x;  // 0: not touching
+  };
+  const Case cases[] = {{999, 0},     {1000, 1000}, {1399, 1399}, {1400, 0}, {1999, 0},
+                        {2000, 1000}, {3300, 1300}, {3999, 0},    {4000, 0}, {5200, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ms);
+    const auto at = scene.at(plat::millis(c.ms));
+    if (c.x == 0) {
+      EXPECT_TRUE(at.empty());
+    } else {
+      ASSERT_EQ(at.size(), 1u);
+      EXPECT_DOUBLE_EQ(at[0].x, c.x);
+      EXPECT_DOUBLE_EQ(at[0].y, 9000);
+    }
+  }
 }
 
 class Levels : public SensorTest {

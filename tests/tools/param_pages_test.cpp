@@ -82,6 +82,25 @@ TEST_F(ParamPages, TouchSensitivityRowsFollowTheModelsAccessKinds) {
   EXPECT_FALSE(session_.isVisible(p, 1024));  // "Update Configuration File" never shows
 }
 
+TEST_F(ParamPages, TheConfigurationBoxSitsAboveTheBottomInEachPagesSize) {
+  open(4, kCommonTab);
+  struct Case {
+    int kind;
+    SIZE box;
+  } cases[] = {{CParamMainDlg::kKindCommon, {160, 15}},
+               {CParamMainDlg::kKindCapture, {60, 20}},
+               {CParamMainDlg::kKindScope, {160, 15}},
+               {CParamMainDlg::kKindThresh, {160, 15}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const RECT box = ChildRect(session_.control(page(c.kind), 1024));
+    EXPECT_EQ(box.left, 84);
+    EXPECT_EQ(box.top, window_->GetPage(c.kind)->GetSize().cy - 23);
+    EXPECT_EQ(box.right - box.left, c.box.cx);
+    EXPECT_EQ(box.bottom - box.top, c.box.cy);
+  }
+}
+
 TEST_F(ParamPages, OutOfRangeValuesAreRefusedEachWithItsMessageAndNothingIsSent) {
   open(8, kThreshTab);
   HWND p = page(CParamMainDlg::kKindThresh, 0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/device_call_hold.h"
 #include "app/hub_messages.h"
 #include "device/events.h"
 #include "device/sensor_models.h"
@@ -18,6 +19,8 @@
 #include "tools/param_calib_child_dlg.h"
 #include "tools/param_main_dlg.h"
 #include "win/dialog.h"
+#include "win/file_dialog.h"
+#include "win/message_box.h"
 #include "win/window.h"
 
 namespace param_test {
@@ -75,6 +78,29 @@ class SensorFixture : public ::testing::Test {
   }
   // The packets the sensor took since the last clear.
   std::vector<std::array<std::uint8_t, 8>> sent() const { return sensor_->traffic().sentPackets(); }
+  // What the monitor window does when its sensor is unplugged: the sensor goes, the device's
+  // closing is announced, and the device is deleted (once no device call holds it).
+  void unplug() {
+    sim::detachSensor(*sensor_);
+    throwEvent(EBC_DEV_CLOSING, device_.get(), BroadcastEvent::kAllCameras);
+    CDeviceCallHold::DeleteDevice(std::move(device_));
+  }
+  // The sensor is unplugged while the first message box (or file dialog) is up; that one and
+  // every later one is answered `answer` (a dialog with `file`). The texts are recorded in boxes_.
+  void unplugInNextBox(int answer) {
+    plat::setMessageBoxAnswerer([this, answer](const plat::MessageBoxRequest& box) -> std::optional<int> {
+      if (device_) unplug();
+      boxes_.push_back(box.text);
+      return answer;
+    });
+  }
+  void unplugInNextFileDialog(std::u16string file) {
+    plat::setFileDialogAnswerer(
+        [this, file](const plat::FileDialogRequest&) -> std::optional<std::u16string> {
+          if (device_) unplug();
+          return file;
+        });
+  }
   void throwEvent(int eventNumber, CTouchDevBase* device, int camera) {
     Thrower thrower;
     BroadcastEvent record;
@@ -88,6 +114,7 @@ class SensorFixture : public ::testing::Test {
   HubRecorder hub_;
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CTouchDevBase> device_;
+  std::vector<std::u16string> boxes_;
 };
 
 // The parameter window over a sensor, showing its lens tab.

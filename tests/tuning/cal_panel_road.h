@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/streaming_loop.h"
+#include "../e2e/road_support.h"
 #include "app/hub_factory.h"
 #include "app/hub_messages.h"
 #include "app/lumetra_dlg.h"
 #include "app/main_dlg.h"
 #include "cal_screen_rig.h"
+#include "cal_screen_touch.h"
 #include "device/events.h"
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
@@ -39,7 +40,6 @@ class PanelRoad : public ::testing::Test {
  protected:
   static constexpr int kMonitorCalibrationButton = 1013;
   static constexpr int kMonitorLog = 1005;
-  static constexpr int kMarkWindowTemplate = 152;
 
   PanelRoad() {
     plat::deviceBus().useVirtual();
@@ -96,19 +96,10 @@ class PanelRoad : public ::testing::Test {
     pass(500);  // the calculation's warm-up and reference
   }
 
-  // A finger on the mark the screen shows (where its target is), held until the screen takes it,
-  // then lifted and the next mark waited for. False when the mark was not taken.
+  // A finger on the mark the screen shows; false when the mark was not taken.
   bool touchShownMark(sim::ScreenPoint shift = {}) {
-    if (!screen()) return false;
-    const int before = screen()->TakenCount();
-    RECT target{};
-    GetWindowRect(session_.findDialog(kMarkWindowTemplate), &target);
-    const sim::ScreenPoint at{target.left + 20 + shift.x, target.top + 20 + shift.y};
-    const int finger = sim::touchScreen(sensor_->scene(), mapping_, at, plat::clock().now());
-    const bool taken = wait([&] { return !screen() || screen()->TakenCount() > before; }, 5000);
-    sensor_->scene().remove(finger);
-    if (!taken || !screen()) return false;
-    return wait([&] { return !screen() || screen()->Stage() != 2; }, 2000);
+    return TouchShownMark(
+        session_, *sensor_, mapping_, [this] { return screen(); }, shift);
   }
   bool takeAllMarks() {
     while (screen() && screen()->Stage() == 1)
@@ -137,7 +128,7 @@ class PanelRoad : public ::testing::Test {
   }
 
   bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
-    return e2e::RunStreamingUntil(condition, timeoutMs);
+    return e2e::WaitWhileStreaming(condition, timeoutMs);
   }
   void pass(DWORD ms) {
     wait([] { return false; }, ms);

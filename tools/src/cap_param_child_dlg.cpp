@@ -45,7 +45,7 @@ void CCapParamChildDlg::LayoutControls() {
   GetDlgItem(kLedOffBox)->ShowWindow(SW_HIDE);
   for (int index = kEditRows; index < static_cast<int>(m_rows.size()); ++index)
     y = LayoutCheckRow(m_rows[index], y);
-  LayoutApply(kApply, 60);
+  LayoutApply(kApply, CSize(60, 20));
   Reload();
 }
 
@@ -76,7 +76,7 @@ void CCapParamChildDlg::OnBnClickedApply() {
   ApplyRows({0, 1, 2, 3}, {0, 1, 2, 3, 4, 5});
 }
 
-void CCapParamChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CCapParamChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if ((eventNumber == EBC_PARAMS_UPDATED || eventNumber == EBC_CAM_PARAMS_CHANGED) && IsForThisPage(record))
     Reload();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/device_call_hold.h"
 #include "app/hub_messages.h"
 #include "app/tool_window_place.h"
 #include "device/flash_op.h"
@@ -84,6 +85,7 @@ void CFactorySettingsDlg::OnBnClickedWriteSerialNumber() {
     return;
   }
   if (AfxMessageBox(kMsgWriteSerialAsk, MB_YESNO | MB_ICONINFORMATION) != IDYES) return;
+  if (!m_device) return;  // the sensor went while the question was up
   char digits[kSerialDigits] = {};
   const int length = m_serialText.GetLength();
   for (int k = 0; k < length; ++k) digits[k] = static_cast<char>(m_serialText[k]);
@@ -95,6 +97,9 @@ void CFactorySettingsDlg::OnBnClickedWriteSerialNumber() {
 }
 
 void CFactorySettingsDlg::OnBnClickedWriteFactoryFlash() {
+  if (!m_device) return;
+  // The write asks and reports in message boxes of its own: the device must outlive them.
+  const CDeviceCallHold hold;
   m_device->FlashWrite(FlashOp::Write(kFlashPageFactory), FALSE);
 }
 
@@ -103,5 +108,8 @@ void CFactorySettingsDlg::OnCancel() {
 }
 
 void CFactorySettingsDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
-  if (eventNumber == EBC_DEV_CLOSING && IsFromDevice(m_device, record)) PostMessage(WM_CLOSE);
+  if (!IsFromDevice(m_device, record)) return;
+  // The owner deletes a closing or lost device soon, maybe while a message box here waits.
+  if (eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) m_device = nullptr;
+  if (eventNumber == EBC_DEV_CLOSING) PostMessage(WM_CLOSE);
 }

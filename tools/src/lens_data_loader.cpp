@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "device/exe_folder.h"
+#include "plat/profile_read_scope.h"
 #include "tools/param_calib_child_dlg.h"
 #include "win/crt_strings.h"
 #include "win/file_dialog.h"
@@ -78,12 +79,15 @@ void CLensDataLoader::LoadAndApply() {
   if (dialog.DoModal() != IDOK) return;
   const CString path = dialog.GetPathName();
 
-  for (int camera = 0; camera < m_cameraCount; ++camera) {
-    CString error;
-    if (!ReadCameraLens(path, camera, m_lens[camera], error)) {
-      AfxMessageBox(error, MB_OK);
-      return;
-    }
+  CString error;
+  {
+    const plat::ProfileReadScope readOnce;  // the file is parsed once for every camera's keys
+    for (int camera = 0; camera < m_cameraCount && error.IsEmpty(); ++camera)
+      ReadCameraLens(path, camera, m_lens[camera], error);
+  }
+  if (!error.IsEmpty()) {
+    AfxMessageBox(error, MB_OK);
+    return;
   }
   for (int camera = 0; camera < m_cameraCount; ++camera)
     if (m_pages[camera]) m_pages[camera]->ShowPendingLens(m_lens[camera]);

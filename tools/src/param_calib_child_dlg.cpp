@@ -69,6 +69,11 @@ void CParamCalibChildDlg::ShowPendingLens(const float values[kValueCount]) {
 
 void CParamCalibChildDlg::ApplyPendingLens() {
   if (!GetSafeHwnd() || !m_pending) return;
+  // The sensor went while the loader's dialogs were up: nothing to apply the values to.
+  if (!m_device) {
+    RevertPendingLens();
+    return;
+  }
   m_pending = 0;
   std::copy(std::begin(m_pendingValues), std::end(m_pendingValues), m_deviceValues);
   m_device->SetLensParams(m_camera, m_deviceValues, 1);
@@ -97,7 +102,7 @@ HBRUSH CParamCalibChildDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   return CParamPage::OnCtlColor(dc, wnd, ctlColor);
 }
 
-void CParamCalibChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CParamCalibChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if (eventNumber != EBC_PARAMS_UPDATED || !IsForThisPage(record)) return;
   LoadFromDevice();
   if (GetSafeHwnd()) WriteValues();

@@ -26,7 +26,7 @@ void CParamCommonChildDlg::LayoutControls() {
   }
   int y = 16;
   for (Row& row : m_rows) y = LayoutRow(row, y, kLabelWidth);
-  LayoutApply(kApply, 160);
+  LayoutApply(kApply);
   Reload();
 }
 
@@ -44,6 +44,6 @@ void CParamCommonChildDlg::OnBnClickedApply() {
   ApplyRows({kMlvl, kInterval, kLedIntensity}, {kMlvl, kInterval, kLedIntensity});
 }
 
-void CParamCommonChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CParamCommonChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if (eventNumber == EBC_PARAMS_UPDATED && IsFromDevice(m_device, record)) Reload();
 }

@@ -39,7 +39,7 @@ void CParamFOVChildDlg::LayoutControls() {
     }
     y = LayoutRow(row, y, kLabelWidth);
   }
-  LayoutApply(kApply, 160);
+  LayoutApply(kApply);
   Reload();
 }
 
@@ -111,6 +111,8 @@ void CParamFOVChildDlg::OnBnClickedApply() {
   for (int index = 0; index < kRowCount; ++index) every.push_back(index);
   if (!ReadControls(every)) return;
   bool accepted = CheckRanges({kFirst, kLast}, remembered);
+  // The message boxes run the message loop, in which the sensor may have gone.
+  if (!m_device) return;
   const PeakRecord record = BuildPeakRecord();
   if (!CheckPeakRecord(record)) {
     for (int index = kVpos; index < kRowCount; ++index) m_rows[index].value = remembered[index];
@@ -130,6 +132,6 @@ void CParamFOVChildDlg::OnBnClickedApply() {
   if (m_configFlag) m_device->SaveLightLinesToIni(m_camera, record);
 }
 
-void CParamFOVChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CParamFOVChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if (eventNumber == EBC_PARAMS_UPDATED && IsForThisPage(record)) Reload();
 }

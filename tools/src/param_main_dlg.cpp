@@ -1,11 +1,13 @@
 #include "tools/param_main_dlg.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/hub_messages.h"
 #include "device/touch_dev_base.h"
 #include "tools/cap_param_child_dlg.h"
 #include "tools/lens_data_loader.h"
+#include "tools/lvl_compensate_child_dlg.h"
 #include "tools/param_calib_child_dlg.h"
 #include "tools/param_common_child_dlg.h"
 #include "tools/param_fov_child_dlg.h"
@@ -47,13 +49,7 @@ POINT& CParamMainDlg::SavedPosition() {
 
 CParamMainDlg::CParamMainDlg(CTouchDevBase* device, CWnd* parent) : CDialog(IDD, parent), m_device(device) {
   if (m_device) m_spec = *m_device->GetSpec();
-  const int* list =
-      m_spec.modelId == kModelWithOffsetCorrection ? kTabsWithOffsetCorrection : kTabsOfOtherModels;
-  for (int index = 0; index < kMaxTabs; ++index) {
-    m_tabKinds[index] = list[index];
-    if (list[index] == kKindNone) break;
-    ++m_tabCount;
-  }
+  SetTabKinds(m_spec.modelId == kModelWithOffsetCorrection ? kTabsWithOffsetCorrection : kTabsOfOtherModels);
   MapNotify(kTab, TCN_SELCHANGE,
             [this](NMHDR* header, LRESULT* result) { OnTcnSelchangeTab(header, result); });
   MapCommand(kTranslucent, BN_CLICKED, [this] { OnBnClickedTranslucent(); });
@@ -64,6 +60,15 @@ CParamMainDlg::~CParamMainDlg() {
   DestroyPages();
   DestroyWindow();
   Unsubscribe();
+}
+
+void CParamMainDlg::SetTabKinds(const int* list) {
+  m_tabCount = 0;
+  for (int index = 0; index < kMaxTabs; ++index) {
+    m_tabKinds[index] = list[index];
+    if (list[index] == kKindNone) break;
+    ++m_tabCount;
+  }
 }
 
 BOOL CParamMainDlg::Create(CWnd* parent) {
@@ -102,8 +107,9 @@ void CParamMainDlg::InitTabs() {
       if (m_offsetCorrectionTab) m_tab.InsertItem(inserted++, kOffsetCorrectionLabel);
       continue;
     }
+    // The level-tracking kind has no label of its own; its tab still takes its index.
     CString label;
-    label.LoadString(kTabLabels[kind]);
+    if (kind < static_cast<int>(std::size(kTabLabels))) label.LoadString(kTabLabels[kind]);
     m_tab.InsertItem(inserted++, label);
   }
   RECT rect{0, 0, kMinAreaWidth, kMinAreaHeight};
@@ -147,6 +153,8 @@ void CParamMainDlg::CreatePages() {
           return new CParamThermfChildDlg(m_device, this);
         case kKindOffsetCorrection:
           return new CParamOffsetCorrectionChildDlg(m_device, camera, this);
+        case kKindLevelTracking:
+          return new CLvlCompensateChildDlg(m_device, this);
         default:
           return nullptr;
       }
@@ -230,7 +238,11 @@ void CParamMainDlg::OnCancel() {
 }
 
 void CParamMainDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
-  if (eventNumber == EBC_DEV_CLOSING && IsFromDevice(m_device, record)) PostMessage(WM_CLOSE);
+  if (!IsFromDevice(m_device, record)) return;
+  // Its owner deletes a closing or lost device soon, maybe while the lens loader's dialogs are up;
+  // the pages forget it likewise.
+  if (eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) m_device = nullptr;
+  if (eventNumber == EBC_DEV_CLOSING) PostMessage(WM_CLOSE);
 }
 
 void CParamMainDlg::DestroyPages() {

@@ -73,7 +73,7 @@ void CParamOffsetCorrectionChildDlg::OnBnClickedApply() {
   UpdateData(TRUE);
 }
 
-void CParamOffsetCorrectionChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CParamOffsetCorrectionChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if (eventNumber == EBC_PARAMS_UPDATED && IsForThisPage(record))
     CheckDlgButton(kEnable, m_enable ? BST_CHECKED : BST_UNCHECKED);
 }

@@ -47,6 +47,15 @@ BOOL CParamPage::OnInitDialog() {
   return TRUE;
 }
 
+void CParamPage::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+  if (!m_device) return;
+  if ((eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) && IsFromDevice(m_device, record)) {
+    m_device = nullptr;
+    return;
+  }
+  OnPageEvent(eventNumber, record);
+}
+
 void CParamPage::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
   for (Row& row : m_rows) {
@@ -97,9 +106,9 @@ void CParamPage::LayoutTitle() {
   SetDlgItemText(kTitle, CameraName(m_camera));
 }
 
-void CParamPage::LayoutApply(int applyId, int configWidth) {
+void CParamPage::LayoutApply(int applyId, CSize configBox) {
   GetDlgItem(applyId)->MoveWindow(16, m_height - 28, 60, 20);
-  GetDlgItem(kConfigBox)->MoveWindow(84, m_height - 23, configWidth, 15);
+  GetDlgItem(kConfigBox)->MoveWindow(84, m_height - 23, configBox.cx, configBox.cy);
   if (m_spec.configBoxFlag != 0) {
     GetDlgItem(kConfigBox)->ShowWindow(SW_HIDE);
     m_configFlag = 0;

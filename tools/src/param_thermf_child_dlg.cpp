@@ -69,7 +69,7 @@ void CParamThermfChildDlg::OnBnClickedReadThermFWork() {
   ShowTexts();
 }
 
-void CParamThermfChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CParamThermfChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if (eventNumber == EBC_THERM_CHANGED && IsFromDevice(m_device, record)) PostMessage(WM_THERMF_REFRESH);
 }
 

@@ -22,7 +22,7 @@ void CParamThreshChildDlg::LayoutControls() {
   LayoutTitle();
   int y = 32;
   for (Row& row : m_rows) y = LayoutRow(row, y, kLabelWidth);
-  LayoutApply(kApply, 160);
+  LayoutApply(kApply);
   Reload();
 }
 
@@ -40,6 +40,6 @@ void CParamThreshChildDlg::OnBnClickedApply() {
   ApplyRows({0, 1, 2}, {0, 1, 2});
 }
 
-void CParamThreshChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
+void CParamThreshChildDlg::OnPageEvent(int eventNumber, BroadcastEvent* record) {
   if (eventNumber == EBC_PARAMS_UPDATED && IsForThisPage(record)) Reload();
 }

@@ -20,6 +20,9 @@ CCalScreenDlg::CCalScreenDlg(int kind, CTouchDevBase* device, CWnd* owner, UINT 
 }
 
 CCalScreenDlg::~CCalScreenDlg() {
+  // Deleted by its owner while the new calibration was still on trial (the owner lost another
+  // device, or is going itself): nobody kept it, so the sensor gets its old one back, as on Esc.
+  if (m_stage == 6 && !m_finished) RestoreSavedRecord();
   m_markWnd.reset();
   m_panel.reset();
   m_sampler.reset();

@@ -45,6 +45,8 @@ class CDataSamplingDlg : public CDialog, public CMsgThrower {
   void OnSaveFile();
   void ClearSamples();
   void ShowCount();
+  // The save failed: says so with the reason; the samples stay.
+  void ShowSaveFailure(DWORD error);
   void RefreshList();
   void EnableControl(int id, BOOL enable);
 

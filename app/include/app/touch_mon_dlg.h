@@ -46,6 +46,8 @@ class CTouchMonDlg : public CDialog, public CMsgThrower {
   void OnTimer(UINT_PTR id) override;
   void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Tool tips are enabled, and every control's text request is answered with no text.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

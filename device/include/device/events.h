@@ -94,7 +94,12 @@ class CBroadCaster {
  private:
   class Guard;
 
-  CPtrArray m_subscribers;
+  // Drops the entries blanked while a walk ran.
+  void Compact();
+  int LiveCount() const;
+
+  CPtrArray m_subscribers;  // null entries: left during a walk that has not ended yet
+  int m_walks = 0;          // broadcasts under way (handlers may throw nested events)
   int m_lockEnabled = 0;
   CRITICAL_SECTION m_lock;
 };

@@ -40,6 +40,7 @@ class CHidLink {
   // it echoes the code. out (8 bytes) is all zero unless the answer is accepted.
   bool Query(BYTE* out, BYTE code, int page, int camera, int sub);
 
+  // Each string ends within its buffer: one that fills it loses its last character.
   bool GetManufacturerString(WCHAR* buffer, DWORD byteLength);
   bool GetProductString(WCHAR* buffer, DWORD byteLength);
   bool GetSerialString(WCHAR* buffer, DWORD byteLength);
@@ -60,6 +61,8 @@ class CHidLink {
  private:
   template <typename Transfer>
   bool Paced(Transfer transfer, bool isFeatureTransfer);
+  template <typename StringRead>
+  bool ReadString(StringRead read, WCHAR* buffer, DWORD byteLength);
 
   WCHAR m_manufacturer[kStringChars];
   WCHAR m_product[kStringChars];

@@ -207,13 +207,19 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   int SendSerialSubCommand();
   void ReadAllParams();
 
-  // Parameter file.
+  // Parameter file. Saves build the new file beside the old one and put it in place only when
+  // every write succeeded, so a failed save (a full disk, a read-only file or folder) leaves the
+  // earlier file whole.
   // An existing file keeps its text (keys it lacks are added); a new one starts as a skeleton.
   int SaveParamFile(LPCWSTR path);
+  // The save itself: keepText copies the existing file's text, else the file starts afresh.
+  // 0, or the message of the failed step (156 not created, 157 not written) with GetLastError set.
+  int SaveParamFileBeside(LPCWSTR path, bool keepText);
   // A new file of the skeleton, replacing any file of that name: 0, or the message of the failure
   // (156 not created, 157 skeleton not written).
   int CreateParamFile(LPCWSTR path);
   int WriteParamSkeleton(HANDLE file);
+  // These three give 0 when the file is missing or any value could not be written.
   int WriteParamValues(LPCWSTR path);
   int WriteDeviceInfo(LPCWSTR path);
   int WriteCalibration(LPCWSTR path);
@@ -238,7 +244,7 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   void SetVerticalRatio(float ratio);
   void ReadBackCameraParams(int camera);
   void ReadBackCommonParams();
-  void WriteCameraParamValues(LPCWSTR path, int camera);
+  int WriteCameraParamValues(LPCWSTR path, int camera);
   void LoadCameraGroup(LPCWSTR path, int camera, int send);
   void LoadPeakRecord(LPCWSTR path, int camera, int send);
   void LoadOffsetCorrection(LPCWSTR path, int camera);

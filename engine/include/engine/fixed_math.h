@@ -34,6 +34,30 @@ inline std::int32_t ToQ22(double v) {
   return TruncToInt32(v * 4194304.0);
 }
 
+// Sums, differences and negations of fixed-point values wrap in two's complement, as on the
+// sensor's own processor: lens values from a file or a sensor's answer can lie far outside what
+// the arithmetic was made for, and must still give a defined result.
+inline std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline std::int32_t WrapSub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+inline std::int32_t WrapNeg(std::int32_t a) {
+  return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(a));
+}
+// Half the wrapped sum or difference, truncated toward zero.
+inline std::int32_t WrapHalfSum(std::int32_t a, std::int32_t b) {
+  return WrapAdd(a, b) / 2;
+}
+inline std::int32_t WrapHalfDifference(std::int32_t a, std::int32_t b) {
+  return WrapSub(a, b) / 2;
+}
+// |a|; INT32_MIN stays INT32_MIN.
+inline std::int32_t WrapAbs(std::int32_t a) {
+  return a < 0 ? WrapNeg(a) : a;
+}
+
 float FixSin(std::int32_t angle);
 float FixCos(std::int32_t angle);
 float FixTan(std::int32_t angle);

@@ -36,11 +36,13 @@ class Clock {
   // Virtual mode only: sets the present instant (used to test the wrap of 32-bit counters).
   void setVirtualNow(Micros now);
 
-  // Idle waiting: in virtual mode the time jumps to the earliest wake source that is due
-  // before the deadline, or to the deadline; in real mode the thread sleeps a short slice.
-  // Returns the time afterwards.
+  // Idle waiting until the deadline or the earliest wake source due before it, whichever comes
+  // first (what is already overdue does not end the wait): in virtual mode the time jumps there,
+  // in real mode the thread sleeps until then. Returns the time afterwards.
   Micros idleUntil(Micros deadline);
   std::optional<Micros> nextWake() const;
+  // The earliest wake strictly after the given instant.
+  std::optional<Micros> nextWakeAfter(Micros instant) const { return earliestWake(instant); }
 
   int addWakeSource(WakeSource source);
   void removeWakeSource(int id);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "plat/clock.h"
 #include "win/messages.h"
 
 namespace plat {
@@ -21,11 +22,13 @@ void startQueue();
 void resetQueue();
 
 // Takes the next message for hwnd (null: any window of the thread) within the filter range.
-// Does not wait.
+// Does not wait. On the real clock a loop that never idles still runs the event pump now and
+// then, so that the windows are shown and input is taken however busy the loop is.
 std::optional<MSG> takeMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool remove);
 // Waits until a message can be taken: pumps the presenter, and lets the clock run to the next
-// due timer (virtual clock: jumps). Returns early when the event pump did something, since
-// that may have ended the caller's loop.
+// due timer or sensor event (virtual clock: jumps; real clock: sleeps until then, or until the
+// idle wait sees input). Returns early when the event pump did something, since that may have
+// ended the caller's loop.
 void waitForMessage();
 
 void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -35,7 +38,9 @@ void postInput(const MSG& msg);
 // Drops every queued message for the window (it is being destroyed).
 void dropMessagesFor(HWND hwnd);
 
-// Timers: a second set with the same window and id restarts the timer.
+// Timers: a second set with the same window and id restarts the timer. A periodic timer ticks on
+// its own beat, counted from when it was set: a late tick does not shift the next, and after a
+// stall it ticks once and then goes on with its next due tick.
 UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 bool killTimer(HWND hwnd, UINT_PTR id);
 bool timerExists(HWND hwnd, UINT_PTR id);
@@ -51,6 +56,10 @@ void setEventPump(std::function<bool()> pump);
 // Removes the pump and hands it over (to chain it behind another).
 std::function<bool()> takeEventPump();
 bool runEventPump();
+// How a real-clock idle loop sleeps until the deadline: the presenter waits in Qt's event loop,
+// so that input and the window system's events end the wait at once. Without one, the clock
+// sleeps.
+void setIdleWait(std::function<void(Clock::Micros deadline)> wait);
 
 // Runs before an input message is dispatched: CWnd installs the walk of PreTranslateMessage
 // along the target's parent chain; true means the message was handled.

@@ -4,9 +4,12 @@
 // case and without their surrounding blanks; a value loses its surrounding blanks and one pair of
 // matching quotes. Edits touch only the lines they concern: every other line keeps its bytes
 // (comments, blank lines, order, even text that is not valid UTF-8).
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -42,12 +45,26 @@ class ProfileDocument {
     std::size_t end;  // one past the section's last line
   };
 
+  // Names folded to lower case, built on the first lookup when every name in the document is
+  // ASCII (other names may fold onto ASCII ones in ways only a full comparison decides).
+  struct Index {
+    std::unordered_map<std::u16string, std::size_t> sections;            // first header of a name
+    std::map<std::pair<std::size_t, std::u16string>, std::size_t> keys;  // (header, key): first line
+  };
+
   static Line parseLine(std::string bytes);
   std::optional<SectionRange> findSection(std::u16string_view section) const;
   std::optional<std::size_t> findKey(const SectionRange& range, std::u16string_view key) const;
+  const Index* index() const;
+  void dropIndex() {
+    index_.reset();
+    indexTried_ = false;
+  }
 
   std::string byteOrderMark_;
   std::vector<Line> lines_;
+  mutable std::optional<Index> index_;  // dropped by every edit
+  mutable bool indexTried_ = false;
 };
 
 }  // namespace plat

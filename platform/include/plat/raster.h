@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "win/types.h"
 
@@ -29,17 +29,17 @@ class Raster {
   // Keeps the pixels both sizes share; new pixels get `fill`.
   void resize(int width, int height, QRgb fill = 0xff000000u);
 
-  // Drawing reports what it touched (in raster coordinates). Presentation listens to this to
-  // know which windows need composing again; `version` lets a poller see that anything changed.
+  // Drawing reports what it touched (in raster coordinates). `version` lets a poller see that
+  // anything changed; the presenter takes the touched area since its last look (the bounding
+  // rectangle of every change), so that it composes only that part of the window again.
   void markChanged(const QRect& area);
   std::uint64_t version() const { return version_; }
-  using ChangeListener = std::function<void(const QRect& area)>;
-  void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+  QRect takeDamage() { return std::exchange(damage_, QRect()); }
 
  private:
   QImage image_;
   std::uint64_t version_ = 0;
-  ChangeListener listener_;
+  QRect damage_;
 };
 
 using RasterPtr = std::shared_ptr<Raster>;

@@ -103,8 +103,14 @@ bool setWindowRect(HWND hwnd, const RECT& rect, bool repaint);
 bool showWindow(HWND hwnd, bool show);
 bool enableWindow(HWND hwnd, bool enable);
 void setWindowText(HWND hwnd, std::u16string text);  // stores only (no message)
+// Stores the style bits other than WS_VISIBLE and WS_DISABLED, which go through showWindow and
+// enableWindow so that their messages are sent.
+void setWindowStyle(HWND hwnd, DWORD style);
 void invalidate(HWND hwnd, const RECT* clientRect, bool erase);
 void validate(HWND hwnd);
+// The visible windows that wait for their WM_PAINT, in the order of allWindows(). A loop looks at
+// this very often, so it is worked out again only after something that can change it.
+const std::vector<HWND>& visibleWindowsAwaitingPaint();
 // Z-order: insertAfter is HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or a sibling.
 void setZOrder(HWND hwnd, HWND insertAfter);
 

@@ -35,6 +35,23 @@ struct NMHDR {
 };
 using LPNMHDR = NMHDR*;
 
+// Tool tips: the window that enabled them is asked for a control's text when the mouse rests on
+// the control (idFrom is the control's handle, uFlags has TTF_IDISHWND). A text set in szText or
+// lpszText is shown by the cursor; no text shows nothing.
+constexpr UINT TTN_FIRST = static_cast<UINT>(-520);
+constexpr UINT TTN_NEEDTEXTW = TTN_FIRST - 10;
+constexpr UINT TTN_NEEDTEXT = TTN_NEEDTEXTW;
+constexpr UINT TTF_IDISHWND = 0x1;
+struct NMTTDISPINFOW {
+  NMHDR hdr;
+  LPWSTR lpszText;
+  WCHAR szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+};
+using NMTTDISPINFO = NMTTDISPINFOW;
+
 struct DRAWITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;
@@ -255,6 +272,11 @@ class CWnd {
   void EndWaitCursor();
   void RestoreWaitCursor();
 
+  // Tool tips for the window's child controls (TTN_NEEDTEXTW above); PreTranslateMessage feeds
+  // the mouse to FilterToolTipMessage, which never takes a message away.
+  BOOL EnableToolTips(BOOL enable = TRUE);
+  void FilterToolTipMessage(MSG* msg);
+
   // How many of this object's handlers are running (nested loops make this more than one).
   int HandlersRunning() const { return dispatchDepth_; }
 
@@ -291,7 +313,6 @@ class CWnd {
   bool deletePending_ = false;
   std::shared_ptr<bool> alive_;
 };
-
 
 // Shows the wait cursor for its lifetime.
 class CWaitCursor {

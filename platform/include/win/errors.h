@@ -10,6 +10,7 @@ constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_GEN_FAILURE = 31;
+constexpr DWORD ERROR_DISK_FULL = 112;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_SEM_TIMEOUT = 121;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
@@ -21,3 +22,12 @@ constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
+
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+// The text of a system error code (FORMAT_MESSAGE_FROM_SYSTEM; inserts are never expanded, the
+// language is the program's): its length without the terminator, or 0 with
+// ERROR_INSUFFICIENT_BUFFER when it does not fit or ERROR_INVALID_PARAMETER for other requests.
+// Unknown codes give a text that names the code.
+DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
+                     DWORD size, void* arguments);

@@ -1,6 +1,5 @@
 #include "plat/clock.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -13,9 +12,6 @@ std::int64_t steadyNanos() {
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-
-// A real idle loop polls at this pace; it is short enough for 10 ms timers.
-constexpr Clock::Micros kRealIdleSlice = 1000;
 
 }  // namespace
 
@@ -84,19 +80,17 @@ std::optional<Clock::Micros> Clock::earliestWake(std::optional<Micros> after) co
 
 Clock::Micros Clock::idleUntil(Micros deadline) {
   const Micros start = now();
-  if (mode() == ClockMode::Real) {
-    if (deadline > start) sleep(std::min(deadline - start, kRealIdleSlice));
-    return now();
-  }
   // Only what falls due after now can end an idle wait: something already overdue is not served
   // by the waiting loop (a timer while a pipe read waits), and stopping at it would freeze time.
   Micros target = deadline;
   if (auto wake = earliestWake(start); wake && *wake < target) target = *wake;
-  {
-    std::lock_guard lock(mutex_);
-    if (target > virtualNow_) virtualNow_ = target;
-    return virtualNow_;
+  if (mode() == ClockMode::Real) {
+    if (target > start) sleep(target - start);
+    return now();
   }
+  std::lock_guard lock(mutex_);
+  if (target > virtualNow_) virtualNow_ = target;
+  return virtualNow_;
 }
 
 int Clock::addWakeSource(WakeSource source) {

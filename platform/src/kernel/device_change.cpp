@@ -10,7 +10,9 @@ std::function<void()>& listener() {
 }
 }  // namespace
 
-void setDeviceChangeListener(std::function<void()> newListener) { listener() = std::move(newListener); }
+void setDeviceChangeListener(std::function<void()> newListener) {
+  listener() = std::move(newListener);
+}
 
 void notifyDeviceChange() {
   if (auto& current = listener()) current();

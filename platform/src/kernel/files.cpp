@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
+#include "file_io.h"
 #include "plat/handles.h"
 #include "plat/paths.h"
 #include "posix_error.h"
@@ -80,7 +83,10 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
   // A folder is not a file the programs can open.
   if (existed && S_ISDIR(before.st_mode)) return fail(ERROR_ACCESS_DENIED);
 
-  const int fd = ::open(path.c_str(), flags, 0666);
+  // Writing into a file the user may not write (or that is read-only for everyone, as with the
+  // read-only attribute) is refused.
+  if (existed && (flags & (O_WRONLY | O_RDWR)) && !plat::io::mayWrite(path)) return fail(ERROR_ACCESS_DENIED);
+  const int fd = plat::io::open(path, flags, 0666);
   if (fd < 0) return fail(plat::win32ErrorFromErrno(errno, path));
   const HANDLE handle = plat::registerHandle(std::make_unique<FileObject>(fd));
   const bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
@@ -100,19 +106,89 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const auto* bytes = static_cast<const char*>(buffer);
-  DWORD done = 0;
-  while (done < bytesToWrite) {
-    const ssize_t n = ::write(object->fd(), bytes + done, bytesToWrite - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (bytesWritten) *bytesWritten = done;
-      SetLastError(n < 0 ? plat::win32ErrorFromErrno(errno == EBADF ? EACCES : errno) : ERROR_GEN_FAILURE);
+  if (!plat::io::writeAll(object->fd(), std::string_view(static_cast<const char*>(buffer), bytesToWrite))) {
+    SetLastError(plat::win32ErrorFromErrno(errno == EBADF ? EACCES : errno));
+    return FALSE;
+  }
+  if (bytesWritten) *bytesWritten = bytesToWrite;
+  return TRUE;
+}
+
+BOOL CopyFileW(LPCWSTR existingFile, LPCWSTR newFile, BOOL failIfExists) {
+  if (!existingFile || !newFile) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto from = plat::nativePath(std::u16string_view(existingFile));
+  const auto to = plat::nativePath(std::u16string_view(newFile));
+  std::ifstream in(from, std::ios::binary);
+  std::error_code ignored;
+  if (!in || std::filesystem::is_directory(from, ignored)) {
+    SetLastError(in ? ERROR_ACCESS_DENIED : plat::win32ErrorFromErrno(ENOENT, from));
+    return FALSE;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!plat::io::mayWrite(to)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  const int fd = plat::io::open(to, O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC), 0666);
+  if (fd < 0) {
+    SetLastError(plat::win32ErrorFromErrno(errno, to));
+    return FALSE;
+  }
+  bool ok = plat::io::writeAll(fd, bytes.str());
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) SetLastError(plat::win32ErrorFromErrno(error, to));
+  return ok ? TRUE : FALSE;
+}
+
+BOOL MoveFileExW(LPCWSTR existingFile, LPCWSTR newFile, DWORD flags) {
+  if (!existingFile || !newFile) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto from = plat::nativePath(std::u16string_view(existingFile));
+  const auto to = plat::nativePath(std::u16string_view(newFile));
+  std::error_code ignored;
+  if (std::filesystem::exists(to, ignored)) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+      SetLastError(ERROR_ALREADY_EXISTS);
       return FALSE;
     }
-    done += static_cast<DWORD>(n);
+    if (std::filesystem::is_directory(to, ignored) || !plat::io::mayWrite(to)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
   }
-  if (bytesWritten) *bytesWritten = done;
+  if (plat::io::rename(from, to) != 0) {
+    SetLastError(plat::win32ErrorFromErrno(errno, errno == ENOENT ? from : to));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+  if (!fileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const auto path = plat::nativePath(std::u16string_view(fileName));
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored) ||
+      (std::filesystem::exists(path, ignored) && !plat::io::mayWrite(path))) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  if (plat::io::unlink(path) != 0) {
+    SetLastError(plat::win32ErrorFromErrno(errno, path));
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -27,6 +27,10 @@ DWORD win32ErrorFromErrno(int error, const std::filesystem::path& path) {
       return ERROR_FILE_EXISTS;
     case EBADF:
       return ERROR_INVALID_HANDLE;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return ERROR_DISK_FULL;
     case ENOMEM:
       return ERROR_NOT_ENOUGH_MEMORY;
     case EINVAL:

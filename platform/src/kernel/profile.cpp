@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
 
+#include "file_io.h"
 #include "plat/paths.h"
 #include "plat/profile_document.h"
+#include "plat/profile_read_scope.h"
 #include "posix_error.h"
 #include "win/errors.h"
 
@@ -30,38 +33,37 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The new text goes to a temporary file that then replaces the old one, so a failed write (a
 // full disk) leaves the old file whole. A link is followed, so the linked file is the one edited.
+// A file the user may not write is refused as Windows refuses a read-only one, and the new file
+// keeps the old one's permissions and, where the user may give them, its owner and group.
 bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
   std::error_code ignored;
   const auto target =
       std::filesystem::is_symlink(path, ignored) ? std::filesystem::canonical(path, ignored) : path;
+  if (!plat::io::mayWrite(target)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
   const auto temporary = std::filesystem::path(target.string() + ".tmp" + std::to_string(::getpid()));
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = plat::io::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     SetLastError(plat::win32ErrorFromErrno(errno, temporary));
     return false;
   }
-  bool ok = writeAll(fd, bytes);
+  bool ok = plat::io::writeAll(fd, bytes);
   int error = errno;
-  if (ok && existed) ::fchmod(fd, old.st_mode & 07777);
+  if (ok && existed) {
+    ::fchmod(fd, old.st_mode & 07777);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (ok && plat::io::rename(temporary, target) != 0) {
     ok = false;
     error = errno;
   }
@@ -72,10 +74,30 @@ bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
   return ok;
 }
 
+// The parses kept by the open ProfileReadScopes of this thread (a file that could not be read is
+// kept as nothing).
+struct ReadCache {
+  int scopes = 0;
+  std::map<std::filesystem::path, std::optional<plat::ProfileDocument>> documents;
+};
+thread_local ReadCache gReadCache;
+
 std::optional<std::u16string> readValue(LPCWSTR section, LPCWSTR key, LPCWSTR fileName) {
   if (!section || !key || !fileName) return std::nullopt;
+  const auto path = plat::nativePath(std::u16string_view(fileName));
   std::lock_guard lock(gFileMutex);
-  const auto text = readFile(plat::nativePath(std::u16string_view(fileName)));
+  if (gReadCache.scopes > 0) {
+    auto found = gReadCache.documents.find(path);
+    if (found == gReadCache.documents.end()) {
+      auto text = readFile(path);
+      found = gReadCache.documents
+                  .emplace(path, text ? std::optional(plat::ProfileDocument::parse(*text)) : std::nullopt)
+                  .first;
+    }
+    if (!found->second) return std::nullopt;
+    return found->second->value(section, key);
+  }
+  const auto text = readFile(path);
   if (!text) return std::nullopt;
   return plat::ProfileDocument::parse(*text).value(section, key);
 }
@@ -139,6 +161,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
   }
   const auto path = plat::nativePath(std::u16string_view(fileName));
   std::lock_guard lock(gFileMutex);
+  gReadCache.documents.erase(path);
   std::error_code ignored;
   const bool exists = std::filesystem::exists(path, ignored);
   const auto text = exists ? readFile(path) : std::string();
@@ -157,3 +180,15 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
   }
   return replaceFile(path, document.serialize()) ? TRUE : FALSE;
 }
+
+namespace plat {
+
+ProfileReadScope::ProfileReadScope() {
+  ++gReadCache.scopes;
+}
+
+ProfileReadScope::~ProfileReadScope() {
+  if (--gReadCache.scopes == 0) gReadCache.documents.clear();
+}
+
+}  // namespace plat

@@ -31,6 +31,16 @@ std::u16string_view unquoted(std::u16string_view value) {
   return value;
 }
 
+// Lower case of an ASCII name; nothing for a name with any other character.
+std::optional<std::u16string> asciiFolded(std::u16string_view name) {
+  std::u16string folded(name);
+  for (char16_t& c : folded) {
+    if (c >= 0x80) return std::nullopt;
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return folded;
+}
+
 bool sameName(std::u16string_view a, std::u16string_view b) {
   return QStringView(a.data(), static_cast<qsizetype>(a.size()))
              .compare(QStringView(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
@@ -97,8 +107,40 @@ std::optional<std::size_t> ProfileDocument::findKey(const SectionRange& range,
   return std::nullopt;
 }
 
+const ProfileDocument::Index* ProfileDocument::index() const {
+  if (indexTried_) return index_ ? &*index_ : nullptr;
+  indexTried_ = true;
+  Index index;
+  std::optional<std::size_t> header;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& line = lines_[i];
+    if (line.kind == Kind::Other) continue;
+    const auto folded = asciiFolded(line.name);
+    if (!folded) return nullptr;
+    if (line.kind == Kind::Section) {
+      // Only a section's first header counts; later keys of the name belong to the later header.
+      header = i;
+      index.sections.emplace(*folded, i);
+    } else if (header) {
+      index.keys.emplace(std::make_pair(*header, *folded), i);
+    }
+  }
+  index_ = std::move(index);
+  return &*index_;
+}
+
 std::optional<std::u16string> ProfileDocument::value(std::u16string_view section,
                                                      std::u16string_view key) const {
+  // Most lookups of a large file go through the index; names it cannot decide are compared in full.
+  const auto foldedSection = asciiFolded(trimmed(section));
+  const auto foldedKey = asciiFolded(trimmed(key));
+  if (const Index* found = foldedSection && foldedKey ? index() : nullptr) {
+    const auto header = found->sections.find(*foldedSection);
+    if (header == found->sections.end()) return std::nullopt;
+    const auto line = found->keys.find({header->second, *foldedKey});
+    if (line == found->keys.end()) return std::nullopt;
+    return lines_[line->second].value;
+  }
   const auto range = findSection(section);
   if (!range) return std::nullopt;
   const auto index = findKey(*range, key);
@@ -108,6 +150,7 @@ std::optional<std::u16string> ProfileDocument::value(std::u16string_view section
 
 void ProfileDocument::setValue(std::u16string_view section, std::u16string_view key,
                                std::u16string_view value) {
+  dropIndex();
   const auto range = findSection(section);
   if (!range) {
     lines_.push_back(parseLine("[" + toUtf8(trimmed(section)) + "]"));
@@ -129,6 +172,7 @@ void ProfileDocument::setValue(std::u16string_view section, std::u16string_view 
 }
 
 bool ProfileDocument::removeKey(std::u16string_view section, std::u16string_view key) {
+  dropIndex();
   const auto range = findSection(section);
   if (!range) return false;
   const auto index = findKey(*range, key);
@@ -138,6 +182,7 @@ bool ProfileDocument::removeKey(std::u16string_view section, std::u16string_view
 }
 
 bool ProfileDocument::removeSection(std::u16string_view section) {
+  dropIndex();
   const auto range = findSection(section);
   if (!range) return false;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),

@@ -1,8 +1,9 @@
 #pragma once
 
-// The road from main to the application object: a program installs its resources and the hub's
-// window classes, attaches the simulated sensor that SENSOR_SIM asks for, and runs its
-// application object (the one CLumetraApp each program defines).
+// The road from main to the application object: a program reads its command line, installs its
+// resources and the hub's window classes, chooses its first window, attaches the simulated sensor
+// that SENSOR_SIM asks for, and runs its application object (the one CLumetraApp each program
+// defines).
 #include <memory>
 
 #include "res/resources.h"
@@ -15,5 +16,6 @@ void InstallHubWindows();
 // monitor build's model-8 sensor has a finger circling slowly in its touch area.
 std::shared_ptr<sim::Sensor> AttachSimulatedSensor();
 
-// Everything main does; the result is the process exit code.
-int RunProgram(res::Program program);
+// Everything main does with the program's command line (programs/program_options.h); the
+// result is the process exit code: 0 after --help, 2 for an argument that is no option.
+int RunProgram(res::Program program, int argc, const char* const* argv);

@@ -17,6 +17,10 @@ void InstallDialogTemplates();
 // that neither shows that window; its tests install them.
 void InstallRowProfileDialogs();
 
+// The light-line adjust debug window's template (142) and icon (146), which neither program
+// carries, so that neither shows that window; its tests install them.
+void InstallAdjustDebugDialog();
+
 // The English, Japanese and Chinese string tables. Which one the programs read is the
 // registry's choice (the user's locale, or what a test sets); missing texts come from English.
 void InstallStringTables();

@@ -2,7 +2,8 @@
 
 // A finger that goes round a circle, for demonstrations and tests that want motion in every
 // direction. The scene moves fingers only in straight lines, so the circle is a closed polygon:
-// one scene finger per side, each touching only during its own interval, one after another.
+// one scene finger per side, each touching only during its own part of the lap and coming back
+// every lap, so that a run of many laps costs each frame no more than one lap does.
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct CirclingFinger {
 };
 
 // Adds the finger's sides to the scene, the first starting at startUs at the circle's point of
-// angle 0 (largest x) and going round counter-clockwise (x towards y); returns their scene ids.
+// angle 0 (largest x) and going round counter-clockwise (x towards y); a lap takes the period in
+// whole microseconds. Returns the sides' scene ids.
 std::vector<int> addCirclingFinger(Scene& scene, const CirclingFinger& motion, std::uint64_t startUs);
 
 }  // namespace sim

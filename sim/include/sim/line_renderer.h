@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/camera_bench.h"
 #include "sim/model_table.h"
 #include "sim/noise.h"
 #include "sim/optics.h"
@@ -23,9 +24,13 @@ double lightLineRow(int points, double vpos, const std::array<int, 4>& shift, in
 
 class LineRenderer {
  public:
-  LineRenderer(const ModelInfo& model, const SensorSettings& settings, const SensorConfig& config);
+  // bench: what the camera-module bench adds (camera_bench.h); null for none.
+  LineRenderer(const ModelInfo& model, const SensorSettings& settings, const SensorConfig& config,
+               const Bench* bench = nullptr);
 
   double darkLevel(int camera) const;
+  // The dark level of one pixel column, the bench's own where it gives one.
+  double darkLevel(int camera, int pixel) const;
   // Light at each pixel of the camera's line above the dark level, before saturation.
   std::vector<double> light(int camera, bool throughReadRows) const;
   // Part of the light the shadows take at a pixel, 0 to 1.
@@ -38,14 +43,29 @@ class LineRenderer {
                                      Noise& noise) const;
   // Row of the camera's physical light line at a segment.
   double physicalRow(int camera, int segment) const;
+  // The light the alignment lights of the light-line pattern add to a row of the 2D image
+  // (sim/alignment_lights.h).
+  std::vector<double> alignmentRow(int camera, int row) const;
 
  private:
+  // Where a camera's shadow edges put their ramps (exact mode): the same for every pixel.
+  struct ShadowEdges {
+    double level = 0;
+    double ramp = 0;
+  };
+  ShadowEdges shadowEdges(int camera) const;
+  double shadeAt(const ShadowEdges& edges, const std::vector<ShadowSpan>& spans, double pixel) const;
   std::vector<std::uint8_t> finish(int camera, const std::vector<double>& values, Noise& noise) const;
   double readRow(int camera, int segment) const;
+  // Peak light above the dark level at the camera's gain, integration width and LED intensity.
+  double lightScale(int camera) const;
+  // The dark level's rise with offset, gain / 16 per unit.
+  double offsetLift(int camera) const;
 
   const ModelInfo& model_;
   const SensorSettings& settings_;
   const SensorConfig& config_;
+  const Bench* bench_;
 };
 
 }  // namespace sim

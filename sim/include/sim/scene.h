@@ -17,6 +17,10 @@ struct Finger {
   double vy = 0;
   std::uint64_t sinceUs = 0;  // on the platform clock: the finger touches from here
   std::uint64_t untilUs = std::numeric_limits<std::uint64_t>::max();  // and lifts here
+  // A finger that comes back: when repeatUs is not 0, its touch from sinceUs to untilUs, moving
+  // from where it started, comes again every repeatUs, until endUs.
+  std::uint64_t repeatUs = 0;
+  std::uint64_t endUs = std::numeric_limits<std::uint64_t>::max();
 };
 
 struct FingerAt {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "plat/virtual_usb_device.h"
+#include "sim/camera_bench.h"
 #include "sim/faults.h"
 #include "sim/flash.h"
 #include "sim/model_table.h"
@@ -42,6 +43,8 @@ class Sensor : public plat::VirtualUsbDevice {
   Scene& scene() { return scene_; }
   Faults& faults() { return faults_; }
   TrafficLog& traffic() { return traffic_; }
+  // The camera-module bench in front of each camera (camera_bench.h).
+  Bench& bench() { return bench_; }
 
   // A copy of the working values.
   SensorSettings settings() const;
@@ -106,6 +109,7 @@ class Sensor : public plat::VirtualUsbDevice {
   FlashPages flash_;
   Scene scene_;
   Faults faults_;
+  Bench bench_;
   mutable TrafficLog traffic_;  // read-only device functions log too
   Noise noise_;
 

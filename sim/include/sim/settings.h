@@ -72,6 +72,7 @@ struct SensorSettings {
   std::uint16_t thermType = 0;
   std::uint8_t valueM = 0;
   std::uint8_t windowRows = 0;
+  std::uint8_t lightPattern = 0;  // 'x': light lines and alignment lights (sim/alignment_lights.h)
   CalibrationSettings calibration;
   std::array<std::uint8_t, 6> serialBcd{};
 };

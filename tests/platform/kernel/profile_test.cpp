@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "plat/file_faults.h"
+#include "plat/profile_read_scope.h"
 #include "temp_folder.h"
 #include "win/errors.h"
 
@@ -145,6 +149,73 @@ TEST(Profile, WriteIntoMissingFolderFails) {
   const auto path = folder.path() / "missing folder" / "p.ini";
   EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"v", wide(path).c_str()));
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// A settings file that cannot be written (read-only, a read-only folder, a full disk) is left as
+// it was and the write says why; the read-only refusal holds for every user, as Windows' read-only
+// attribute does.
+TEST(Profile, AWriteThatCannotBeMadeLeavesTheFileWholeAndSaysWhy) {
+  TempFolder folder;
+  const auto path = folder.path() / "Halvex.ini";
+  const auto file = wide(path);
+  struct Case {
+    const char* name;
+    std::function<void()> fault;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"read-only file", [&] { std::filesystem::permissions(path, std::filesystem::perms::owner_read); },
+       ERROR_ACCESS_DENIED},
+      {"read-only folder", [&] { plat::setReadOnlyFolder(folder.path()); }, ERROR_ACCESS_DENIED},
+      {"full disk", [] { plat::setFreeDiskSpace(20); }, ERROR_DISK_FULL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path, kSettings);
+    c.fault();
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(WritePrivateProfileStringW(u"Main", u"Name", u"changed", file.c_str()));
+    EXPECT_EQ(GetLastError(), c.error);
+    plat::setFreeDiskSpace(std::nullopt);
+    plat::setReadOnlyFolder(std::nullopt);
+    EXPECT_EQ(readBytes(path), kSettings);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      EXPECT_EQ(entry.path(), path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+  }
+}
+
+// Inside a read scope the file is parsed once: later changes by other means are not seen, the
+// scope's own writes are, and every read gives what reading the file would have given then.
+TEST(Profile, AReadScopeParsesEachFileOnce) {
+  TempFolder folder;
+  const auto path = folder.path() / "p.ini";
+  const auto file = wide(path);
+  writeBytes(path, kSettings);
+  const auto read = [&](LPCWSTR section, LPCWSTR key) {
+    WCHAR value[64] = {};
+    GetPrivateProfileStringW(section, key, u"-", value, 64, file.c_str());
+    return std::u16string(value);
+  };
+  {
+    const plat::ProfileReadScope scope;
+    for (const ReadCase& c : kReadCases) {
+      std::u16string value(c.size, u'\0');
+      const DWORD length =
+          GetPrivateProfileStringW(c.section, c.key, c.defaultValue, value.data(), c.size, file.c_str());
+      EXPECT_EQ(value.substr(0, length), c.expected)
+          << std::string(c.key, c.key + std::char_traits<char16_t>::length(c.key));
+    }
+    EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(u"main", u"number", 0, file.c_str())), -42);
+    writeBytes(path, "[Main]\r\nName=other\r\n");
+    EXPECT_EQ(read(u"Main", u"Name"), u"Value");  // parsed once, as it was
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Main", u"text", u"new", file.c_str()));
+    EXPECT_EQ(read(u"Main", u"text"), u"new");
+    EXPECT_EQ(read(u"Main", u"Name"), u"other");  // the write read the file anew
+  }
+  writeBytes(path, "[Main]\r\nName=outside\r\n");
+  EXPECT_EQ(read(u"Main", u"Name"), u"outside");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "plat/clock.h"
 #include "plat/device_change.h"
 #include "plat/window_tree.h"
+#include "win/time.h"
 #include "win/window.h"
 
 namespace {
@@ -62,20 +63,25 @@ TEST_F(MessageQueue, PostedMessagesKeepOrderAcrossWindowsAndGoBeforePaintAndTime
   EXPECT_EQ(rec.log, (std::vector<std::string>{"b:app1", "a:app2", "b:app3", "b:paint", "a:timer7"}));
 }
 
-TEST_F(MessageQueue, OverdueTimerFiresOnceAndCountsFromThen) {
+TEST_F(MessageQueue, ATimerKeepsItsBeatThroughLateTicksAndStalls) {
   HWND a = rec.create("a");
   drain();
   rec.log.clear();
-  SetTimer(a, 1, 100, nullptr);
-  plat::clock().advance(plat::millis(1000));  // ten periods late
-  drain();
-  EXPECT_EQ(rec.log, std::vector<std::string>{"a:timer1"});
-  plat::clock().advance(plat::millis(99));
-  drain();
-  EXPECT_EQ(rec.log.size(), 1u);
-  plat::clock().advance(plat::millis(1));
-  drain();
-  EXPECT_EQ(rec.log.size(), 2u);
+  SetTimer(a, 1, 100, nullptr);  // due at 100, 200, ... from now
+  const auto ticksAfter = [&](DWORD ms) {
+    plat::clock().advance(plat::millis(ms));
+    drain();
+    return rec.log.size();
+  };
+  // A stall of ten and a half periods gives one tick, not ten; the next comes on the beat.
+  EXPECT_EQ(ticksAfter(1050), 1u);
+  EXPECT_EQ(ticksAfter(49), 1u);
+  EXPECT_EQ(ticksAfter(1), 2u);  // 1100
+  // A tick taken 30 ms late does not move the one after it.
+  EXPECT_EQ(ticksAfter(130), 3u);  // 1230
+  EXPECT_EQ(ticksAfter(69), 3u);
+  EXPECT_EQ(ticksAfter(1), 4u);  // 1300
+  EXPECT_EQ(rec.log, std::vector<std::string>(4, "a:timer1"));
 }
 
 TEST_F(MessageQueue, SecondSetTimerRestartsAndKillDropsATakenTick) {
@@ -123,6 +129,80 @@ TEST_F(MessageQueue, IdleLoopJumpsTheVirtualClockToTheNextTimer) {
   ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
   EXPECT_EQ(m.message, WM_TIMER);
   EXPECT_EQ(plat::clock().now() - start, plat::millis(250));
+}
+
+TEST_F(MessageQueue, PaintsWaitWhileHiddenAndComeInZOrder) {
+  HWND a = rec.create("a");
+  HWND b = rec.create("b");  // made last: in front
+  drain();
+  rec.log.clear();
+  ShowWindow(b, SW_HIDE);
+  drain();
+  InvalidateRect(b, nullptr, TRUE);
+  InvalidateRect(a, nullptr, TRUE);
+  drain();
+  EXPECT_EQ(rec.log, std::vector<std::string>{"a:paint"});
+  ShowWindow(b, SW_SHOW);
+  drain();
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"a:paint", "b:paint"}));
+  rec.log.clear();
+  // The order is the z-order when the paints are taken, also after it changed while they waited.
+  for (HWND bringToFront : {HWND{}, a}) {
+    rec.log.clear();
+    InvalidateRect(a, nullptr, TRUE);
+    InvalidateRect(b, nullptr, TRUE);
+    EXPECT_EQ(plat::takeMessage(nullptr, 0, 0, false)->message, static_cast<UINT>(WM_PAINT));
+    if (bringToFront) SetWindowPos(bringToFront, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    drain();
+    EXPECT_EQ(rec.log, bringToFront ? (std::vector<std::string>{"a:paint", "b:paint"})
+                                    : (std::vector<std::string>{"b:paint", "a:paint"}));
+  }
+}
+
+// On the real clock an idle loop does not poll: it sleeps once to each thing that falls due (a
+// simulated sensor's event, then the timer).
+TEST(RealClockIdle, SleepsToTheNextWakeAndNoMore) {
+  auto& clock = plat::clock();
+  clock.setMode(plat::ClockMode::Real);
+  std::vector<plat::Clock::Micros> deadlines;
+  plat::setIdleWait([&](plat::Clock::Micros deadline) {
+    deadlines.push_back(deadline);
+    clock.idleUntil(deadline);
+  });
+  const auto start = clock.now();
+  const int sensor = clock.addWakeSource([&] { return std::optional(start + plat::millis(15)); });
+  const UINT_PTR timer = SetTimer(nullptr, 0, 40, nullptr);
+  const auto set = clock.now();
+  MSG m;
+  ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_TIMER);
+  ASSERT_EQ(deadlines.size(), 2u);
+  EXPECT_EQ(deadlines[0], start + plat::millis(15));
+  EXPECT_GE(deadlines[1], start + plat::millis(40));
+  EXPECT_LE(deadlines[1], set + plat::millis(40));
+  EXPECT_GE(clock.now(), deadlines[1]);
+  KillTimer(nullptr, timer);
+  clock.removeWakeSource(sensor);
+  plat::setIdleWait({});
+}
+
+// A loop that never idles (its timer's handler outlasts the period) still runs the event pump,
+// so that the windows are shown and input taken.
+TEST(RealClockIdle, ABusyLoopStillRunsTheEventPump) {
+  auto& clock = plat::clock();
+  clock.setMode(plat::ClockMode::Real);
+  int pumps = 0;
+  plat::setEventPump([&] {
+    ++pumps;
+    return false;
+  });
+  const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { Sleep(12); });
+  const auto end = clock.now() + plat::millis(200);
+  MSG m;
+  while (clock.now() < end && GetMessageW(&m, nullptr, 0, 0)) DispatchMessageW(&m);
+  KillTimer(nullptr, timer);
+  plat::setEventPump({});
+  EXPECT_GE(pumps, 5);
 }
 
 TEST_F(MessageQueue, DeviceChangeReachesEveryTopLevelWindow) {

@@ -7,12 +7,17 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QWidget>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "plat/compose.h"
 #include "plat/program_folder.h"
 #include "plat/raster_resources.h"
 #include "testkit/session.h"
 #include "win/controls.h"
+#include "win/gdi.h"
+#include "win/window_dc.h"
 
 namespace {
 
@@ -117,6 +122,127 @@ TEST(Presenter, WindowsCarryTheProgramsNameAndByDefaultItsIcon) {
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.pixel(16, 16), qRgb(255, 0, 0));
   plat::stopPresenter();
+}
+
+// A window that never draws itself: what the screen shows of it where its children were comes
+// from the layer's own bookkeeping, not from a repaint.
+class StillWindow : public CWnd {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_PAINT) {
+      PAINTSTRUCT paint;
+      BeginPaint(m_hWnd, &paint);
+      EndPaint(m_hWnd, &paint);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// A captioned window with panels, one of them holding a smaller one, presented through Qt.
+class PresentedPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::startPresenter();
+    ASSERT_TRUE(frame.CreateEx(0, u"Frame", u"Panels", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                               RECT{100, 100, 420, 330}, nullptr, 0));
+    const RECT places[] = {{10, 10, 110, 70}, {130, 10, 230, 70}, {10, 90, 110, 150}, {90, 40, 190, 120}};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(panels[i].CreateEx(i == 1 ? WS_EX_CLIENTEDGE : 0, u"Panel", u"",
+                                     WS_CHILD | WS_VISIBLE | (i == 2 ? WS_BORDER : 0), places[i], &frame,
+                                     10 + i));
+    }
+    ASSERT_TRUE(inner.Create(u"Panel", u"", WS_CHILD | WS_VISIBLE, RECT{60, 20, 160, 50}, &panels[0], 20));
+    present();
+  }
+  void TearDown() override { plat::stopPresenter(); }
+
+  // Paints what waits, lets the presenter look, and lets Qt repaint.
+  void present() {
+    session.runUntilIdle();
+    plat::syncPresenter();
+    QCoreApplication::processEvents();
+  }
+  QWidget* surface() {
+    RECT r;
+    frame.GetWindowRect(&r);
+    return surfaceAt(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  }
+  // Fills a window's client area through its DC, as a view draws on its timer.
+  static void fill(CWnd& window, COLORREF color) {
+    RECT r;
+    window.GetClientRect(&r);
+    HDC dc = GetDC(window.m_hWnd);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ReleaseDC(window.m_hWnd, dc);
+  }
+  // What the screen shows is what composing the whole window gives.
+  void expectShownAsComposed() {
+    QWidget* shown = surface();
+    ASSERT_NE(shown, nullptr);
+    const QImage picture = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = plat::composeWindow(frame.m_hWnd, true);
+    ASSERT_EQ(picture.size(), whole.size());
+    EXPECT_TRUE(picture == whole);
+  }
+
+  testkit::Session session;
+  StillWindow frame;
+  CWnd panels[4];
+  CWnd inner;
+};
+
+TEST_F(PresentedPicture, ComposesOnlyWhatWasDrawnSinceTheLastLook) {
+  expectShownAsComposed();
+  struct Case {
+    const char* what;
+    CWnd* window;
+    int visiblePixels;  // the window's client area as far as its parents let it show
+  };
+  // panels[0] (made first: on top) lies over panels[3]; inner is cut by the right edge of
+  // panels[0].
+  const Case cases[] = {{"a panel", &panels[2], 98 * 58},
+                        {"a panel with a client edge", &panels[1], 96 * 56},
+                        {"a panel inside a panel", &inner, 40 * 30}};
+  COLORREF color = RGB(200, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const plat::PresenterStats before = plat::presenterStats();
+    fill(*c.window, color += RGB(0, 40, 0));
+    present();
+    const plat::PresenterStats after = plat::presenterStats();
+    EXPECT_EQ(after.composes - before.composes, 1u);
+    EXPECT_EQ(after.composedPixels - before.composedPixels, static_cast<std::uint64_t>(c.visiblePixels));
+    expectShownAsComposed();
+  }
+  // Nothing drawn, nothing composed.
+  const plat::PresenterStats idle = plat::presenterStats();
+  present();
+  EXPECT_EQ(plat::presenterStats().composes, idle.composes);
+}
+
+TEST_F(PresentedPicture, FollowsChildrenThatMoveHideShowChangeOrderOrGoAndTheCaption) {
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"move", [&] { panels[2].MoveWindow(40, 120, 100, 60); }},
+      {"move without a repaint", [&] { panels[3].MoveWindow(150, 100, 100, 60, FALSE); }},
+      {"hide", [&] { panels[3].ShowWindow(SW_HIDE); }},
+      {"show", [&] { panels[3].ShowWindow(SW_SHOW); }},
+      {"to the top", [&] { panels[0].SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+      {"destroy", [&] { inner.DestroyWindow(); }},
+      {"caption", [&] { frame.SetWindowText(u"Renamed"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    fill(panels[0], RGB(0, 0, 160));
+    fill(panels[3], RGB(0, 160, 0));
+    present();
+    change();
+    present();
+    expectShownAsComposed();
+  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ class CCapParamChildDlg : public CParamPage {
   CCapParamChildDlg(CTouchDevBase* device, int camera, CWnd* parent);
 
   void OnBnClickedApply();
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+  void OnPageEvent(int eventNumber, BroadcastEvent* record) override;
 
  protected:
   void LayoutControls() override;

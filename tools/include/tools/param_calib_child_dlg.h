@@ -22,7 +22,7 @@ class CParamCalibChildDlg : public CParamPage {
   bool IsPending() const { return m_pending != 0; }
 
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+  void OnPageEvent(int eventNumber, BroadcastEvent* record) override;
 
  protected:
   void LayoutControls() override;

@@ -11,7 +11,7 @@ class CParamCommonChildDlg : public CParamPage {
   CParamCommonChildDlg(CTouchDevBase* device, CWnd* parent);
 
   void OnBnClickedApply();
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+  void OnPageEvent(int eventNumber, BroadcastEvent* record) override;
 
  protected:
   void LayoutControls() override;

@@ -13,7 +13,7 @@ class CParamFOVChildDlg : public CParamPage {
   CParamFOVChildDlg(CTouchDevBase* device, int camera, CWnd* parent);
 
   void OnBnClickedApply();
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+  void OnPageEvent(int eventNumber, BroadcastEvent* record) override;
 
  protected:
   void LayoutControls() override;

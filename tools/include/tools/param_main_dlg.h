@@ -64,6 +64,8 @@ class CParamMainDlg : public CDialog, public CMsgThrower {
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
+  // The tabs' kinds in order, up to a terminating kKindNone (at most kMaxTabs); before Create.
+  void SetTabKinds(const int* list);
 
  private:
   void InitTabs();

@@ -14,7 +14,7 @@ class CParamOffsetCorrectionChildDlg : public CParamPage {
 
   void OnBnClickedEnableCorrection();
   void OnBnClickedApply();
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+  void OnPageEvent(int eventNumber, BroadcastEvent* record) override;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

@@ -40,6 +40,9 @@ class CParamPage : public CDialog, public CMsgThrower {
   virtual BOOL Create(int x, int y, CWnd* parent);
 
   BOOL OnInitDialog() override;
+  // Forgets the device when it closes or is lost (its owner deletes it soon after, possibly while
+  // a message box of this page waits), then passes every event to OnPageEvent.
+  void OnBroadcast(int eventNumber, BroadcastEvent* record) final;
   void OnOK() override {}
   void OnCancel() override {}
 
@@ -52,6 +55,8 @@ class CParamPage : public CDialog, public CMsgThrower {
   void DoDataExchange(CDataExchange* dx) override;
   virtual void LayoutControls() = 0;
   virtual void LoadFromDevice() = 0;
+  // The events the page reloads on; called only while it still has its device.
+  virtual void OnPageEvent(int eventNumber, BroadcastEvent* record) = 0;
 
   // The row shows when its limit row exists with access 2 or 3; `row` gets it when it exists.
   bool IsShownParam(int id, ParamLimit* row = nullptr) const;
@@ -59,8 +64,9 @@ class CParamPage : public CDialog, public CMsgThrower {
   int LayoutRow(Row& row, int y, int labelWidth);
   // The title with the camera's name at (8, 8).
   void LayoutTitle();
-  // The Apply button and the "Update Configuration File" box (hidden on every model).
-  void LayoutApply(int applyId, int configWidth);
+  // The Apply button and the "Update Configuration File" box of the given size (hidden on every
+  // model).
+  void LayoutApply(int applyId, CSize configBox = CSize(160, 15));
 
   // The common Apply: range-checks `checked` (row indices, in order), then sets `sent` when every
   // value passed. Refused values go back to what they were and nothing is sent.

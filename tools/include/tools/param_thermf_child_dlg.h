@@ -18,7 +18,7 @@ class CParamThermfChildDlg : public CParamPage {
   // The lines of a therm record (CR LF ended); `work` names the sensor's work values.
   CString FormatThermText(const ThermRecord& record, bool work) const;
   void OnBnClickedReadThermFWork();
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+  void OnPageEvent(int eventNumber, BroadcastEvent* record) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:

@@ -11,7 +11,7 @@ class CParamThreshChildDlg : public CParamPage {
   CParamThreshChildDlg(CTouchDevBase* device, int camera, CWnd* parent);
 
   void OnBnClickedApply();
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override;
+  void OnPageEvent(int eventNumber, BroadcastEvent* record) override;
 
  protected:
   void LayoutControls() override;

@@ -68,6 +68,11 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   // The calculator's message of a calculation in AutoMode; empty otherwise.
   void GetErrorText(CString* out) const;
 
+  // How its owner set it up.
+  int Kind() const { return m_kind; }
+  int Mode() const { return m_mode; }
+  int ColumnMajor() const { return m_columnMajor; }
+  int IsAutoMode() const { return m_autoMode; }
   // What the screen shows: its stage (0 to 6), the marks in visiting order, how many are taken.
   int Stage() const { return m_stage; }
   const CArray<POINT, POINT>& Marks() const { return m_marks; }

@@ -17,8 +17,13 @@ namespace {
 
 // Win32 raises shorter timer periods to this.
 constexpr UINT kMinimumTimerMs = 10;
-// A real idle loop sleeps this long between looks at the queue and the presenter.
-constexpr Clock::Micros kRealIdleSlice = 1000;
+// A real idle loop sleeps until the next timer or sensor event, or until input arrives; with
+// nothing due it still looks again after this long.
+constexpr Clock::Micros kLongestRealIdle = 1'000'000;
+// A loop that always finds a message (a poll whose pipe read waits for each frame keeps its own
+// timer due) never idles; on the real clock the event pump still shows the windows and takes
+// input at least this often.
+constexpr Clock::Micros kLongestWithoutPump = 16'000;
 
 struct Timer {
   HWND hwnd;
@@ -37,6 +42,8 @@ struct Queue {
   UINT_PTR nextThreadTimerId = 0x7FF0;
   std::array<bool, 256> keys{};
   std::function<bool()> pump;
+  std::function<void(Clock::Micros)> idleWait;
+  Clock::Micros lastPump = 0;
   std::function<bool(MSG&)> preTranslate;
   std::function<bool(const MSG&)> inputGrab;
   int modalDepth = 0;
@@ -120,10 +127,8 @@ std::optional<MSG> takeFrom(std::deque<MSG>& list, HWND hwnd, UINT lo, UINT hi, 
 
 std::optional<MSG> paintMessage(HWND hwnd, UINT lo, UINT hi) {
   if ((lo != 0 || hi != 0) && (WM_PAINT < lo || WM_PAINT > hi)) return std::nullopt;
-  for (HWND h : allWindows()) {
-    Window* w = findWindow(h);
-    if (w->paintPending && isReallyVisible(h) && matchesWindow(hwnd, h)) return make(h, WM_PAINT, 0, 0);
-  }
+  for (HWND h : visibleWindowsAwaitingPaint())
+    if (matchesWindow(hwnd, h)) return make(h, WM_PAINT, 0, 0);
   return std::nullopt;
 }
 
@@ -138,8 +143,10 @@ std::optional<MSG> timerMessage(HWND hwnd, UINT lo, UINT hi, bool remove) {
   }
   if (!pick) return std::nullopt;
   MSG m = make(pick->hwnd, WM_TIMER, pick->id, reinterpret_cast<LPARAM>(pick->proc));
-  // However late the timer is, it gives one message and then counts from now.
-  if (remove) pick->due = now + pick->interval;
+  // However late the timer is, it gives one message. The next tick keeps to the timer's own
+  // beat: a late tick does not delay the ones after it, and ticks missed in a long stall are
+  // not made up.
+  if (remove) pick->due += ((now - pick->due) / pick->interval + 1) * pick->interval;
   return m;
 }
 
@@ -166,6 +173,9 @@ void resetQueue() {
 
 std::optional<MSG> takeMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
   auto& q = queue();
+  if (remove && q.pump && clock().mode() == ClockMode::Real &&
+      clock().now() - q.lastPump >= kLongestWithoutPump)
+    runEventPump();
   if (auto m = takeFrom(q.posted, hwnd, filterMin, filterMax, remove)) return m;
   if (auto m = takeFrom(q.input, hwnd, filterMin, filterMax, remove)) {
     if (remove) trackKeys(*m);
@@ -190,11 +200,18 @@ void waitForMessage() {
   const Clock::Micros idleSince = c.now();
   for (;;) {
     if (somethingWaits()) return;
-    // What the pump did may have ended the caller's loop: the caller looks again.
-    if (runEventPump()) return;
+    // What the pump did may have ended the caller's loop: the caller looks again. Input the pump
+    // took is served before any sleep.
+    if (runEventPump() || somethingWaits()) return;
     const Clock::Micros now = c.now();
     if (c.mode() == ClockMode::Real) {
-      c.idleUntil(now + kRealIdleSlice);
+      Clock::Micros deadline = now + kLongestRealIdle;
+      if (const auto wake = c.nextWakeAfter(now); wake && *wake < deadline) deadline = *wake;
+      if (auto& wait = queue().idleWait) {
+        wait(deadline);
+      } else {
+        c.idleUntil(deadline);
+      }
       continue;
     }
     const auto wake = c.nextWake();
@@ -290,7 +307,12 @@ std::function<bool()> takeEventPump() {
   return std::exchange(queue().pump, {});
 }
 
+void setIdleWait(std::function<void(Clock::Micros)> wait) {
+  queue().idleWait = std::move(wait);
+}
+
 bool runEventPump() {
+  queue().lastPump = clock().now();
   auto pump = queue().pump;  // a copy: the pump may replace itself
   return pump ? pump() : false;
 }

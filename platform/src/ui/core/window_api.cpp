@@ -247,7 +247,7 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
     case GWL_STYLE: {
       // Visibility and the enabled state go through their calls, so their messages are sent.
       const DWORD style = static_cast<DWORD>(value);
-      w->style = (style & ~(WS_VISIBLE | WS_DISABLED)) | (w->style & (WS_VISIBLE | WS_DISABLED));
+      plat::setWindowStyle(hwnd, style);
       if ((style & WS_DISABLED) != (w->style & WS_DISABLED)) plat::enableWindow(hwnd, !(style & WS_DISABLED));
       if ((style & WS_VISIBLE) != (w->style & WS_VISIBLE)) plat::showWindow(hwnd, (style & WS_VISIBLE) != 0);
       break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "plat/message_queue.h"
 #include "win/window.h"
@@ -30,12 +31,41 @@ struct Tree {
   std::map<int, std::function<void(HWND)>> destroyObservers;
   int nextObserver = 1;
   Window desktop;
+  // The windows whose paintPending is set, so that a loop's look for paint work need not walk
+  // every window; whether one of them is visible is worked out again only after a change of
+  // that set or of a window's visibility, style or place in the tree.
+  std::unordered_set<HWND> awaitingPaint;
+  std::uint64_t paintStateVersion = 0;
+  std::uint64_t paintCheckedVersion = ~std::uint64_t{0};
+  std::vector<HWND> visibleAwaitingPaint;
 };
 
 Tree& tree() {
   // Never destroyed: window objects destroyed at exit may still ask for their windows.
   static Tree& t = *new Tree;
   return t;
+}
+
+void paintStateChanged() {
+  ++tree().paintStateVersion;
+}
+
+// A window's paint falls due. A hidden one leaves the visible list as it is; a visible one while
+// none waits makes the list at once; otherwise the list is worked out again for its order.
+void awaitPaint(HWND hwnd) {
+  auto& t = tree();
+  if (!t.awaitingPaint.insert(hwnd).second || !isReallyVisible(hwnd)) return;
+  if (t.paintCheckedVersion == t.paintStateVersion && t.visibleAwaitingPaint.empty()) {
+    t.visibleAwaitingPaint.push_back(hwnd);
+  } else {
+    paintStateChanged();
+  }
+}
+
+// A window's paint is done: the visible list stays in order without it.
+void paintDone(HWND hwnd) {
+  auto& t = tree();
+  if (t.awaitingPaint.erase(hwnd) != 0) std::erase(t.visibleAwaitingPaint, hwnd);
 }
 
 bool isTopmost(const Window& w) {
@@ -59,6 +89,7 @@ void placeTopLevel(HWND hwnd, bool front) {
   } else {
     order.insert(front ? firstNormal : order.end(), hwnd);
   }
+  paintStateChanged();  // the order of allWindows() changed
 }
 
 LRESULT send(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -267,6 +298,8 @@ bool destroyWindow(HWND hwnd) {
   }
   const HWND owner = w->owner;
   const bool top = !isChildStyle(*w);
+  t.awaitingPaint.erase(hwnd);
+  paintStateChanged();
   t.windows.erase(hwnd);
   for (auto& [id, observer] : std::map(t.destroyObservers)) observer(hwnd);
   if (top && t.topLevelObserver) t.topLevelObserver(hwnd);
@@ -322,10 +355,12 @@ bool showWindow(HWND hwnd, bool show) {
   if (!w) return was;
   if (show) {
     w->style |= WS_VISIBLE;
+    paintStateChanged();
     w->hiddenByCall = false;
     invalidate(hwnd, nullptr, true);
   } else {
     w->style &= ~WS_VISIBLE;
+    paintStateChanged();
     w->hiddenByCall = true;
     auto& t = tree();
     // Focus inside a hidden window moves away, as it can no longer take keys.
@@ -359,6 +394,13 @@ bool enableWindow(HWND hwnd, bool enable) {
   return wasDisabled;
 }
 
+void setWindowStyle(HWND hwnd, DWORD style) {
+  if (Window* w = findWindow(hwnd)) {
+    w->style = (style & ~(WS_VISIBLE | WS_DISABLED)) | (w->style & (WS_VISIBLE | WS_DISABLED));
+    paintStateChanged();  // WS_CHILD decides whose visibility counts
+  }
+}
+
 void setWindowText(HWND hwnd, std::u16string text) {
   if (Window* w = findWindow(hwnd)) {
     w->text = std::move(text);
@@ -379,7 +421,10 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
   r.right = std::min(r.right, client.right);
   r.bottom = std::min(r.bottom, client.bottom);
   if (r.right <= r.left || r.bottom <= r.top) {
-    if (!rect) w->paintPending = true;  // a zero-sized window still gets its paint
+    if (!rect) {
+      w->paintPending = true;  // a zero-sized window still gets its paint
+      awaitPaint(hwnd);
+    }
     return;
   }
   if (w->paintPending) {
@@ -389,6 +434,7 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
     w->invalid = r;
   }
   w->paintPending = true;
+  awaitPaint(hwnd);
   w->eraseBackground = w->eraseBackground || erase;
   // As in Win32, the children under the area repaint too unless the parent clips them.
   if (w->style & WS_CLIPCHILDREN) return;
@@ -403,8 +449,27 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
   }
 }
 
+const std::vector<HWND>& visibleWindowsAwaitingPaint() {
+  auto& t = tree();
+  if (t.paintCheckedVersion != t.paintStateVersion) {
+    auto& list = t.visibleAwaitingPaint;
+    list.clear();
+    for (HWND h : t.awaitingPaint)
+      if (isReallyVisible(h)) list.push_back(h);
+    if (list.size() > 1) {
+      std::vector<HWND> ordered;
+      for (HWND h : allWindows())
+        if (std::find(list.begin(), list.end(), h) != list.end()) ordered.push_back(h);
+      list = std::move(ordered);
+    }
+    t.paintCheckedVersion = t.paintStateVersion;
+  }
+  return t.visibleAwaitingPaint;
+}
+
 void validate(HWND hwnd) {
   if (Window* w = findWindow(hwnd)) {
+    paintDone(hwnd);
     w->paintPending = false;
     w->eraseBackground = false;
     w->invalid = {};
@@ -426,6 +491,7 @@ void setZOrder(HWND hwnd, HWND insertAfter) {
       auto it = std::find(order.begin(), order.end(), insertAfter);
       order.insert(it == order.end() ? order.end() : it + 1, hwnd);
     }
+    paintStateChanged();  // the order of allWindows() changed
     invalidate(w->parent, nullptr, true);
     return;
   }

@@ -41,10 +41,19 @@ QRgb combine(QRgb s, QRgb d, const Transfer& t) {
   return s;
 }
 
+// Source columns that follow one another without a gap (an unscaled, unmirrored copy).
+bool contiguous(const std::vector<int>& columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    if (columns[i] < 0 || columns[i] != columns[0] + static_cast<int>(i)) return false;
+  return true;
+}
+
 // Writes the transfer into `dest` (raster coordinates, size = columns x rows) within the clip.
 void run(DeviceContext& dc, QPoint destTopLeft, const Transfer& t) {
   const QRect dest(destTopLeft, QSize(static_cast<int>(t.columns.size()), static_cast<int>(t.rows.size())));
   QImage& image = dc.target()->image();
+  // A plain copy of unscaled rows moves whole runs of pixels (a back buffer shown every frame).
+  const bool rowCopy = t.op == Op::Copy && contiguous(t.columns);
   bool any = false;
   for (const QRect& part : dc.clip()) {
     const QRect r = part.intersected(dest);
@@ -55,6 +64,11 @@ void run(DeviceContext& dc, QPoint destTopLeft, const Transfer& t) {
       if (sy < 0) continue;
       const auto* srcLine = reinterpret_cast<const QRgb*>(t.source->constScanLine(sy));
       auto* dstLine = reinterpret_cast<QRgb*>(image.scanLine(y));
+      if (rowCopy) {
+        std::memcpy(dstLine + r.left(), srcLine + t.columns[static_cast<size_t>(r.left() - dest.left())],
+                    static_cast<size_t>(r.width()) * sizeof(QRgb));
+        continue;
+      }
       for (int x = r.left(); x <= r.right(); ++x) {
         const int sx = t.columns[static_cast<size_t>(x - dest.left())];
         if (sx >= 0) dstLine[x] = combine(srcLine[sx], dstLine[x], t);

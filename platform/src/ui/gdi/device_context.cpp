@@ -40,7 +40,8 @@ DeviceContext::DeviceContext(RasterPtr raster, QPoint origin, QRegion clip)
 }
 
 Raster* DeviceContext::target() const {
-  return targetPtr().get();
+  // Drawing asks for every pixel: no shared pointer is copied here.
+  return windowRaster_ ? windowRaster_.get() : state_.bitmap->raster.get();
 }
 
 RasterPtr DeviceContext::targetPtr() const {

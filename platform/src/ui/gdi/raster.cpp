@@ -27,7 +27,7 @@ void Raster::resize(int width, int height, QRgb fill) {
 
 void Raster::markChanged(const QRect& area) {
   ++version_;
-  if (listener_) listener_(area);
+  damage_ |= area.intersected(image_.rect());
 }
 
 bool saveRasterPng(const QImage& image, const std::string& path) {

@@ -236,6 +236,7 @@ void CDialog::OnCancel() {
 void CDialog::DoDataExchange(CDataExchange*) {}
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
+  CWnd::PreTranslateMessage(msg);
   if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return FALSE;
   // A child dialog built as a control (DS_CONTROL) leaves the keys to the dialog around it.
   if ((GetStyle() & (WS_CHILD | DS_CONTROL)) == (WS_CHILD | DS_CONTROL)) return FALSE;

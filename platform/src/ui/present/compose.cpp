@@ -46,30 +46,6 @@ void drawChildEdge(QPainter& painter, const Window& c, QRect r) {
   }
 }
 
-void composeChildren(QPainter& painter, HWND hwnd, QPoint clientOrigin) {
-  const Window* w = findWindow(hwnd);
-  // Children are painted bottom first, so the top of the z-order ends up in front. Group boxes
-  // are frames around their neighbours and never hide them, so they go first of all.
-  std::vector<HWND> order(w->children.rbegin(), w->children.rend());
-  std::stable_partition(order.begin(), order.end(), [](HWND h) { return isGroupBox(*findWindow(h)); });
-  for (HWND child : order) {
-    const Window* c = findWindow(child);
-    if (!(c->style & WS_VISIBLE)) continue;
-    const QPoint at = clientOrigin + QPoint(c->rect.left, c->rect.top);
-    const QImage& image = windowRaster(child)->image();
-    painter.drawImage(at, image);
-    drawChildEdge(painter, *c, QRect(at, image.size()));
-    const RECT in = frameInsets(c->style, c->exStyle);
-    painter.save();
-    painter.setClipRect(
-        QRect(at + QPoint(in.left, in.top), QSize(c->rect.right - c->rect.left - in.left - in.right,
-                                                  c->rect.bottom - c->rect.top - in.top - in.bottom)),
-        Qt::IntersectClip);
-    composeChildren(painter, child, at + QPoint(in.left, in.top));
-    painter.restore();
-  }
-}
-
 // The non-client area: borders, a caption bar with the window text, and the client edge of
 // children that have one.
 void drawFrame(QPainter& painter, const Window& w, QSize size) {
@@ -114,26 +90,87 @@ void paintPendingWindows() {
   }
 }
 
-QImage composeWindow(HWND hwnd, bool withFrame) {
-  Window* w = findWindow(hwnd);
-  if (!w) return {};
-  const auto raster = windowRaster(hwnd);
-  QImage image = raster->image().copy();
+namespace {
+
+// The visible children of hwnd and theirs, in drawing order (see listPictureWindows).
+void listChildren(HWND hwnd, QPoint clientOrigin, const QRect& clip, std::vector<PictureWindow>& out) {
+  const Window* w = findWindow(hwnd);
+  for (const bool groupBoxes : {true, false}) {
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+      const Window* c = findWindow(*it);
+      if (isGroupBox(*c) != groupBoxes || !(c->style & WS_VISIBLE)) continue;
+      const QPoint at = clientOrigin + QPoint(c->rect.left, c->rect.top);
+      const RECT in = frameInsets(c->style, c->exStyle);
+      const QRect client(at + QPoint(in.left, in.top),
+                         QSize(std::max<int>(0, c->rect.right - c->rect.left - in.left - in.right),
+                               std::max<int>(0, c->rect.bottom - c->rect.top - in.top - in.bottom)));
+      Raster* raster = windowRaster(c->handle).get();
+      out.push_back(
+          {c->handle, raster, QRect(at, raster->image().size()), clip, client & clip, c->style, c->exStyle});
+      listChildren(c->handle, client.topLeft(), client & clip, out);
+    }
+  }
+}
+
+}  // namespace
+
+void listPictureWindows(HWND hwnd, std::vector<PictureWindow>& out) {
+  out.clear();
+  const Window* w = findWindow(hwnd);
+  if (!w) return;
+  Raster* raster = windowRaster(hwnd).get();
+  const QRect whole(QPoint(0, 0), raster->image().size());
   const RECT in = frameInsets(w->style, w->exStyle);
-  {
-    QPainter painter(&image);
+  const QRect client(in.left, in.top, std::max<int>(0, whole.width() - in.left - in.right),
+                     std::max<int>(0, whole.height() - in.top - in.bottom));
+  out.push_back({hwnd, raster, whole, whole, client, w->style, w->exStyle});
+  listChildren(hwnd, client.topLeft(), client, out);
+}
+
+void composeArea(QImage& target, const std::vector<PictureWindow>& windows, bool withFrame,
+                 const QRegion& area) {
+  if (windows.empty() || area.isEmpty()) return;
+  // Rasters are opaque: under the last child that covers the whole area nothing shows, so
+  // drawing starts there (a panel that drew is composed from its own pixels up).
+  const QRect bounds = area.boundingRect();
+  std::size_t first = 0;
+  for (std::size_t i = windows.size() - 1; i > 0 && first == 0; --i)
+    if ((windows[i].at & windows[i].clip).contains(bounds)) first = i;
+  QPainter painter(&target);
+  painter.setClipRegion(area);
+  if (first == 0) {
+    const PictureWindow& top = windows.front();
+    const Window* w = findWindow(top.hwnd);
+    const QImage& raster = top.raster->image();
     if (withFrame && !isChildStyle(*w)) {
       // The raster's frame area is the layer's to draw; the client area stays as painted.
-      QImage client = image.copy(in.left, in.top, image.width() - in.left - in.right,
-                                 image.height() - in.top - in.bottom);
-      drawFrame(painter, *w, image.size());
-      painter.drawImage(in.left, in.top, client);
+      drawFrame(painter, *w, raster.size());
+      if (!top.client.isEmpty()) painter.drawImage(top.client.topLeft(), raster, top.client);
+    } else {
+      painter.drawImage(QPoint(0, 0), raster);
     }
-    painter.setClipRect(
-        QRect(in.left, in.top, image.width() - in.left - in.right, image.height() - in.top - in.bottom));
-    composeChildren(painter, hwnd, QPoint(in.left, in.top));
+    first = 1;
   }
+  for (std::size_t i = first; i < windows.size(); ++i) {
+    const PictureWindow& c = windows[i];
+    if (!area.intersects(c.at & c.clip)) continue;
+    painter.setClipRegion(area);
+    painter.setClipRect(c.clip, Qt::IntersectClip);
+    painter.drawImage(c.at.topLeft(), c.raster->image());
+    drawChildEdge(painter, *findWindow(c.hwnd), c.at);
+  }
+}
+
+QImage composeWindow(HWND hwnd, bool withFrame) {
+  std::vector<PictureWindow> windows;
+  listPictureWindows(hwnd, windows);
+  if (windows.empty()) return {};
+  const QRect whole = windows.front().at;
+  QImage image(whole.size(), QImage::Format_RGB32);
+  composeArea(image, windows, withFrame, QRegion(whole));
   if (withFrame) return image;
+  const Window* w = findWindow(hwnd);
+  const RECT in = frameInsets(w->style, w->exStyle);
   return image.copy(in.left, in.top, image.width() - in.left - in.right, image.height() - in.top - in.bottom);
 }
 

@@ -1,0 +1,116 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <optional>
+
+#include "plat/file_faults.h"
+
+namespace {
+
+struct Faults {
+  std::mutex mutex;
+  std::optional<std::uint64_t> freeBytes;
+  std::optional<std::filesystem::path> readOnlyFolder;
+};
+
+Faults& faults() {
+  static Faults f;
+  return f;
+}
+
+bool inReadOnlyFolder(const std::filesystem::path& path) {
+  std::lock_guard lock(faults().mutex);
+  const auto& folder = faults().readOnlyFolder;
+  if (!folder) return false;
+  std::error_code ignored;
+  const auto parent =
+      std::filesystem::weakly_canonical(std::filesystem::absolute(path).parent_path(), ignored);
+  return parent == std::filesystem::weakly_canonical(*folder, ignored);
+}
+
+// How many of `wanted` bytes the disk still takes; what is granted is used up.
+std::size_t granted(std::size_t wanted) {
+  std::lock_guard lock(faults().mutex);
+  auto& free = faults().freeBytes;
+  if (!free) return wanted;
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(*free, wanted));
+  *free -= n;
+  return n;
+}
+
+}  // namespace
+
+namespace plat {
+
+void setFreeDiskSpace(std::optional<std::uint64_t> bytes) {
+  std::lock_guard lock(faults().mutex);
+  faults().freeBytes = bytes;
+}
+
+void setReadOnlyFolder(std::optional<std::filesystem::path> folder) {
+  std::lock_guard lock(faults().mutex);
+  faults().readOnlyFolder = std::move(folder);
+}
+
+}  // namespace plat
+
+namespace plat::io {
+
+int open(const std::filesystem::path& path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) && inReadOnlyFolder(path) && ::access(path.c_str(), F_OK) != 0) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::open(path.c_str(), flags, mode);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t allowed = granted(bytes.size());
+    if (allowed == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    const ssize_t n = ::write(fd, bytes.data(), allowed);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+int rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (inReadOnlyFolder(from) || inReadOnlyFolder(to)) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int unlink(const std::filesystem::path& path) {
+  if (inReadOnlyFolder(path)) {
+    errno = EACCES;
+    return -1;
+  }
+  return ::unlink(path.c_str());
+}
+
+bool mayWrite(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return true;
+  if ((status.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace plat::io

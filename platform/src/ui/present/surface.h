@@ -1,0 +1,56 @@
+#pragma once
+
+// The Qt window that shows one visible top-level window of the layer: it follows the window's
+// place, caption, style and icon, shows its picture where it changed, and turns Qt's mouse and
+// keyboard events into input messages.
+#include <QWidget>
+#include <string>
+
+#include "plat/window_tree.h"
+#include "win/types.h"
+#include "window_picture.h"
+
+namespace plat {
+
+class Surface : public QWidget {
+ public:
+  explicit Surface(HWND hwnd);
+
+  // Takes the window's place, flags, title, opacity and icon, and shows the Qt window.
+  void follow(const Window& w);
+  // Composes what changed in the window since the last look and asks Qt to repaint that.
+  void refresh();
+  // Hides the Qt window; its picture is composed whole when it shows again.
+  void conceal();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override { key(e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { key(e, false); }
+  void closeEvent(QCloseEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the dialogs
+
+ private:
+  bool inCaption(POINT p) const;
+  bool inCloseBox(POINT p) const;
+  // The icon that leads the caption of a window with a system menu.
+  bool inIcon(POINT p) const;
+  void key(QKeyEvent* e, bool down);
+
+  HWND hwnd_;
+  WindowPicture picture_;
+  // What follow() last gave Qt, so that an unchanged window costs Qt nothing.
+  std::u16string shownTitle_;
+  bool titleShown_ = false;
+  BYTE shownAlpha_ = 255;
+  HICON shownIcon_ = nullptr;
+  bool dragging_ = false;
+  POINT dragFrom_{0, 0};
+};
+
+}  // namespace plat

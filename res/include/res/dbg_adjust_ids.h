@@ -1,0 +1,51 @@
+#pragma once
+
+// The light-line adjust debug window (CDbgAdjustDlg). Neither program carries its template.
+namespace res::dbg_adjust {
+enum : int {
+  kTemplate = 142,
+  kList = 1005,
+  kLightLineInit = 1064,
+  kTrialSmoother = 1065,
+  kIdle = 1066,
+  kRefine = 1068,
+  kCameraR = 1070,  // radios 1070 to 1073: cameras 0 to 3
+  kCameraL = 1071,
+  kCameraC = 1072,
+  kCameraD = 1073,
+  kImageRows = 1077,
+  kProgress = 1078,
+  kDumpImage = 1079,
+  kImage = 1082,
+  kShowImage = 1083,
+  kFirst = 1084,
+  kPeakseg = 1085,
+  kLast = 1086,
+  kPeakseg2 = 1087,
+  kWindowRows = 1088,
+  kRowTable = 1098,
+  kStartAdjust = 1100,
+  kCameraLines = 1101,
+  kStatusR = 1103,
+  kStatusL = 1104,
+  kStatusC = 1105,
+  kRebuildOnce = 1106,
+  kVariant0 = 1107,
+  kVariant1 = 1108,
+  kRunScanAdjust = 1109,
+  kVposPlus0 = 1110,
+  kVposPlus2 = 1111,
+  kVposMinus2 = 1112,
+  kScanTable = 1113,
+  kShift0 = 1114,  // to 1117: shift 0 to shift 3
+  kShift1 = 1115,
+  kShift2 = 1116,
+  kShift3 = 1117,
+  kVpos = 1118,
+  kMode = 1119,
+  kRestoreSmoother = 1120,
+  kDumpLitRows = 1121,
+  kVposMinus4 = 1122,
+  kVposPlus4 = 1123,
+};
+}  // namespace res::dbg_adjust

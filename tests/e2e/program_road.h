@@ -1,0 +1,81 @@
+#pragma once
+
+// A program's start-up road on the virtual clock, as its main and InitInstance lay it: the
+// program's resources and window table, the application object, the broadcaster and the hub
+// (which opens the program's first window), with simulated sensors plugged in by the test and
+// every event recorded.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/hub_factory.h"
+#include "app/light_line_progress_runner.h"
+#include "app/lumetra_app.h"
+#include "app/main_dlg.h"
+#include "plat/device_bus.h"
+#include "programs/program_start.h"
+#include "res/resources.h"
+#include "road_support.h"
+#include "sim/attach.h"
+#include "testkit/session.h"
+
+namespace e2e {
+
+class ProgramRoad : public ::testing::Test {
+ protected:
+  explicit ProgramRoad(res::Program program) {
+    plat::deviceBus().useVirtual();
+    res::InstallResources(program);
+    InstallHubWindows();
+    SetBroadCaster(&broadcaster_);
+    events_.Subscribe();
+  }
+  ~ProgramRoad() override {
+    hub_.reset();
+    SetThrowerPostTarget(nullptr);
+    events_.Unsubscribe();
+    SetBroadCaster(nullptr);
+    for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
+    ResetHubWindowFactories();
+    SetLightLineProgressRunner({});
+  }
+
+  sim::Sensor& attach(int model, const std::function<void(sim::SensorConfig&)>& tweak = {}) {
+    sim::SensorConfig config;
+    config.model = model;
+    if (tweak) tweak(config);
+    sensors_.push_back(sim::attachSensor(config));
+    return *sensors_.back();
+  }
+
+  // The hub as the program's InitInstance makes it; it opens the program's first window at once.
+  void start() {
+    hub_ = std::make_unique<CMainDlg>();
+    SetThrowerPostTarget(hub_.get());
+    hub_->Create(CMainDlg::IDD, nullptr);
+  }
+  // The hub and its windows gone and every sensor unplugged, for the next case of a table.
+  void restart() {
+    hub_.reset();
+    for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
+    sensors_.clear();
+  }
+
+  bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
+    return WaitWhileStreaming(condition, timeoutMs);
+  }
+  void pass(DWORD ms) {
+    wait([] { return false; }, ms);
+  }
+
+  testkit::Session session_;
+  CLumetraApp app_;
+  CBroadCaster broadcaster_;
+  EventLog events_;
+  std::vector<std::shared_ptr<sim::Sensor>> sensors_;
+  std::unique_ptr<CMainDlg> hub_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,151 @@
+// The wizard's calibrate and flash steps on their own: the texts of the calibration results, the
+// calibration screen each camera count and [MANAGE] calibration setting opens, and the model whose
+// flash the wizard leaves alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "../e2e/road_support.h"
+#include "app/lumetra_app.h"
+#include "device/touch_dev_base.h"
+#include "plat/device_bus.h"
+#include "plat/paths.h"
+#include "res/resources.h"
+#include "res/tuning_wiz_ids.h"
+#include "sim/attach.h"
+#include "testkit/session.h"
+#include "tuning/tuning_wiz_dlg.h"
+#include "win/crt_strings.h"
+#include "win/profile.h"
+
+namespace {
+
+namespace wiz = res::tuning_wiz;
+
+TEST(CalibrationErrorText, EachCodeHasItsTextThenALineBreakAndTheScreensText) {
+  struct Case {
+    int code;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {0, u"Calibration successed."},
+      {1, u"Calibration err : wrong input paramter."},
+      {10, u"Calibration err : xmin was greater than xmax."},
+      {11, u"Calibration err : ymin was greater than ymax."},
+      {12, u"Calibration err : wrong touched points."},
+      {13, u"Calibration err : too large gap among the touched points."},
+      {20, u"Calibration err : angle parameter calculation."},
+      {21, u"Calibration err : too large delta L."},
+      {22, u"Calibration err : too large delta R."},
+      {23, u"Calibration err : too large delta D."},
+      {30, u"Calibration sampling is canceled by the operator."},
+      {100, u"Calibration failed."},
+      {2, u"Calibration failed."},
+      {-1, u"Calibration failed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(std::u16string(CTuningWizDlg::CalibrationErrorText(c.code, u"detail").GetString()),
+              std::u16string(c.text) + u"\r\ndetail");
+  }
+  EXPECT_EQ(std::u16string(CTuningWizDlg::CalibrationErrorText(30, nullptr).GetString()),
+            u"Calibration sampling is canceled by the operator.\r\n");
+}
+
+// A wizard of the tuning-wizard program on its own, connected to one simulated sensor.
+class WizardSteps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    res::InstallResources(res::Program::Tovanel);
+    plat::deviceBus().useVirtual();
+    SetBroadCaster(&broadcaster);
+    session.setLocalTime(SYSTEMTIME{2029, 7, 0, 1, 8, 0, 0, 0});
+  }
+  void TearDown() override {
+    disconnect();
+    SetBroadCaster(nullptr);
+  }
+
+  void connect(int model, const std::string& manage) {
+    disconnect();
+    const std::filesystem::path settings = session.sandbox() / "Tovanel.ini";
+    std::ofstream(settings, std::ios::binary) << "[MANAGE]\r\n" << manage;
+    _snwprintf_s(app.m_szSettingsPath, _TRUNCATE, u"%s", plat::windowsPath(settings).c_str());
+    sim::SensorConfig config;
+    config.model = model;
+    sensor = sim::attachSensor(config);
+    wizard = std::make_unique<CTuningWizDlg>(nullptr);
+    ASSERT_TRUE(wizard->Create(nullptr));
+    wizard->ConnectModels(&model, 1);
+    ASSERT_TRUE(e2e::WaitWhileStreaming([&] { return wizard->WaveView(1) != nullptr; }, 5000));
+  }
+  void disconnect() {
+    wizard.reset();
+    if (sensor) sim::detachSensor(*sensor);
+    sensor.reset();
+  }
+
+  testkit::Session session;
+  CLumetraApp app;
+  CBroadCaster broadcaster;
+  std::shared_ptr<sim::Sensor> sensor;
+  std::unique_ptr<CTuningWizDlg> wizard;
+};
+
+TEST_F(WizardSteps, TheCalibrationScreenFollowsTheCameraCountAndTheCalibrationSettings) {
+  struct Case {
+    int model;
+    const char* manage;
+    int kind, mode, columnMajor;
+  };
+  const Case cases[] = {
+      // Two cameras: a precise calibration, the edge layout unless a type is set.
+      {4, "", CCalScreenDlg::kPrecise, 3, 0},
+      {4, "CalibrationType=1\r\n", CCalScreenDlg::kPrecise, 2, 1},
+      {4, "CalibrationType=2\r\nCalibrationDirection=1\r\n", CCalScreenDlg::kPrecise, 1, 0},
+      {4, "CalibrationType=3\r\n", CCalScreenDlg::kPrecise, 0, 1},
+      // Four cameras: the basic calibration whatever the type.
+      {8, "CalibrationType=1\r\n", CCalScreenDlg::kBasic, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.manage);
+    connect(c.model, c.manage);
+    wizard->OnBnClickedCalibrate();
+    CCalScreenDlg* screen = wizard->CalScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->Kind(), c.kind);
+    EXPECT_EQ(screen->Mode(), c.mode);
+    EXPECT_EQ(screen->ColumnMajor(), c.columnMajor);
+    EXPECT_EQ(screen->IsAutoMode(), 0);
+    EXPECT_FALSE(wizard->IsWindowEnabled());
+    EXPECT_EQ(wizard->Device()->GetCaptureMode(), kCaptureLines);
+    EXPECT_EQ(wizard->Device()->GetPcCalcEnabled(), 1);
+    // A second press while the screen is up opens nothing more.
+    wizard->OnBnClickedCalibrate();
+    EXPECT_EQ(wizard->CalScreen(), screen);
+    // A disconnect takes the screen away and gives the wizard back.
+    wizard->Disconnect();
+    EXPECT_EQ(wizard->CalScreen(), nullptr);
+    EXPECT_TRUE(wizard->IsWindowEnabled());
+  }
+}
+
+TEST_F(WizardSteps, AModelWhoseFlashIsNotWrittenStillCountsTheStepAndGetsItsFile) {
+  connect(5, "");
+  sensor->traffic().clear();
+  wizard->OnBnClickedWriteToFlash();
+  for (const auto& p : sensor->traffic().sentPackets()) EXPECT_NE(p[0], 3) << "a flash command";
+  EXPECT_TRUE(session.isVisible(wizard->GetSafeHwnd(), wiz::kCheckMarkFlash));
+  EXPECT_EQ(session.text(wizard->GetSafeHwnd(), wiz::kMessageBox), u"");
+  const std::filesystem::path file = session.sandbox() / "result20290701" / "SIM000000001_adjusted.prm";
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  // The key only this model's files carry, with the sensor's own value.
+  const std::u16string path = plat::windowsPath(file);
+  EXPECT_EQ(GetPrivateProfileIntW(u"PARAMETERS", u"level_min_limit", -1, path.c_str()),
+            static_cast<UINT>(sensor->settings().levelMinLimit));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// The wizard's connect search, what follows a connect (streaming, views, overrides, the poll) and
+// the disconnect that deletes the device a moment later.
+#include <algorithm>
+
+#include "app/lumetra_app.h"
+#include "device/message_pump.h"
+#include "device/sensor_models.h"
+#include "device/touch_dev_base.h"
+#include "tuning/tuning_wiz_dlg.h"
+#include "tuning/wizard_texts.h"
+#include "variant/build_variant.h"
+#include "win/time.h"
+
+namespace {
+
+constexpr int kUnsetLevelOverride = 6666;
+constexpr int kCaptureQuarterPercent = 25;
+constexpr int kCaptureMarginPercent = 15;
+
+}  // namespace
+
+int CreateTouchDevice(int modelId, std::unique_ptr<CTouchDevBase>& device) {
+  device.reset();
+  std::unique_ptr<CTouchDevBase> candidate;
+  switch (modelId) {
+    case 4:
+    case 6:
+      candidate = std::make_unique<CVemoDev>();
+      break;
+    case 5:
+      candidate = std::make_unique<CVemoDevR7>();
+      break;
+    case 8:
+      candidate = std::make_unique<CVemoQDev>();
+      break;
+    default:
+      return kOpenNoHid;
+  }
+  const int result = candidate->Open();
+  if (result == kOpenConnected) device = std::move(candidate);
+  return result;
+}
+
+void CTuningWizDlg::Connect() {
+  ConnectModels(kWizardModelList.data(), static_cast<int>(kWizardModelList.size()));
+}
+
+void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
+  if (m_connecting || m_device) return;
+  m_connecting = 1;
+  EnableWindow(FALSE);
+
+  bool initialising = false;
+  std::unique_ptr<CTouchDevBase> found;
+  for (int pass = 0; pass < kConnectPasses && !found; ++pass) {
+    for (int i = 0; i < count; ++i) {
+      const int result = CreateTouchDevice(modelIds[i], found);
+      if (result == kOpenConnected) break;
+      if (result == kOpenInitNotDone) initialising = true;
+      Sleep(kFailedTryPauseMs);
+    }
+    if (!found && initialising) Sleep(kInitialisingPassPauseMs);
+  }
+
+  if (found) {
+    m_device = std::move(found);
+    m_spec = *m_device->GetSpec();
+    SetUiState(kStateConnecting);
+    PumpMessages(1);
+    BeginWaitCursor();
+    const int result = m_device->SetWinUsbMode(1);
+    if (result != kOpenConnected) {
+      m_device.reset();
+      SetUiState(kStateDisconnected, result == kOpenNoWinUsb ? WizardText(kTextWinUsbFailed) : nullptr,
+                 kMessageRed);
+    } else {
+      ReadAdjustSettings(GetAppSettingsPath());
+      m_paramsChanged = 0;
+      m_calibrated = 0;
+      SetUiState(kStateConnected);
+      PostMessage(WM_WIZ_CONNECTED);
+    }
+    EndWaitCursor();
+  }
+  EnableWindow(TRUE);
+  m_connecting = 0;
+}
+
+void CTuningWizDlg::OnConnected() {
+  if (!m_device) {
+    SetUiState(kStateDisconnected);
+    return;
+  }
+  m_device->SetCaptureMode(kCaptureLines, 1);
+  m_device->SetLedOn(1);
+
+  // The scope step's 2D capture: the outer quarters and the middle half of each line, over the
+  // image rows without the top and bottom 15 %.
+  const int pixels = m_spec.pixelsPerLine, rows = m_spec.imageRows;
+  const int quarter = pixels * kCaptureQuarterPercent / 100;
+  m_quarterWidth = quarter;
+  m_halfWidth = pixels - 2 * quarter;
+  m_quarterOffset = quarter;
+  m_threeQuarterOffset = pixels - quarter;
+  const int margin = rows * kCaptureMarginPercent / 100;
+  m_captureFirstRow = margin + 1;
+  m_captureRowCount = rows - 2 * margin;
+  m_imageSize = std::max(m_quarterWidth, m_halfWidth) * m_captureRowCount;
+  FreeImageBuffers();
+  if (m_spec.cameraCount > 2)
+    for (int camera = 0; camera < m_spec.cameraCount && camera < 4; ++camera)
+      m_images[camera] = std::make_unique<BYTE[]>(static_cast<std::size_t>(m_imageSize));
+
+  // L on top, then R, R Low, L Low.
+  const int heightType = m_spec.cameraCount > 2 ? 3 : 0;
+  const CSize panel = CWaveViewSetChildDlg::CalcSize(m_device.get(), 0, heightType, 0);
+  int y = m_y;
+  for (int camera : {1, 0, 2, 3}) {
+    if (camera >= m_spec.cameraCount) continue;
+    m_waveViews[camera].reset();
+    m_waveViews[camera].reset(new CWaveViewSetChildDlg(m_device.get(), camera, 0, heightType, 0, this));
+    m_waveViews[camera]->Create(m_x, y, this);
+    m_waveViews[camera]->ResetLineView();
+    y += panel.cy;
+  }
+  ShowShadows(0, 1);
+
+  const int model = m_spec.modelId;
+  if (model == 5) {
+    m_device->SetCaptureMode(kCaptureLines, 1);
+    for (int camera : {0, 1}) m_device->SetOffsetCorrectType(camera, 0);
+  }
+  if (model == 6 || model == 8) {
+    // Only cameras R and L take the levels, on the four-camera model as well.
+    const struct {
+      int value;
+      int id;
+    } overrides[] = {{m_adjust.dlvlShOverride, EPRM_DLVL_SH}, {m_adjust.hlvlOverride, EPRM_HLVL}};
+    for (const auto& level : overrides) {
+      ParamLimit row{};
+      if (level.value == kUnsetLevelOverride || !m_device->GetParamInfo(level.id, row)) continue;
+      const int value = std::clamp(level.value, row.min, std::max(row.min, row.max));
+      for (int camera : {0, 1}) m_device->SetParamCam(value, level.id, camera);
+    }
+  }
+  SetTimer(kPollTimer, kPollMs, nullptr);
+  if (m_autoMode) AutoAdvance(0);
+}
+
+void CTuningWizDlg::Disconnect() {
+  for (auto& view : m_waveViews) view.reset();
+  FreeImageBuffers();
+  if (m_calScreen) {
+    // The calibrate step disabled the wizard while its screen was up.
+    m_calScreen.reset();
+    EnableWindow(TRUE);
+  }
+  if (m_device) {
+    m_device->SetCaptureMode(kCaptureIdle, 1);
+    KillTimer(kPollTimer);
+    SetTimer(kDeleteTimer, kDeleteMs, nullptr);
+  }
+  SetUiState(kStateDisconnected);
+  m_shadowCheck = 0;
+  m_check2D = 0;
+  UpdateData(FALSE);
+}
+
+void CTuningWizDlg::FreeImageBuffers() {
+  m_collecting = 0;
+  for (auto& image : m_images) image.reset();
+}

@@ -1,0 +1,97 @@
+// The flash step: the changed flash pages written, then the sensor's adjusted parameter file
+// stored under its serial in the day's output folder.
+#include "device/flash_op.h"
+#include "device/touch_dev_base.h"
+#include "tuning/output_folder.h"
+#include "tuning/tuning_wiz_dlg.h"
+#include "tuning/wizard_texts.h"
+
+namespace {
+
+namespace id = res::tuning_wiz;
+
+constexpr DWORD kFlashStartMs = 100;
+constexpr int kFinishedJingle = 5;
+// The model whose settings the wizard does not write to its flash.
+constexpr int kModelWithoutFlashWrite = 5;
+constexpr LPCWSTR kAdjustedFileEnd = u"_adjusted.prm";
+constexpr LPCWSTR kSaveFailed = u"FAILED to save the adjusted parameter file:\r\n%s";
+
+}  // namespace
+
+void CTuningWizDlg::OnBnClickedWriteToFlash() {
+  if (!CanStartStep()) return;
+  ClearMessage();
+  EnableWindow(FALSE);
+  m_busy = 1;
+  HighlightControl(id::kWriteToFlash);
+  if (!WaitChecked(kFlashStartMs)) {
+    EndStep();
+    return;
+  }
+
+  CString failureText;
+  const bool flashSkipped = m_spec.modelId == kModelWithoutFlashWrite;
+  bool ok = flashSkipped || WriteFlash(failureText);
+  if (ok) {
+    // The record of the sensor is part of the step: a file that could not be written fails it,
+    // with the flash's own line kept, since the sensor does hold its new values.
+    CString file;
+    if (SaveAdjustedParameters(file)) {
+      SetUiState(kStateFlashed);
+    } else {
+      ok = false;
+      failureText.Format(kSaveFailed, file.GetString());
+      ShowMessage(flashSkipped ? failureText : CString(WizardText(kTextFlashWritten)) + u"\r\n" + failureText,
+                  kMessageRed);
+    }
+  }
+  const bool closing = m_closing != 0;
+  EndStep();
+  if (closing) return;
+  if (ok)
+    AutoAdvance(4);
+  else
+    ReportResult(kResultReject, failureText);
+}
+
+int CTuningWizDlg::WriteFlash(CString& failureText) {
+  if (!m_device) return 0;
+  if (!m_paramsChanged && !m_calibrated) {
+    failureText = WizardText(kTextNothingToFlash);
+    ShowMessage(failureText, kMessageBlack);
+    return 0;
+  }
+  // A page that is not written counts as done; a failed parameter page skips the calibration.
+  int parameters = 0;
+  int calibration = 0;
+  if (m_paramsChanged) parameters = m_device->FlashWrite(FlashOp::Write(kFlashPageParams), 1);
+  if (parameters == 0 && m_calibrated)
+    calibration = m_device->FlashWrite(FlashOp::Write(kFlashPageCalibration), 1);
+  if (parameters == 0 && calibration == 0) {
+    ShowMessage(WizardText(kTextFlashWritten), kMessageBlue);
+    m_beeper.Play(kFinishedJingle);
+    return 1;
+  }
+  failureText = WizardText(kTextFlashFailed);
+  ShowMessage(failureText, kMessageRed);
+  return 0;
+}
+
+int CTuningWizDlg::SaveAdjustedParameters(CString& file) {
+  file.Empty();
+  if (!m_device) return 0;
+  CString folder;
+  const BOOL folderMade = BuildOutputFolder(m_outputFolderBase, nullptr, 1, folder);
+  if (!folderMade) {
+    // Nothing is written, and the operator is told which folder could not be made.
+    file = folder;
+    return 0;
+  }
+  CString serial;
+  m_device->GetHidSerial(serial);
+  file = folder + SerialFileName(serial) + kAdjustedFileEnd;
+  // A second save on the same day updates the same file; the device writes it beside the old
+  // one and replaces that only when every value was written.
+  return m_device->SaveParamFile(file);
+}
