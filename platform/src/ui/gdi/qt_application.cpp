@@ -7,6 +7,17 @@
 #include "plat/program_folder.h"
 
 namespace plat {
+namespace {
+
+// The offscreen platform cannot stack windows and warns on every raise. The presenter raises its
+// windows there all the same, so that tests see the calls a display gets.
+QtMessageHandler shownMessages = nullptr;
+void withoutOffscreenRaiseWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message == QStringLiteral("This plugin does not support raise()")) return;
+  shownMessages(type, context, message);
+}
+
+}  // namespace
 
 void ensureQtApplication() {
   if (QCoreApplication::instance()) return;
@@ -20,6 +31,8 @@ void ensureQtApplication() {
   static char* argv[] = {name.data(), nullptr};
   static QApplication* app = new QApplication(argc, argv);  // lives for the whole process
   QGuiApplication::setDesktopFileName(QString::fromStdString(name));
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+    shownMessages = qInstallMessageHandler(withoutOffscreenRaiseWarning);
   (void)app;
 }
 

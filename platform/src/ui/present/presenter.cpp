@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "plat/clock.h"
 #include "plat/control_painter.h"
@@ -32,6 +33,7 @@ class Waker : public QObject {
 struct Presenter {
   bool running = false;
   std::map<HWND, std::unique_ptr<Surface>> surfaces;
+  std::vector<HWND> stacked;  // the shown windows as their Qt windows were last raised, front first
   std::function<bool()> previousPump;
   int destroyObserver = 0;
   std::unique_ptr<Waker> waker;
@@ -64,6 +66,8 @@ void takeMonitors() {
 void syncPresenter() {
   auto& p = presenter();
   if (!p.running) return;
+  std::vector<HWND> shown;  // front first, as the layer stacks them
+  bool moved = false;       // the window system may have restacked what Qt shows
   for (HWND hwnd : topLevelWindows()) {
     const Window* w = findWindow(hwnd);
     auto it = p.surfaces.find(hwnd);
@@ -72,12 +76,21 @@ void syncPresenter() {
       continue;
     }
     if (it == p.surfaces.end()) it = p.surfaces.emplace(hwnd, std::make_unique<Surface>(hwnd)).first;
-    it->second->follow(*w);
-    it->second->refresh();
+    Surface& s = *it->second;
+    moved = s.follow(*w) || moved;
+    moved = s.takePressed() || moved;
+    s.refresh();
+    shown.push_back(hwnd);
   }
   if (const HWND active = activeWindow(); active && p.surfaces.count(active)) {
     Surface* s = p.surfaces[active].get();
     if (s->isVisible() && !s->isActiveWindow()) s->activateWindow();
+  }
+  // The screen stacks the windows as the layer does, so that a click lands on the window the
+  // user sees: raised from the back, the front one last.
+  if (moved || shown != p.stacked) {
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) p.surfaces[*it]->raise();
+    p.stacked = std::move(shown);
   }
 }
 
@@ -116,6 +129,7 @@ void stopPresenter() {
   auto& p = presenter();
   if (!p.running) return;
   p.running = false;
+  p.stacked.clear();
   p.surfaces.clear();
   removeDestroyObserver(p.destroyObserver);
   setEventPump(std::move(p.previousPump));
