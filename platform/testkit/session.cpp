@@ -236,6 +236,9 @@ POINT Session::centreOf(HWND hwnd) const {
 
 void Session::postMouse(UINT message, POINT screen, WPARAM keys) {
   plat::cursorState().position = screen;
+  // Held keys ride along, as Win32 fills them in from the keyboard's state.
+  if (plat::keyDown(VK_SHIFT)) keys |= MK_SHIFT;
+  if (plat::keyDown(VK_CONTROL)) keys |= MK_CONTROL;
   HWND target = plat::captureWindow();
   if (!target) target = plat::windowFromPoint(screen);
   if (!target) return;

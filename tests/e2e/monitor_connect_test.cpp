@@ -56,6 +56,11 @@ TEST_F(MonitorRoad, AboutBoxFromTheSystemMenuShowsTheProgramsVersion) {
   ASSERT_TRUE(waitForLog(u"No supported sensor is found.", 20000));
   const CFileVersionInfo version;
   std::u16string shown;
+  // Alt+Space opens the menu; the item's mnemonic picks it.
+  session_.later([&] {
+    ASSERT_NE(session_.findByClass(u"#32768"), nullptr);
+    session_.key('A');
+  });
   session_.later([&] {
     const HWND about = session_.findDialog(CAboutDlg::kTemplateId);
     ASSERT_NE(about, nullptr);
@@ -63,7 +68,8 @@ TEST_F(MonitorRoad, AboutBoxFromTheSystemMenuShowsTheProgramsVersion) {
     EXPECT_EQ(session_.text(about, about_ids::kCommentText), version.GetComments().str());
     session_.click(about, IDOK);
   });
-  SendMessageW(monitorWindow(), WM_SYSCOMMAND, CLumetraDlg::kAboutCommand, 0);
+  SetActiveWindow(monitorWindow());
+  session_.key(VK_SPACE, false, false, true);
   EXPECT_EQ(shown, (version.GetFileVersion() + u" " + version.GetPrivateBuild()).str());
   EXPECT_FALSE(shown.empty());
   EXPECT_EQ(session_.findDialog(CAboutDlg::kTemplateId), nullptr);

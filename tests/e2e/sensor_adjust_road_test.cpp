@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "monitor_road_fixture.h"
+#include "plat/message_queue.h"
+#include "plat/window_tree.h"
 #include "res/lumetra_ids.h"
 #include "res/touch_mon_ids.h"
 #include "tools/lt_adjust_progress_dlg.h"
@@ -146,6 +148,36 @@ TEST_F(SensorAdjustRoad, DisconnectWhileTheLoadDialogIsUpKeepsTheDeviceUntilItRe
   EXPECT_EQ(events_.count(EBC_PARAMS_UPDATED), 4);
   EXPECT_EQ(adjust(), nullptr);
   EXPECT_EQ(monitor()->Device(), nullptr);
+}
+
+// Sees whether a popup menu is up when the sensor is lost.
+class MenuWatch : public CMsgThrower {
+ public:
+  void OnBroadcast(int eventNumber, BroadcastEvent*) override {
+    if (eventNumber == EBC_DEV_LOST) menuUpAtLoss = FindMenu() != nullptr;
+  }
+  static HWND FindMenu() {
+    for (HWND h : plat::topLevelWindows())
+      if (plat::findWindow(h)->className == u"#32768") return h;
+    return nullptr;
+  }
+  bool menuUpAtLoss = false;
+};
+
+TEST_F(SensorAdjustRoad, UnplugWhileItsSystemMenuIsUpClosesTheMenuAndTheWindow) {
+  ASSERT_FALSE(HasFatalFailure());
+  MenuWatch watch;
+  watch.Subscribe();
+  sensor_->faults().unplugAtUs = plat::clock().now() + plat::millis(300);
+  const HWND window = adjust()->GetSafeHwnd();
+  SetActiveWindow(window);
+  plat::postInput(MSG{window, WM_SYSKEYDOWN, VK_SPACE, 1 | (1 << 29), 0, {}});
+  ASSERT_TRUE(waitForLog(u"Sensor is disconnected.", 5000));
+  EXPECT_TRUE(watch.menuUpAtLoss);
+  EXPECT_EQ(adjust(), nullptr);
+  EXPECT_EQ(MenuWatch::FindMenu(), nullptr);
+  watch.Unsubscribe();
+  pass(500);
 }
 
 }  // namespace

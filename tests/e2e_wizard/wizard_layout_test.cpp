@@ -71,7 +71,7 @@ TEST_F(WizardRoad, TheKioskScreenCoversTheDesktopWithTheWindowFramedInItsMiddle)
   EXPECT_EQ(PixelAt(picture, 5, 5), RGB(220, 227, 248));                       // a band
   EXPECT_EQ(PixelAt(picture, x0 - 1, y0 + 100), RGB(239, 242, 252));           // the light left border
   EXPECT_EQ(PixelAt(picture, x0 + content.cx, y0 + 100), RGB(164, 189, 232));  // the dark right one
-  EXPECT_EQ(PixelAt(picture, x0 + 200, y0 + 15), RGB(71, 132, 255));           // the title bar
+  EXPECT_EQ(PixelAt(picture, x0 + 400, y0 + 15), RGB(71, 132, 255));  // the title bar, right of its text
   // The start text is empty outside AutoMode.
   EXPECT_EQ(text(wiz::kMessageBox), u"");
 
@@ -135,7 +135,7 @@ TEST_F(WizardRoad, AutoModeRunsTheStepsByItselfFromThreeSecondsAfterTheConnect) 
   start();
   EXPECT_EQ(text(wiz::kMessageBox), u"AutoMode = 1\n");
   EXPECT_EQ(
-      PixelAt(session_.capture(window()), WindowRect(session_.control(window(), wiz::kTitleBar)).left + 200,
+      PixelAt(session_.capture(window()), WindowRect(session_.control(window(), wiz::kTitleBar)).left + 400,
               WindowRect(session_.control(window(), wiz::kTitleBar)).top + 15),
       RGB(59, 211, 206));
   // The steps run inside the wizard's own waits: watch them from there.

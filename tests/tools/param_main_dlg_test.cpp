@@ -124,6 +124,37 @@ TEST_F(ParamWindow, SelectingATabShowsOnlyItsPagesAndSizesTheWindowToThem) {
   EXPECT_FALSE(session_.isVisible(dialog(), ids::kReadLensData));
 }
 
+TEST_F(ParamWindow, TabsBeyondANarrowTabRowAreReachedByItsArrowsAndTheKeys) {
+  open(1);
+  const HWND tab = session_.control(dialog(), CParamMainDlg::kTab);
+  const auto& arrows = plat::findWindow(tab)->children;
+  ASSERT_EQ(arrows.size(), 1u);
+  ASSERT_TRUE(::IsWindowVisible(arrows.front()));
+  RECT row{}, pair{};
+  ::GetWindowRect(tab, &row);
+  ::GetWindowRect(arrows.front(), &pair);
+  // The last tab lies past the arrows until they scroll the row to its end.
+  const int last = tabCount() - 1;
+  RECT therm{};
+  ::SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(last), reinterpret_cast<LPARAM>(&therm));
+  EXPECT_GT(row.left + therm.right, pair.left);
+  for (int i = 0; i < last; ++i) session_.mouseClick(POINT{pair.right - 4, (pair.top + pair.bottom) / 2});
+  ::SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(last), reinterpret_cast<LPARAM>(&therm));
+  EXPECT_LE(row.left + therm.right, pair.left);
+  EXPECT_GE(therm.left, 0);
+  session_.mouseClick(
+      POINT{row.left + (therm.left + therm.right) / 2, row.top + (therm.top + therm.bottom) / 2});
+  const auto current = [&] { return static_cast<int>(::SendMessageW(tab, TCM_GETCURSEL, 0, 0)); };
+  EXPECT_EQ(window_->GetTabKind(current()), CParamMainDlg::kKindTherm);
+  EXPECT_TRUE(::IsWindowVisible(page(CParamMainDlg::kKindTherm)));
+  session_.key(VK_TAB, true, true);
+  EXPECT_EQ(window_->GetTabKind(current()), CParamMainDlg::kKindLens);
+  EXPECT_TRUE(::IsWindowVisible(page(CParamMainDlg::kKindLens, 1)));
+  EXPECT_FALSE(::IsWindowVisible(page(CParamMainDlg::kKindTherm)));
+  session_.key(VK_LEFT);
+  EXPECT_EQ(window_->GetTabKind(current()), CParamMainDlg::kKindThresh);
+}
+
 TEST_F(ParamWindow, OpensAtItsDefaultPlaceThenWhereTheLastOneWasDeleted) {
   CParamMainDlg::SavedPosition() = {CParamMainDlg::kNoSavedPos, CParamMainDlg::kNoSavedPos};
   session_.setDesktopSize(1024, 768);

@@ -28,8 +28,10 @@ enum class ControlKind {
   ComboBox,     // text (the edit or selected item), dropDown (arrow pressed), focused
   ComboList,    // the dropped list of a combo box: items, selected, topIndex
   UpDown,       // vertical (default) or horizontal, pressedPart
-  TabControl,   // items (tab labels), selected, focused
+  TabControl,   // items (tab labels), selected, focused, topIndex (the first tab shown)
   ProgressBar,  // rangeMin, rangeMax, position, barColor/backColor, vertical
+  PopupMenu,    // items ("": a separator; text after '\t': the accelerator), selected (highlighted),
+                // selectedItems: the greyed items
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -88,12 +90,14 @@ void paintControl(Raster& raster, const QRect& rect, const ControlLook& look, co
 void paintControl(Raster& raster, const QRect& rect, const ControlLook& look);
 
 // Metrics the window layer needs for hit testing and layout, from the same fonts and style.
-int listItemHeight(HFONT font);                                      // list box and combo list rows
-int textWidth(HFONT font, std::u16string_view text);                 // advance width in pixels
-int lineHeight(HFONT font);                                          // one line of text
-QRect editTextRect(const QRect& rect, const ControlLook& look);      // where an edit lays out its text
-QRect tabRect(const QRect& rect, const ControlLook& look, int tab);  // tab i's header, rect-relative
-QRect comboArrowRect(const QRect& rect);                             // the drop-down button
+int listItemHeight(HFONT font);                                            // list box and combo list rows
+int textWidth(HFONT font, std::u16string_view text);                       // advance width in pixels
+int lineHeight(HFONT font);                                                // one line of text
+QRect editTextRect(const QRect& rect, const ControlLook& look);            // where an edit lays out its text
+QRect tabRect(const QRect& rect, const ControlLook& look, int tab);        // tab i's header, rect-relative
+QRect comboArrowRect(const QRect& rect);                                   // the drop-down button
+QRect menuItemRect(const QRect& rect, const ControlLook& look, int item);  // item i of a popup menu
+QSize menuSize(const ControlLook& look);                                   // a popup menu's whole size
 
 // Makes sure a QApplication exists (Qt's styles need one). Safe to call often.
 void ensureQtApplication();

@@ -50,6 +50,14 @@ void registerDialogTemplate(ResourceLanguage language, DialogTemplate dialog);
 // id is not registered at all.
 const DialogTemplate* findDialogTemplate(int id);
 
+// Every template registered, each with its language, in language and id order (for tests that
+// walk them all).
+struct RegisteredTemplate {
+  ResourceLanguage language;
+  const DialogTemplate* dialog;
+};
+std::vector<RegisteredTemplate> registeredDialogTemplates();
+
 // Dialog units to pixels with the layer's fixed base units.
 RECT dialogUnitsToPixels(const RECT& rect);
 SIZE dialogUnitsToPixels(SIZE size);

@@ -66,6 +66,11 @@ void setIdleWait(std::function<void(Clock::Micros deadline)> wait);
 void setPreTranslateHook(std::function<bool(MSG&)> hook);
 bool preTranslate(MSG& msg);
 
+// While a popup menu tracks, the input of every loop goes to it, whatever window it was meant for:
+// the grab returns true for the messages it took. An empty function ends the grab.
+void setInputGrab(std::function<bool(const MSG&)> grab);
+bool grabInput(const MSG& msg);
+
 // Depth of modal loops running (DoModal, message boxes, file dialogs).
 int modalDepth();
 class ModalScope {

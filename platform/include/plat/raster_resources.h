@@ -14,6 +14,10 @@ void registerBitmap(const std::u16string& name, const QImage& image);
 void registerIcon(UINT id, const QImage& image);
 void registerIcon(const std::u16string& name, const QImage& image);
 
+// The program's own icon, the one a desktop shows for it: as Windows takes an executable's first
+// icon, the registered icon with the lowest number; null when there is none.
+const QImage* programIcon();
+
 // The image of an icon handle (for a window's caption or a message box), null for an unknown one.
 const QImage* iconImage(HICON icon);
 

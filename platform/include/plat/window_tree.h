@@ -131,6 +131,9 @@ void releaseCapture();
 // z-order, then their deepest visible child at the point. Disabled children and statics without
 // SS_NOTIFY let the click through to their parent.
 HWND windowFromPoint(POINT screen);
+// The same within one visible top-level window, whatever lies over it: the window a click on its
+// Qt window reaches. Null when the point is outside it.
+HWND windowFromPointIn(HWND top, POINT screen);
 
 // Called whenever a window is destroyed (after WM_NCDESTROY); the queue, the presenter and the
 // testkit forget what they hold for it.

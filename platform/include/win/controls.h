@@ -84,6 +84,8 @@ constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_GETLINECOUNT = 0x00BA;
 constexpr UINT EM_LINESCROLL = 0x00B6;
+constexpr UINT EM_SCROLLCARET = 0x00B7;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
@@ -165,12 +167,14 @@ struct NMUPDOWN {
 constexpr UINT TCM_FIRST = 0x1300;
 constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
 constexpr UINT TCM_DELETEALLITEMS = TCM_FIRST + 9;
+constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10;
 constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
 constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
 constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
 constexpr UINT TCM_INSERTITEMW = TCM_FIRST + 62;
 constexpr UINT TCM_INSERTITEM = TCM_INSERTITEMW;
 constexpr UINT TCIF_TEXT = 0x1;
+constexpr DWORD TCS_FOCUSNEVER = 0x8000;
 constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
 constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
 struct TCITEMW {
@@ -243,7 +247,8 @@ class CEdit : public CWnd {
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetSel(int start, int end, BOOL noScroll = FALSE) {
-    SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end), (void)noScroll;
+    SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end);
+    if (!noScroll) SendMessage(EM_SCROLLCARET);
   }
   void GetSel(int& start, int& end) const;
   void ReplaceSel(LPCWSTR text, BOOL canUndo = FALSE) {
@@ -255,6 +260,9 @@ class CEdit : public CWnd {
   BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly)); }
   int GetLineCount() const { return static_cast<int>(::SendMessageW(m_hWnd, EM_GETLINECOUNT, 0, 0)); }
   void LineScroll(int lines, int chars = 0) { SendMessage(EM_LINESCROLL, static_cast<WPARAM>(chars), lines); }
+  int GetFirstVisibleLine() const {
+    return static_cast<int>(::SendMessageW(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+  }
   void Paste() { SendMessage(WM_PASTE); }
   void Clear() { SendMessage(WM_CLEAR); }
 };
@@ -331,6 +339,10 @@ class CTabCtrl : public CWnd {
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(TCM_DELETEALLITEMS)); }
   void AdjustRect(BOOL larger, LPRECT rect) {
     SendMessage(TCM_ADJUSTRECT, larger, reinterpret_cast<LPARAM>(rect));
+  }
+  BOOL GetItemRect(int index, LPRECT rect) const {
+    return static_cast<BOOL>(
+        ::SendMessageW(m_hWnd, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
   }
 };
 

@@ -124,4 +124,7 @@ BOOL arrowInGroup(HWND focus, int vk);
 BOOL mnemonic(HWND dialog, WCHAR key);
 // Gives a control the focus as the dialog keys do (an edit's text gets selected).
 void focusAndSelect(HWND control);
+// The dialog's tab stops in the order Tab visits them: visible, enabled WS_TABSTOP controls in
+// z-order, with the controls of a control parent (WS_EX_CONTROLPARENT) in its place.
+std::vector<HWND> tabStops(HWND dialog);
 }  // namespace plat

@@ -111,7 +111,12 @@ constexpr WPARAM SC_MOVE = 0xF010;
 constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
 constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_MOUSEMENU = 0xF090;
+constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr WPARAM SC_RESTORE = 0xF120;
+
+// WM_HSCROLL / WM_VSCROLL
+constexpr WORD SB_THUMBPOSITION = 4;
 
 // Mouse message key flags.
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,6 +135,30 @@ TEST(ControlPainter, ClipLimitsThePaint) {
                      QRegion(QRect(0, 0, 50, 40)));
   for (int y = 0; y < 40; ++y)
     for (int x = 50; x < 100; ++x) ASSERT_EQ(raster.image().pixel(x, y), background) << x << "," << y;
+}
+
+// Count of pixels of one colour inside a control painted alone.
+int pixelsOf(const ControlLook& look, const QRect& rect, COLORREF colour) {
+  plat::Raster raster(rect.width() + 20, rect.height() + 20, plat::toRgb(GetSysColor(COLOR_BTNFACE)));
+  plat::paintControl(raster, rect.translated(10, 10), look);
+  int n = 0;
+  for (int y = 0; y < raster.height(); ++y)
+    for (int x = 0; x < raster.width(); ++x) n += raster.image().pixel(x, y) == plat::toRgb(colour) ? 1 : 0;
+  return n;
+}
+
+TEST(ControlPainter, DisabledButtonsCheckBoxesAndRadioButtonsWriteTheirTextInGrey) {
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT), grey = GetSysColor(COLOR_GRAYTEXT);
+  for (const ControlKind kind : {ControlKind::PushButton, ControlKind::CheckBox, ControlKind::RadioButton}) {
+    ControlLook l = look(kind, u"Light line detection");
+    l.check = 1;
+    const QRect rect(0, 0, 160, 24);
+    EXPECT_GT(pixelsOf(l, rect, text), 20) << static_cast<int>(kind);
+    EXPECT_EQ(pixelsOf(l, rect, grey), 0) << static_cast<int>(kind);
+    l.enabled = false;
+    EXPECT_EQ(pixelsOf(l, rect, text), 0) << static_cast<int>(kind);
+    EXPECT_GT(pixelsOf(l, rect, grey), 20) << static_cast<int>(kind);
+  }
 }
 
 }  // namespace

@@ -28,10 +28,12 @@ TEST(GdiText, ExtentOfAKnownStringIsStable) {
   font.CreatePointFont(90, u"MS Shell Dlg");
   c.dc.SelectObject(&font);
   const CSize latin = c.dc.GetTextExtent(u"min : 1000");
-  // DejaVu Sans at 12 pixels, unhinted advances rounded as the font files give them.
-  EXPECT_EQ(latin.cy, 14);
+  // Tahoma at 12 pixels draws from the font file's 12-pixel bitmap strike: 10 above the baseline
+  // and 2 below; advances m 10, i 2, n 7, ':' 4, each digit 7, and the space, which the strike
+  // leaves to the outline, 4.
+  EXPECT_EQ(latin.cy, 12);
   EXPECT_EQ(latin, c.dc.GetTextExtent(u"min : 1000", 10));
-  EXPECT_EQ(latin.cx, 66);
+  EXPECT_EQ(latin.cx, 10 + 2 + 7 + 4 + 4 + 4 + 4 * 7);
   // Japanese text comes from Noto Sans CJK: every ideograph is one em wide.
   EXPECT_EQ(c.dc.GetTextExtent(u"露光").cx, 24);
   EXPECT_EQ(c.dc.GetTextExtent(u"").cx, 0);

@@ -1,4 +1,4 @@
-// Up-down controls, tab controls and progress bars.
+// Up-down controls and progress bars.
 #include <string>
 
 #include "control_support.h"
@@ -40,14 +40,6 @@ int clampPos(const UpDownState& s, int pos) {
   return std::clamp(pos, std::min(s.lower, s.upper), std::max(s.lower, s.upper));
 }
 
-struct TabState {
-  std::vector<std::u16string> items;
-  int selected = -1;
-};
-
-// Tab headers take one row of this height above the display area.
-constexpr int kTabRowHeight = 21;
-
 struct ProgressState {
   int lower = 0;
   int upper = 100;
@@ -64,17 +56,6 @@ void paintUpDown(HWND hwnd) {
   look.kind = ControlKind::UpDown;
   look.vertical = !(findWindow(hwnd)->style & UDS_HORZ);
   paintLook(hwnd, look, 0);
-}
-
-// The tabs as the painter lays them out (also for hit testing a click).
-ControlLook tabLook(HWND hwnd) {
-  const auto& s = controlState<TabState>(hwnd);
-  ControlLook look;
-  look.kind = ControlKind::TabControl;
-  look.items = s.items;
-  look.selected = s.selected;
-  look.font = findWindow(hwnd)->font;
-  return look;
 }
 
 void paintProgress(HWND hwnd) {
@@ -106,7 +87,7 @@ void stepUpDownAsUser(HWND hwnd, int direction) {
   updateBuddy(hwnd, s);
   if (Window* w = findWindow(hwnd); w && w->parent) {
     const UINT scroll = (w->style & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
-    SendMessageW(w->parent, scroll, MAKEWPARAM(4 /*SB_THUMBPOSITION*/, static_cast<WORD>(s.pos)),
+    SendMessageW(w->parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(s.pos)),
                  reinterpret_cast<LPARAM>(hwnd));
   }
 }
@@ -168,76 +149,6 @@ LRESULT upDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     default:
       return controlDefault(hwnd, message, wParam, lParam, paintUpDown);
-  }
-}
-
-void selectTabAsUser(HWND hwnd, int index) {
-  auto& s = controlState<TabState>(hwnd);
-  if (index < 0 || index >= static_cast<int>(s.items.size()) || index == s.selected || !isReallyEnabled(hwnd))
-    return;
-  if (notifyParentNmhdr(hwnd, TCN_SELCHANGING)) return;
-  s.selected = index;
-  invalidate(hwnd, nullptr, true);
-  notifyParentNmhdr(hwnd, TCN_SELCHANGE);
-}
-
-LRESULT tabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto& s = controlState<TabState>(hwnd);
-  switch (message) {
-    case TCM_INSERTITEMW: {
-      const auto* item = reinterpret_cast<const TCITEMW*>(lParam);
-      std::u16string text = item && (item->mask & TCIF_TEXT) && item->pszText ? item->pszText : u"";
-      const auto index = std::min<std::size_t>(wParam, s.items.size());
-      s.items.insert(s.items.begin() + static_cast<std::ptrdiff_t>(index), std::move(text));
-      if (s.selected < 0)
-        s.selected = 0;
-      else if (static_cast<int>(index) <= s.selected && s.items.size() > 1)
-        ++s.selected;
-      invalidate(hwnd, nullptr, true);
-      return static_cast<LRESULT>(index);
-    }
-    case TCM_DELETEALLITEMS:
-      s.items.clear();
-      s.selected = -1;
-      invalidate(hwnd, nullptr, true);
-      return TRUE;
-    case TCM_GETITEMCOUNT:
-      return static_cast<LRESULT>(s.items.size());
-    case TCM_GETCURSEL:
-      return s.selected;
-    case TCM_SETCURSEL: {
-      const int old = s.selected;
-      if (wParam >= s.items.size()) return -1;
-      s.selected = static_cast<int>(wParam);
-      invalidate(hwnd, nullptr, true);
-      return old;
-    }
-    case TCM_ADJUSTRECT: {
-      // The display area lies below the row of tabs, inside a 2-pixel border (and back).
-      auto* r = reinterpret_cast<RECT*>(lParam);
-      if (!r) return 0;
-      const int sign = wParam ? -1 : 1;
-      r->left += sign * 4;
-      r->right -= sign * 4;
-      r->top += sign * (kTabRowHeight + 2);
-      r->bottom -= sign * 4;
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
-      const ControlLook look = tabLook(hwnd);
-      RECT client;
-      GetClientRect(hwnd, &client);
-      const QRect rect(0, 0, client.right, client.bottom);
-      for (int i = 0; i < static_cast<int>(s.items.size()); ++i) {
-        if (tabRect(rect, look, i).contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
-          selectTabAsUser(hwnd, i);
-          break;
-        }
-      }
-      return 0;
-    }
-    default:
-      return controlDefault(hwnd, message, wParam, lParam, [](HWND h) { paintLook(h, tabLook(h), 0); });
   }
 }
 

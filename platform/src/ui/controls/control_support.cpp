@@ -1,5 +1,7 @@
 #include "control_support.h"
 
+#include <algorithm>
+
 #include "plat/raster_dc.h"
 #include "win/window_dc.h"
 
@@ -62,6 +64,34 @@ void paintLook(HWND control, ControlLook look, UINT ctlColorMessage) {
     paintControl(*windowRaster(control), rect, look);
   }
   EndPaint(control, &ps);
+}
+
+namespace {
+
+RECT thumbOf(HWND control, const ScrollSpan& span) {
+  RECT client;
+  GetClientRect(control, &client);
+  const LONG height = client.bottom;
+  const LONG thumbHeight = std::max<LONG>(8, height * span.visible / std::max(1, span.count));
+  const LONG thumbTop = (height - thumbHeight) * span.first / std::max(1, span.count - span.visible);
+  return {client.right - kScrollBarWidth + 2, thumbTop + 1, client.right - 2, thumbTop + thumbHeight - 1};
+}
+
+}  // namespace
+
+void paintScrollBar(HWND control, const ScrollSpan& span) {
+  RECT client;
+  GetClientRect(control, &client);
+  const RECT track{client.right - kScrollBarWidth, 0, client.right, client.bottom};
+  const RECT thumb = thumbOf(control, span);
+  HDC dc = GetDC(control);
+  FillRect(dc, &track, GetSysColorBrush(COLOR_BTNFACE));
+  FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNSHADOW));
+  ReleaseDC(control, dc);
+}
+
+int scrollBarPage(HWND control, const ScrollSpan& span, int y) {
+  return y < thumbOf(control, span).top - 1 ? -1 : 1;
 }
 
 LRESULT controlDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(HWND)) {

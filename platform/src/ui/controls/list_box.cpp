@@ -134,28 +134,8 @@ void arrowSelect(HWND hwnd, ListState& s, WPARAM key, bool combo) {
   if (key == VK_UP) userSelect(hwnd, s, std::max(0, s.selected - 1), combo);
 }
 
-// The width of the scroll bar a WS_VSCROLL list box shows when its items do not fit.
-constexpr int kScrollBarWidth = 17;
-
 bool showsScrollBar(HWND hwnd, const ListState& s) {
   return (findWindow(hwnd)->style & WS_VSCROLL) && static_cast<int>(s.items.size()) > visibleRows(hwnd);
-}
-
-// A plain scroll bar: a track with a thumb whose size and place show the visible rows.
-void paintScrollBar(HWND hwnd, const ListState& s) {
-  RECT client;
-  GetClientRect(hwnd, &client);
-  const RECT track{client.right - kScrollBarWidth, 0, client.right, client.bottom};
-  const int count = static_cast<int>(s.items.size());
-  const int rows = visibleRows(hwnd);
-  const LONG height = track.bottom - track.top;
-  const LONG thumbHeight = std::max<LONG>(8, height * rows / count);
-  const LONG thumbTop = (height - thumbHeight) * s.top / std::max(1, count - rows);
-  const RECT thumb{track.left + 2, thumbTop + 1, track.right - 2, thumbTop + thumbHeight - 1};
-  HDC dc = GetDC(hwnd);
-  FillRect(dc, &track, GetSysColorBrush(COLOR_BTNFACE));
-  FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNSHADOW));
-  ReleaseDC(hwnd, dc);
 }
 
 void paintList(HWND hwnd) {
@@ -167,7 +147,8 @@ void paintList(HWND hwnd) {
   look.topIndex = s.top;
   look.border = false;
   paintLook(hwnd, look, WM_CTLCOLORLISTBOX);
-  if (showsScrollBar(hwnd, s)) paintScrollBar(hwnd, s);
+  if (showsScrollBar(hwnd, s))
+    paintScrollBar(hwnd, {s.top, visibleRows(hwnd), static_cast<int>(s.items.size())});
 }
 
 void scrollTo(HWND hwnd, ListState& s, int top) {
@@ -210,10 +191,8 @@ LRESULT listBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (showsScrollBar(hwnd, s) && GET_X_LPARAM(lParam) >= client.right - kScrollBarWidth) {
         // A click on the track pages towards it.
         const int rows = visibleRows(hwnd);
-        const int count = static_cast<int>(s.items.size());
-        const LONG thumbTop = (client.bottom - std::max<LONG>(8, client.bottom * rows / count)) * s.top /
-                              std::max(1, count - rows);
-        scrollTo(hwnd, s, s.top + (GET_Y_LPARAM(lParam) < thumbTop ? -rows : rows));
+        const ScrollSpan span{s.top, rows, static_cast<int>(s.items.size())};
+        scrollTo(hwnd, s, s.top + scrollBarPage(hwnd, span, GET_Y_LPARAM(lParam)) * rows);
         return 0;
       }
       const int row = GET_Y_LPARAM(lParam) / std::max(1, listItemHeight(findWindow(hwnd)->font));

@@ -4,6 +4,7 @@
 #include "plat/clock.h"
 #include "plat/desktop.h"
 #include "plat/message_queue.h"
+#include "plat/popup_menu.h"
 #include "plat/window_tree.h"
 #include "win/gdi.h"
 #include "win/window.h"
@@ -118,6 +119,7 @@ LRESULT DispatchMessageW(const MSG* msg) {
     }
   }
   if (!msg->hwnd || !plat::isWindow(msg->hwnd)) return 0;
+  if (isInput(msg->message) && plat::grabInput(*msg)) return 0;
   MSG copy = *msg;
   if (plat::preTranslate(copy)) return 0;
   if (isInput(msg->message) && !plat::isReallyEnabled(msg->hwnd)) return 0;
@@ -232,9 +234,19 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE:
           ShowWindow(hwnd, SW_RESTORE);
           return 0;
+        case SC_KEYMENU:
+          if (lParam == u' ') plat::runSystemMenu(hwnd, std::nullopt);
+          return 0;
+        case SC_MOUSEMENU:
+          plat::runSystemMenu(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+          return 0;
         default:
           return 0;
       }
+    case WM_SYSCHAR:
+      // Alt+Space opens the system menu of the window the key was typed in.
+      if (wParam == u' ') SendMessageW(plat::topLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, u' ');
+      return 0;
     case WM_SYSKEYDOWN:
       // Alt+F4 closes the top-level window through its system command.
       if (wParam == VK_F4 && (lParam & (1 << 29))) {

@@ -45,6 +45,7 @@ struct Queue {
   std::function<void(Clock::Micros)> idleWait;
   Clock::Micros lastPump = 0;
   std::function<bool(MSG&)> preTranslate;
+  std::function<bool(const MSG&)> inputGrab;
   int modalDepth = 0;
   int wakeSource = 0;
 };
@@ -323,6 +324,15 @@ void setPreTranslateHook(std::function<bool(MSG&)> hook) {
 bool preTranslate(MSG& msg) {
   auto& hook = queue().preTranslate;
   return hook ? hook(msg) : false;
+}
+
+void setInputGrab(std::function<bool(const MSG&)> grab) {
+  queue().inputGrab = std::move(grab);
+}
+
+bool grabInput(const MSG& msg) {
+  auto grab = queue().inputGrab;  // a copy: the grab may end itself
+  return grab ? grab(msg) : false;
 }
 
 int modalDepth() {

@@ -504,8 +504,10 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
 }
 
 HMENU GetSystemMenu(HWND hwnd, BOOL) {
-  // The system menu is named by its window's handle; AppendMenu keeps its items.
-  return live(hwnd) ? reinterpret_cast<HMENU>(hwnd) : nullptr;
+  // The system menu is named by its window's handle; AppendMenu keeps its items. Only a window
+  // with WS_SYSMENU has one.
+  const plat::Window* w = live(hwnd);
+  return w && (w->style & WS_SYSMENU) ? reinterpret_cast<HMENU>(hwnd) : nullptr;
 }
 
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR id, LPCWSTR text) {

@@ -618,15 +618,19 @@ HWND childAt(HWND parent, POINT screen) {
 
 HWND windowFromPoint(POINT screen) {
   for (HWND top : tree().topLevel) {
-    Window* w = findWindow(top);
-    if (!(w->style & WS_VISIBLE)) continue;
-    const RECT r = w->rect;
-    if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) continue;
-    if (w->style & WS_DISABLED) return top;  // the caller drops input for disabled windows
-    HWND child = childAt(top, screen);
-    return child ? child : top;
+    if (const HWND hit = windowFromPointIn(top, screen)) return hit;
   }
   return nullptr;
+}
+
+HWND windowFromPointIn(HWND top, POINT screen) {
+  Window* w = findWindow(top);
+  if (!w || !(w->style & WS_VISIBLE)) return nullptr;
+  const RECT r = w->rect;
+  if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) return nullptr;
+  if (w->style & WS_DISABLED) return top;  // the caller drops input for disabled windows
+  HWND child = childAt(top, screen);
+  return child ? child : top;
 }
 
 int addDestroyObserver(std::function<void(HWND)> observer) {

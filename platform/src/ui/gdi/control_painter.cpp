@@ -62,6 +62,9 @@ void initOption(QStyleOption& option, const QRect& rect, const ControlLook& look
   option.rect = rect;
   option.state = baseState(look);
   option.palette = palette;
+  // Qt's styles take their colours from the palette's current group: a disabled control draws
+  // from the Disabled one (grey text), as Win32 greys it.
+  option.palette.setCurrentColorGroup(look.enabled ? QPalette::Active : QPalette::Disabled);
   option.fontMetrics = QFontMetrics(font);
   option.direction = Qt::LeftToRight;
 }
@@ -210,7 +213,7 @@ void paintTabs(QPainter& p, QStyle* style, const QRect& r, const ControlLook& lo
   initOption(pane, r.adjusted(0, barHeight - 1, 0, 0), look, pal, font);
   pane.shape = QTabBar::RoundedNorth;
   style->drawPrimitive(QStyle::PE_FrameTabWidget, &pane, &p);
-  for (int i = 0; i < static_cast<int>(look.items.size()); ++i) {
+  for (int i = std::max(0, look.topIndex); i < static_cast<int>(look.items.size()); ++i) {
     QStyleOptionTab tab;
     initOption(tab, tabRect(r, look, i).translated(r.topLeft()), look, pal, font);
     tab.text = qstr(look.items[static_cast<size_t>(i)]);
@@ -279,6 +282,40 @@ void paintUpDown(QPainter& p, QStyle* style, const QRect& r, const ControlLook& 
                                ? (up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown)
                                : (up ? QStyle::PE_IndicatorArrowRight : QStyle::PE_IndicatorArrowLeft);
     style->drawPrimitive(primitive, &arrow, &p);
+  }
+}
+
+bool grayed(const ControlLook& look, int item) {
+  return std::find(look.selectedItems.begin(), look.selectedItems.end(), item) != look.selectedItems.end();
+}
+
+void paintMenu(QPainter& p, QStyle* style, const QRect& r, const ControlLook& look, const QPalette& pal,
+               const QFont& font) {
+  p.fillRect(r, sys(COLOR_MENU));
+  QStyleOptionFrame frame;
+  initOption(frame, r, look, pal, font);
+  frame.lineWidth = style->pixelMetric(QStyle::PM_MenuPanelWidth);
+  style->drawPrimitive(QStyle::PE_FrameMenu, &frame, &p);
+  int tabWidth = 0;
+  for (const auto& item : look.items)
+    if (const auto tab = item.find(u'\t'); tab != std::u16string::npos)
+      tabWidth = std::max(tabWidth, textWidth(look.font, std::u16string_view(item).substr(tab + 1)));
+  for (int i = 0; i < static_cast<int>(look.items.size()); ++i) {
+    ControlLook itemLook = look;
+    itemLook.enabled = look.enabled && !grayed(look, i);
+    QStyleOptionMenuItem item;
+    initOption(item, menuItemRect(r, look, i).translated(r.topLeft()), itemLook, pal, font);
+    item.menuItemType = look.items[static_cast<size_t>(i)].empty() ? QStyleOptionMenuItem::Separator
+                                                                   : QStyleOptionMenuItem::Normal;
+    item.checkType = QStyleOptionMenuItem::NotCheckable;
+    item.text = qstr(look.items[static_cast<size_t>(i)]);
+    item.font = font;
+    item.reservedShortcutWidth = tabWidth;
+    item.maxIconWidth = 0;
+    item.menuRect = r;
+    if (i == look.selected && item.menuItemType == QStyleOptionMenuItem::Normal)
+      item.state |= QStyle::State_Selected;
+    style->drawControl(QStyle::CE_MenuItem, &item, &p);
   }
 }
 
@@ -398,6 +435,9 @@ void paintControl(Raster& raster, const QRect& r, const ControlLook& look, const
       case ControlKind::ProgressBar:
         paintProgress(p, style, r, look, pal, font);
         break;
+      case ControlKind::PopupMenu:
+        paintMenu(p, style, r, look, pal, font);
+        break;
     }
   }
   raster.markChanged(r);
@@ -429,15 +469,53 @@ QRect tabRect(const QRect&, const ControlLook& look, int tab) {
   const int h = lineHeight(look.font) + style->pixelMetric(QStyle::PM_TabBarTabVSpace);
   const int pad = style->pixelMetric(QStyle::PM_TabBarTabHSpace);
   const int n = static_cast<int>(look.items.size());
+  const auto width = [&](int i) { return textWidth(look.font, look.items[static_cast<size_t>(i)]) + pad; };
+  // The row starts at the first tab not scrolled away (topIndex); tabs before it lie left of the edge.
   int x = 2;
-  for (int i = 0; i < tab && i < n; ++i) x += textWidth(look.font, look.items[static_cast<size_t>(i)]) + pad;
-  const int w = tab < n ? textWidth(look.font, look.items[static_cast<size_t>(tab)]) + pad : 0;
-  return QRect(x, 0, w, h);
+  for (int i = look.topIndex; i < tab && i < n; ++i) x += width(i);
+  for (int i = tab; i < look.topIndex && i < n; ++i) x -= width(i);
+  return QRect(x, 0, tab < n ? width(tab) : 0, h);
 }
 
 QRect comboArrowRect(const QRect& rect) {
   const int w = std::min(rect.height(), 18);
   return QRect(rect.right() - w + 1, rect.top(), w, rect.height());
+}
+
+namespace {
+
+// A popup menu's rows: text rows a line and some air high, separators a thin band, inside a frame.
+constexpr int kMenuFrame = 3;
+constexpr int kMenuSeparator = 7;
+constexpr int kMenuTextPad = 6;
+constexpr int kMenuSidePad = 48;  // room for the check column, the gap and the arrow column
+
+int menuRowHeight(const ControlLook& look, int item) {
+  return look.items[static_cast<size_t>(item)].empty() ? kMenuSeparator
+                                                       : lineHeight(look.font) + kMenuTextPad;
+}
+
+}  // namespace
+
+QRect menuItemRect(const QRect& rect, const ControlLook& look, int item) {
+  int y = kMenuFrame;
+  for (int i = 0; i < item; ++i) y += menuRowHeight(look, i);
+  return QRect(kMenuFrame, y, rect.width() - 2 * kMenuFrame, menuRowHeight(look, item));
+}
+
+QSize menuSize(const ControlLook& look) {
+  int labels = 0, accelerators = 0, height = 2 * kMenuFrame;
+  for (int i = 0; i < static_cast<int>(look.items.size()); ++i) {
+    const std::u16string_view text = look.items[static_cast<size_t>(i)];
+    const auto tab = text.find(u'\t');
+    std::u16string label(text.substr(0, tab));
+    std::erase(label, u'&');
+    labels = std::max(labels, textWidth(look.font, label));
+    if (tab != std::u16string_view::npos)
+      accelerators = std::max(accelerators, textWidth(look.font, text.substr(tab + 1)) + 16);
+    height += menuRowHeight(look, i);
+  }
+  return QSize(labels + accelerators + kMenuSidePad + 2 * kMenuFrame, height);
 }
 
 }  // namespace plat

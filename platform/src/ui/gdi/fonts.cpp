@@ -1,6 +1,10 @@
-// Fonts: every face the programs ask for is drawn with the fonts we ship against, DejaVu Sans
-// for Latin text and Noto Sans CJK for Japanese and Chinese, loaded from their files so that
-// text metrics do not depend on what else fontconfig would pick. Text is never antialiased.
+// Fonts: every face the programs ask for is drawn with the fonts we ship against, loaded from
+// their files so that text metrics do not depend on what else fontconfig would pick. Latin text
+// takes the Tahoma-compatible face of Debian's fonts-wine: the dialog layouts were made for that
+// narrow dialog font, and of the faces measured against every template (DejaVu Sans, Liberation
+// Sans, FreeSans, MS Sans Serif) it is the only one with which every text fits its control. At
+// dialog sizes it draws from the file's bitmap strikes, whole pixels made for that size.
+// Japanese and Chinese take Noto Sans CJK. Text is never antialiased.
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QString>
@@ -17,7 +21,7 @@ namespace {
 constexpr int kDpi = 96;
 
 struct Families {
-  QString latin = QStringLiteral("DejaVu Sans");
+  QString latin = QStringLiteral("Tahoma");
   QString japanese = QStringLiteral("Noto Sans CJK JP");
   QString chinese = QStringLiteral("Noto Sans CJK SC");
 };
@@ -27,8 +31,7 @@ const Families& families() {
   static const Families loaded = [] {
     ensureQtApplication();
     Families f;
-    const char* latinFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+    const char* latinFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
     for (const char* file : latinFiles) QFontDatabase::addApplicationFont(QString::fromUtf8(file));
     const char* cjkFiles[] = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                               "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"};

@@ -95,6 +95,20 @@ void registerIcon(const std::u16string& name, const QImage& image) {
   images(Table::Icons)[name] = image.convertToFormat(QImage::Format_ARGB32);
 }
 
+const QImage* programIcon() {
+  const QImage* first = nullptr;
+  UINT firstId = 0;
+  for (const auto& [key, image] : images(Table::Icons)) {
+    if (key.empty() || key[0] != u'#') continue;
+    const UINT id = QString::fromStdU16String(key.substr(1)).toUInt();
+    if (!first || id < firstId) {
+      first = &image;
+      firstId = id;
+    }
+  }
+  return first;
+}
+
 const QImage* iconImage(HICON handle) {
   auto it = iconHandles().find(handle);
   return it == iconHandles().end() ? nullptr : &it->second->image;

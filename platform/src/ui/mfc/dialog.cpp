@@ -49,15 +49,6 @@ RECT placeTopLevel(SIZE client, DWORD style, DWORD exStyle, HWND owner) {
   return {x, y, x + w, y + h};
 }
 
-HWND firstTabStop(HWND dialog) {
-  const plat::Window* w = plat::findWindow(dialog);
-  for (HWND child : w->children) {
-    const plat::Window* c = plat::findWindow(child);
-    if ((c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED)) return child;
-  }
-  return nullptr;
-}
-
 // The dialog class: WM_CLOSE is Cancel, and the default button id is kept.
 LRESULT dialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   plat::Window* w = plat::findWindow(hwnd);
@@ -109,55 +100,6 @@ WindowProcedure dialogClassProcedure() {
   return dialogClassProc;
 }
 
-BOOL arrowInGroup(HWND focus, int vk) {
-  // The arrows move through a group of radio buttons, checking the one they reach, unless the
-  // control wants them itself.
-  const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, static_cast<WPARAM>(vk), 0);
-  if ((code & DLGC_WANTARROWS) || !(code & DLGC_RADIOBUTTON)) return FALSE;
-  std::vector<HWND> radios;
-  for (HWND h : groupOf(focus)) {
-    const LRESULT c = SendMessageW(h, WM_GETDLGCODE, 0, 0);
-    if ((c & DLGC_RADIOBUTTON) && isReallyVisible(h) && isReallyEnabled(h)) radios.push_back(h);
-  }
-  auto it = std::find(radios.begin(), radios.end(), focus);
-  if (it == radios.end()) return FALSE;
-  const std::size_t at = static_cast<std::size_t>(it - radios.begin());
-  const bool back = vk == VK_UP || vk == VK_LEFT;
-  const HWND next = radios[back ? (at + radios.size() - 1) % radios.size() : (at + 1) % radios.size()];
-  setFocus(next);
-  SendMessageW(next, BM_CLICK, 0, 0);
-  return TRUE;
-}
-
-BOOL mnemonic(HWND dialog, WCHAR key) {
-  const auto lower = [](WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c; };
-  const Window* d = findWindow(dialog);
-  for (auto it = d->children.begin(); it != d->children.end(); ++it) {
-    const Window* c = findWindow(*it);
-    const auto amp = c->text.find(u'&');
-    if (amp == std::u16string::npos || amp + 1 >= c->text.size() || lower(c->text[amp + 1]) != lower(key))
-      continue;
-    if (!isReallyVisible(*it) || !isReallyEnabled(*it)) continue;
-    if (c->className == u"Static" || (c->className == u"Button" && (c->style & BS_TYPEMASK) == BS_GROUPBOX)) {
-      // A label's mnemonic goes to the control after it.
-      if (it + 1 != d->children.end()) focusAndSelect(*(it + 1));
-    } else if (c->className == u"Button") {
-      setFocus(*it);
-      SendMessageW(*it, BM_CLICK, 0, 0);
-    } else {
-      focusAndSelect(*it);
-    }
-    return TRUE;
-  }
-  return FALSE;
-}
-
-void focusAndSelect(HWND control) {
-  setFocus(control);
-  // The dialog manager selects an edit's whole text when the keyboard brings the focus to it.
-  if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(control, EM_SETSEL, 0, -1);
-}
-
 HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function<void(HWND)> attach,
                         LPARAM initParam) {
   installPreTranslateWalk();
@@ -168,7 +110,9 @@ HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function
   p.className = u"#32770";
   p.text = dialog.caption;
   p.style = style;
-  p.exStyle = dialog.exStyle;
+  // A dialog made to sit in another (DS_CONTROL) lets the keyboard walk into its controls.
+  p.exStyle = dialog.exStyle |
+              ((style & (WS_CHILD | DS_CONTROL)) == (WS_CHILD | DS_CONTROL) ? WS_EX_CONTROLPARENT : 0);
   p.parent = parent;
   if (style & WS_CHILD) {
     RECT r{0, 0, client.cx, client.cy};
@@ -202,7 +146,8 @@ HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function
     }
   }
   if (!isWindow(hwnd)) return nullptr;
-  const HWND focus = firstTabStop(hwnd);
+  const auto stops = tabStops(hwnd);
+  const HWND focus = stops.empty() ? nullptr : stops.front();
   if (SendMessageW(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), initParam) && focus &&
       isWindow(focus))
     focusAndSelect(focus);
@@ -212,80 +157,6 @@ HWND createDialogWindow(const DialogTemplate& dialog, HWND parent, std::function
 }
 
 }  // namespace plat
-
-BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
-  if (!msg || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
-  const bool key = msg->message == WM_KEYDOWN;
-  const bool ch = msg->message == WM_CHAR;
-  if (msg->message == WM_SYSCHAR) return plat::mnemonic(dialog, static_cast<WCHAR>(msg->wParam));
-  if (!key && !ch) return FALSE;
-  const int vk = static_cast<int>(msg->wParam);
-  if (key && (vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT))
-    return plat::arrowInGroup(msg->hwnd, vk);
-  const bool navigation =
-      key ? (vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB) : (vk == u'\r' || vk == 0x1B || vk == u'\t');
-  if (!navigation) {
-    // A letter typed where no control takes characters (on a button) is a mnemonic, as Alt+letter.
-    if (!ch) return FALSE;
-    if (msg->hwnd != dialog &&
-        (SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam, 0) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)))
-      return FALSE;
-    return plat::mnemonic(dialog, static_cast<WCHAR>(vk));
-  }
-  const LRESULT code = msg->hwnd == dialog ? 0
-                                           : SendMessageW(msg->hwnd, WM_GETDLGCODE, msg->wParam,
-                                                          reinterpret_cast<LPARAM>(msg));
-  if (code & DLGC_WANTALLKEYS) return FALSE;
-  if ((vk == VK_TAB || vk == u'\t') && (code & DLGC_WANTTAB)) return FALSE;
-  if (ch) return TRUE;  // the key itself was the dialog's
-  switch (vk) {
-    case VK_RETURN: {
-      int id = IDOK;
-      if (msg->hwnd != dialog && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) {
-        id = GetDlgCtrlID(msg->hwnd);
-      } else {
-        const LRESULT def = SendMessageW(dialog, DM_GETDEFID, 0, 0);
-        if (HIWORD(static_cast<DWORD_PTR>(def)) == DC_HASDEFID) id = LOWORD(static_cast<DWORD_PTR>(def));
-      }
-      const HWND button = GetDlgItem(dialog, id);
-      if (button && !IsWindowEnabled(button)) {
-        MessageBeep(0);
-        return TRUE;
-      }
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                   reinterpret_cast<LPARAM>(button));
-      return TRUE;
-    }
-    case VK_ESCAPE: {
-      const HWND button = GetDlgItem(dialog, IDCANCEL);
-      if (button && !IsWindowEnabled(button)) {
-        MessageBeep(0);
-        return TRUE;
-      }
-      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-      return TRUE;
-    }
-    default: {  // Tab
-      const plat::Window* w = plat::findWindow(dialog);
-      std::vector<HWND> stops;
-      for (HWND child : w->children) {
-        const plat::Window* c = plat::findWindow(child);
-        if ((c->style & WS_TABSTOP) && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED))
-          stops.push_back(child);
-      }
-      if (stops.empty()) return TRUE;
-      auto it = std::find(stops.begin(), stops.end(), GetFocus());
-      const bool back = plat::keyDown(VK_SHIFT);
-      std::size_t index = 0;
-      if (it != stops.end()) {
-        const std::size_t at = static_cast<std::size_t>(it - stops.begin());
-        index = back ? (at + stops.size() - 1) % stops.size() : (at + 1) % stops.size();
-      }
-      plat::focusAndSelect(stops[index]);
-      return TRUE;
-    }
-  }
-}
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
   if (auto* d = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(dialog))) {

@@ -28,6 +28,12 @@ const DialogTemplate* findDialogTemplate(int id) {
   return nullptr;
 }
 
+std::vector<RegisteredTemplate> registeredDialogTemplates() {
+  std::vector<RegisteredTemplate> all;
+  for (const auto& [key, dialog] : templates()) all.push_back({key.first, &dialog});
+  return all;
+}
+
 RECT dialogUnitsToPixels(const RECT& r) {
   return {r.left * kBaseX / 4, r.top * kBaseY / 8, r.right * kBaseX / 4, r.bottom * kBaseY / 8};
 }

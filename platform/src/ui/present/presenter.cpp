@@ -2,16 +2,20 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QObject>
+#include <QPixmap>
 #include <QScreen>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "plat/clock.h"
 #include "plat/control_painter.h"
 #include "plat/desktop.h"
 #include "plat/message_queue.h"
+#include "plat/raster_resources.h"
 #include "plat/window_tree.h"
 #include "surface.h"
 #include "win/window.h"
@@ -29,6 +33,7 @@ class Waker : public QObject {
 struct Presenter {
   bool running = false;
   std::map<HWND, std::unique_ptr<Surface>> surfaces;
+  std::vector<HWND> stacked;  // the shown windows as their Qt windows were last raised, front first
   std::function<bool()> previousPump;
   int destroyObserver = 0;
   std::unique_ptr<Waker> waker;
@@ -61,6 +66,8 @@ void takeMonitors() {
 void syncPresenter() {
   auto& p = presenter();
   if (!p.running) return;
+  std::vector<HWND> shown;  // front first, as the layer stacks them
+  bool moved = false;       // the window system may have restacked what Qt shows
   for (HWND hwnd : topLevelWindows()) {
     const Window* w = findWindow(hwnd);
     auto it = p.surfaces.find(hwnd);
@@ -69,12 +76,21 @@ void syncPresenter() {
       continue;
     }
     if (it == p.surfaces.end()) it = p.surfaces.emplace(hwnd, std::make_unique<Surface>(hwnd)).first;
-    it->second->follow(*w);
-    it->second->refresh();
+    Surface& s = *it->second;
+    moved = s.follow(*w) || moved;
+    moved = s.takePressed() || moved;
+    s.refresh();
+    shown.push_back(hwnd);
   }
   if (const HWND active = activeWindow(); active && p.surfaces.count(active)) {
     Surface* s = p.surfaces[active].get();
     if (s->isVisible() && !s->isActiveWindow()) s->activateWindow();
+  }
+  // The screen stacks the windows as the layer does, so that a click lands on the window the
+  // user sees: raised from the back, the front one last.
+  if (moved || shown != p.stacked) {
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) p.surfaces[*it]->raise();
+    p.stacked = std::move(shown);
   }
 }
 
@@ -84,6 +100,8 @@ void startPresenter() {
   ensureQtApplication();
   p.running = true;
   takeMonitors();
+  // Windows without an icon of their own show the program's, as the desktop shows the program.
+  if (const QImage* icon = programIcon()) QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
   p.destroyObserver = addDestroyObserver([](HWND hwnd) { presenter().surfaces.erase(hwnd); });
   // Every loop's wait shows the windows as they are and takes Qt's input; a pump that was there
   // before (the testkit's) still runs after it.
@@ -111,6 +129,7 @@ void stopPresenter() {
   auto& p = presenter();
   if (!p.running) return;
   p.running = false;
+  p.stacked.clear();
   p.surfaces.clear();
   removeDestroyObserver(p.destroyObserver);
   setEventPump(std::move(p.previousPump));

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWheelEvent>
+#include <utility>
 
 #include "plat/desktop.h"
 #include "plat/message_queue.h"
@@ -82,16 +83,27 @@ WPARAM mouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   return keys;
 }
 
-void postMouse(UINT message, POINT screen, WPARAM keys) {
+// The window under the mouse on the Qt window of `shown` is that window's, the one the user sees
+// there, whatever the layer's z-order says; a button held outside it goes where the layer has the
+// point.
+HWND windowUnderMouse(HWND shown, POINT screen) {
+  const HWND target = windowFromPointIn(shown, screen);
+  return target ? target : windowFromPoint(screen);
+}
+
+void postMouse(HWND shown, UINT message, POINT screen, WPARAM keys) {
   cursorState().position = screen;
   HWND target = captureWindow();
-  if (!target) target = windowFromPoint(screen);
+  if (!target) target = windowUnderMouse(shown, screen);
   if (!target) return;
   POINT client = screen;
   ScreenToClient(target, &client);
   postInput(MSG{target, message, keys, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)),
                 0, screen});
 }
+
+// How far from the window's left edge the caption's icon reaches.
+constexpr LONG kCaptionIconRight = 24;
 
 POINT screenPoint(QMouseEvent* e) {
   const QPoint g = e->globalPosition().toPoint();
@@ -106,10 +118,13 @@ Surface::Surface(HWND hwnd) : hwnd_(hwnd) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
-void Surface::follow(const Window& w) {
+bool Surface::follow(const Window& w) {
   Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
   if (w.exStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
   if (w.exStyle & WS_EX_TOOLWINDOW) flags |= Qt::Tool;
+  // A popup menu shows without taking the activation from its owner.
+  if (w.exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
+  setAttribute(Qt::WA_ShowWithoutActivating, (w.exStyle & WS_EX_NOACTIVATE) != 0);
   if (windowFlags() != flags) setWindowFlags(flags);
   const QRect geometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
   // A captionless window that covers a whole monitor is shown full screen, above panels.
@@ -137,12 +152,18 @@ void Surface::follow(const Window& w) {
     const QImage* image = iconImage(icon);
     setWindowIcon(image ? QIcon(QPixmap::fromImage(*image)) : QIcon());
   }
-  if (!isVisible()) show();
+  if (isVisible()) return false;
+  show();
+  return true;
 }
 
 void Surface::refresh() {
   const QRegion changed = picture_.update(hwnd_);
   if (!changed.isEmpty()) update(changed);
+}
+
+bool Surface::takePressed() {
+  return std::exchange(pressed_, false);
 }
 
 void Surface::conceal() {
@@ -157,22 +178,37 @@ void Surface::paintEvent(QPaintEvent* e) {
 
 void Surface::mousePressEvent(QMouseEvent* e) {
   const POINT p = screenPoint(e);
-  if (e->button() == Qt::LeftButton && inCaption(p)) {
-    if (inCloseBox(p)) {
+  // The window system may have raised this window over others for the click.
+  pressed_ = true;
+  if (inCaption(p)) {
+    // A click on the caption activates the window first. The caption's icon opens the system
+    // menu below it, a right-click on the title where it is.
+    if (!isReallyEnabled(hwnd_)) return;
+    setActiveWindow(hwnd_);
+    if (!plat::isWindow(hwnd_)) return;
+    if (e->button() == Qt::RightButton) {
+      PostMessageW(hwnd_, WM_SYSCOMMAND, SC_MOUSEMENU,
+                   MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+    } else if (e->button() == Qt::LeftButton && inCloseBox(p)) {
       PostMessageW(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0);
-    } else if (isReallyEnabled(hwnd_)) {
+    } else if (e->button() == Qt::LeftButton && inIcon(p)) {
+      const Window* w = findWindow(hwnd_);
+      const RECT in = frameInsets(w->style, w->exStyle);
+      PostMessageW(
+          hwnd_, WM_SYSCOMMAND, SC_MOUSEMENU,
+          MAKELPARAM(static_cast<WORD>(w->rect.left + in.left), static_cast<WORD>(w->rect.top + in.top)));
+    } else if (e->button() == Qt::LeftButton) {
       dragFrom_ = p;
       dragging_ = true;
-      setActiveWindow(hwnd_);
     }
     return;
   }
-  postMouse(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, p,
+  postMouse(hwnd_, e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, p,
             mouseKeys(e->buttons(), e->modifiers()));
 }
 
 void Surface::mouseDoubleClickEvent(QMouseEvent* e) {
-  postMouse(WM_LBUTTONDBLCLK, screenPoint(e), mouseKeys(e->buttons(), e->modifiers()));
+  postMouse(hwnd_, WM_LBUTTONDBLCLK, screenPoint(e), mouseKeys(e->buttons(), e->modifiers()));
 }
 
 void Surface::mouseReleaseEvent(QMouseEvent* e) {
@@ -180,7 +216,7 @@ void Surface::mouseReleaseEvent(QMouseEvent* e) {
     dragging_ = false;
     return;
   }
-  postMouse(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, screenPoint(e),
+  postMouse(hwnd_, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, screenPoint(e),
             mouseKeys(e->buttons(), e->modifiers()));
 }
 
@@ -195,13 +231,13 @@ void Surface::mouseMoveEvent(QMouseEvent* e) {
     dragFrom_ = p;
     return;
   }
-  postMouse(WM_MOUSEMOVE, p, mouseKeys(e->buttons(), e->modifiers()));
+  postMouse(hwnd_, WM_MOUSEMOVE, p, mouseKeys(e->buttons(), e->modifiers()));
 }
 
 void Surface::wheelEvent(QWheelEvent* e) {
   const QPoint g = e->globalPosition().toPoint();
   const POINT p{g.x(), g.y()};
-  const HWND target = focusWindow() ? focusWindow() : windowFromPoint(p);
+  const HWND target = focusWindow() ? focusWindow() : windowUnderMouse(hwnd_, p);
   if (!target) return;
   const auto delta = static_cast<SHORT>(e->angleDelta().y());
   postInput(
@@ -226,6 +262,11 @@ bool Surface::inCaption(POINT p) const {
 bool Surface::inCloseBox(POINT p) const {
   const Window* w = findWindow(hwnd_);
   return (w->style & WS_SYSMENU) && p.x >= w->rect.right - 24;
+}
+
+bool Surface::inIcon(POINT p) const {
+  const Window* w = findWindow(hwnd_);
+  return (w->style & WS_SYSMENU) && (w->smallIcon || w->bigIcon) && p.x < w->rect.left + kCaptionIconRight;
 }
 
 void Surface::key(QKeyEvent* e, bool down) {

@@ -16,10 +16,14 @@ class Surface : public QWidget {
  public:
   explicit Surface(HWND hwnd);
 
-  // Takes the window's place, flags, title, opacity and icon, and shows the Qt window.
-  void follow(const Window& w);
+  // Takes the window's place, flags, title, opacity and icon, and shows the Qt window; true when
+  // it showed it anew, where the window system puts a new window: on top.
+  bool follow(const Window& w);
   // Composes what changed in the window since the last look and asks Qt to repaint that.
   void refresh();
+  // Whether a mouse button went down on the Qt window since the last call: the window system may
+  // have raised it.
+  bool takePressed();
   // Hides the Qt window; its picture is composed whole when it shows again.
   void conceal();
 
@@ -38,6 +42,8 @@ class Surface : public QWidget {
  private:
   bool inCaption(POINT p) const;
   bool inCloseBox(POINT p) const;
+  // The icon that leads the caption of a window with a system menu.
+  bool inIcon(POINT p) const;
   void key(QKeyEvent* e, bool down);
 
   HWND hwnd_;
@@ -47,6 +53,7 @@ class Surface : public QWidget {
   bool titleShown_ = false;
   BYTE shownAlpha_ = 255;
   HICON shownIcon_ = nullptr;
+  bool pressed_ = false;
   bool dragging_ = false;
   POINT dragFrom_{0, 0};
 };
