@@ -126,7 +126,7 @@ TEST_F(ParamWindow, SelectingATabShowsOnlyItsPagesAndSizesTheWindowToThem) {
 
 TEST_F(ParamWindow, TabsBeyondANarrowTabRowAreReachedByItsArrowsAndTheKeys) {
   open(1);
-  const HWND tab = session_.control(dialog(), CParamMainDlg::kTab);
+  const HWND tab = session_.control(dialog(), ids::kTab);
   const auto& arrows = plat::findWindow(tab)->children;
   ASSERT_EQ(arrows.size(), 1u);
   ASSERT_TRUE(::IsWindowVisible(arrows.front()));
