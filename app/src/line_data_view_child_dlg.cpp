@@ -187,7 +187,8 @@ void CLineDataViewChildDlg::StartOffsetAdjust() {
 
 void CLineDataViewChildDlg::FeedOffsetAdjust() {
   if (!m_offsetAdjust) return;
-  const int result = m_offsetAdjust->Step(m_line.get(), COffsetAdjustControl::kKeepSavedGain);
+  const COffsetAdjustControl::StepResult result =
+      m_offsetAdjust->Step(m_line.get(), COffsetAdjustControl::kKeepSavedGain);
   if (result == COffsetAdjustControl::kWaiting) return;
   m_offsetAdjust.reset();
   if (result != COffsetAdjustControl::kDone) return;

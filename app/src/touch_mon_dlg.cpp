@@ -271,9 +271,9 @@ void CTouchMonDlg::OnWriteToFlash() {
   if (!m_pDev) return;
   if (AfxMessageBox(kMsgFlashWriteAsk, MB_YESNO | MB_ICONWARNING) != IDYES) return;
   if (!m_pDev) return;  // disconnected while asking
-  int result = m_pDev->FlashWrite(0, 1);
-  if (result == 0) result = m_pDev->FlashWrite(1, 1);
-  if (result != 0)
+  FlashStatus result = m_pDev->FlashWrite(0, 1);
+  if (result == kFlashDone) result = m_pDev->FlashWrite(1, 1);
+  if (result != kFlashDone)
     AfxMessageBox(kMsgFlashFailed, MB_OK | MB_ICONERROR);
   else
     AfxMessageBox(kMsgFlashDone, MB_OK | MB_ICONINFORMATION);

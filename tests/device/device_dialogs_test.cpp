@@ -77,7 +77,7 @@ class DeviceDialogs : public SimDeviceTest {
 TEST_F(DeviceDialogs, FlashWriteAsksFirstAndTellsTheOutcome) {
   auto device = openModel(1);
   answers_ = {IDNO};
-  EXPECT_EQ(device->FlashWrite(0, 0), 0);
+  EXPECT_EQ(device->FlashWrite(0, 0), kFlashDone);
   EXPECT_TRUE(sent().empty());
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, text(900));
@@ -85,7 +85,7 @@ TEST_F(DeviceDialogs, FlashWriteAsksFirstAndTellsTheOutcome) {
 
   boxes_.clear();
   answers_ = {IDYES};
-  EXPECT_EQ(device->FlashWrite(0, 0), 0);
+  EXPECT_EQ(device->FlashWrite(0, 0), kFlashDone);
   EXPECT_EQ(sent()[0], (Packet{3, 0, 0, 0, 0, 0, 0, 0}));
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[1].text, text(902));
@@ -94,7 +94,7 @@ TEST_F(DeviceDialogs, FlashWriteAsksFirstAndTellsTheOutcome) {
   boxes_.clear();
   answers_ = {IDYES};
   sensor_->faults().flashStuck = true;
-  EXPECT_NE(device->FlashWrite(1, 0), 0);
+  EXPECT_NE(device->FlashWrite(1, 0), kFlashDone);
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[1].text, text(903));
   EXPECT_EQ(boxes_[1].type, MB_OK | MB_ICONERROR);

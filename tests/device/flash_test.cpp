@@ -41,7 +41,7 @@ class Flash : public SimDeviceTest {
 TEST_F(Flash, WriteWaitsThenPollsUntilTheSensorIsDone) {
   CTouchDevBase& device = openModel(1, 3000);
   const DWORD start = timeGetTime();
-  EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageCalibration), 1), 0);
+  EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageCalibration), 1), kFlashDone);
   const DWORD took = timeGetTime() - start;
   EXPECT_GE(took, 3000u);  // busy for 3 s from the command
   EXPECT_LT(took, 3100u);
@@ -55,7 +55,7 @@ TEST_F(Flash, StuckStatusFailsAfterFourSecondsOfPolling) {
   CTouchDevBase& device = openModel(1);
   sensor_->faults().flashStuck = true;
   const DWORD start = timeGetTime();
-  EXPECT_NE(device.FlashWrite(FlashOp::Write(kFlashPageParams), 1), 0);
+  EXPECT_NE(device.FlashWrite(FlashOp::Write(kFlashPageParams), 1), kFlashDone);
   const DWORD polling = timeGetTime() - start - 2500;
   EXPECT_GE(polling, 4000u);
   EXPECT_LT(polling, 4100u);
@@ -64,8 +64,8 @@ TEST_F(Flash, StuckStatusFailsAfterFourSecondsOfPolling) {
 TEST_F(Flash, NoAnswerIsStatusFour) {
   CTouchDevBase& device = openModel(1);
   sensor_->faults().flashSilent = true;
-  EXPECT_EQ(device.GetFlashStatus(), 4);
-  EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageParams), 1), 4);
+  EXPECT_EQ(device.GetFlashStatus(), kFlashNoAnswer);
+  EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageParams), 1), kFlashNoAnswer);
 }
 
 TEST_F(Flash, OperandsTheSensorIgnoresAreNotSentAndOnlySettingsLoadsReadBack) {

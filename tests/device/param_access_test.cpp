@@ -291,24 +291,24 @@ TEST_F(ParamAccess, PeakRecordChecks) {
                         0,
                         static_cast<WORD>(seg.min),
                         static_cast<WORD>(seg.min + 5)};
-  EXPECT_EQ(four.ValidatePeakRecord(good), 0);
+  EXPECT_EQ(four.ValidatePeakRecord(good), kPeakRecordValid);
   PeakRecord r = good;
   r.vpos = static_cast<std::int16_t>(vpos.max + 1);
-  EXPECT_EQ(four.ValidatePeakRecord(r), 50);
+  EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordBadVpos);
   r = good;
   r.shift3 = static_cast<std::int16_t>(shift.min - 1);
-  EXPECT_EQ(four.ValidatePeakRecord(r), 51);
+  EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordBadShift);
   r = good;
   r.peakseg2 = static_cast<WORD>(seg.max + 1);
-  EXPECT_EQ(four.ValidatePeakRecord(r), 52);
+  EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordBadPeakseg);
   r = good;
   r.peakseg2 = r.peakseg;
-  EXPECT_EQ(four.ValidatePeakRecord(r), 53);
+  EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordInconsistent);
   r = good;
   r.vpos = static_cast<std::int16_t>(four.GetSpec()->imageRows - 1);
   r.shift1 = 2;  // one row past the image
   if (r.vpos <= vpos.max && shift.max >= 2) {
-    EXPECT_EQ(four.ValidatePeakRecord(r), 53);
+    EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordInconsistent);
   }
 }
 
@@ -316,7 +316,7 @@ TEST_F(ParamAccess, ThreePointModelIgnoresShift3AndPeakseg2) {
   CTouchDevBase& three = openModel(1);
   const ParamLimit vpos = row(EPRM_VPOS), seg = row(EPRM_PEAKSEG);
   PeakRecord r{static_cast<std::int16_t>(vpos.min + 10), 0, 0, 0, 30000, static_cast<WORD>(seg.min), 0};
-  EXPECT_EQ(three.ValidatePeakRecord(r), 0);
+  EXPECT_EQ(three.ValidatePeakRecord(r), kPeakRecordValid);
 }
 
 TEST_F(ParamAccess, PeakRecordWithSendWritesTheLightLinesAndMovesTheWindow) {

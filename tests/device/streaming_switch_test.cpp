@@ -93,7 +93,7 @@ TEST_F(StreamingSwitch, InterfacesThatNeverComeBackAreGivenUpAfterTheirAttempts)
     const char* name;
     int model;
     bool sim::Faults::*fault;
-    int result;
+    OpenResult result;
     DWORD attempts;
     bool hidLink;
   };

@@ -78,7 +78,7 @@ void ReadScope(LPCWSTR path, CTouchDevBase& device, CcmViewerSettings& out) {
     out.scopeState = kCcmScopeError;
     return;
   }
-  out.scopeState = device.ValidatePeakRecord(candidate) == 0 ? kCcmScopeValid : kCcmScopeError;
+  out.scopeState = device.ValidatePeakRecord(candidate) == kPeakRecordValid ? kCcmScopeValid : kCcmScopeError;
 }
 
 }  // namespace

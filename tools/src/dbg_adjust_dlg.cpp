@@ -261,7 +261,7 @@ void CDbgAdjustDlg::TrialVposOffset(int camera, int offset) {
     state.run.vposSaved[camera] = 1;
   }
   record.vpos = static_cast<std::int16_t>(state.run.savedVpos[camera] + offset);
-  if (m_device->ValidatePeakRecord(record) == 0) m_device->SetPeakRecord(camera, record, 1);
+  if (m_device->ValidatePeakRecord(record) == kPeakRecordValid) m_device->SetPeakRecord(camera, record, 1);
 }
 
 void CDbgAdjustDlg::TrialSmoother(int camera, int value) {

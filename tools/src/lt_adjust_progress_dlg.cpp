@@ -87,7 +87,7 @@ void CLtAdjustProgressDlg::PollInitialisation() {
   bool stopped = false;
   if (!m_done) {
     // A device that went away answers nothing.
-    m_status = m_pDev ? m_pDev->CheckLightLineInit() : static_cast<int>(kOpenNoAnswer);
+    m_status = m_pDev ? m_pDev->CheckLightLineInit() : kOpenNoAnswer;
     if (m_status == kOpenConnected) {
       m_done = 1;
     } else {
@@ -172,7 +172,7 @@ void CLtAdjustProgressDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) 
   }
 }
 
-int RunLtAdjustProgress(CTouchDevBase* device, CWnd* parent) {
+OpenResult RunLtAdjustProgress(CTouchDevBase* device, CWnd* parent) {
   const auto dialog = std::make_unique<CLtAdjustProgressDlg>(device, parent);
-  return static_cast<int>(dialog->DoModal());
+  return static_cast<OpenResult>(dialog->DoModal());
 }

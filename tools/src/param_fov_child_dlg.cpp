@@ -77,20 +77,20 @@ PeakRecord CParamFOVChildDlg::BuildPeakRecord() const {
 }
 
 bool CParamFOVChildDlg::CheckPeakRecord(const PeakRecord& record) {
-  const int code = m_device->ValidatePeakRecord(record);
-  if (code == 0) return true;
+  const PeakRecordCheck code = m_device->ValidatePeakRecord(record);
+  if (code == kPeakRecordValid) return true;
   CString text;
   switch (code) {
-    case 1:
+    case kPeakRecordNoLimitRow:
       text = u"internal logic error : at CheckParam2D1D()";
       break;
-    case 50:
+    case kPeakRecordBadVpos:
       text = m_rows[kVpos].messageText;
       break;
-    case 51:
+    case kPeakRecordBadShift:
       text = m_rows[kShift0].messageText;
       break;
-    case 52:
+    case kPeakRecordBadPeakseg:
       text = m_rows[kPeakseg].messageText;
       break;
     default:

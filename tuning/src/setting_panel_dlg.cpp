@@ -14,7 +14,6 @@ constexpr UINT kMsgFlashWriteAsk = 900;
 constexpr UINT kMsgFlashDone = 902;
 constexpr UINT kMsgFlashFailed = 903;
 // The flash status of a sensor that does not answer.
-constexpr int kNoFlashAnswer = 4;
 
 }  // namespace
 
@@ -101,13 +100,13 @@ void CSettingPanelDlg::OnBnClickedWriteCalibrationToFlash() {
   if (!m_pDev) return;
   if (AfxMessageBox(kMsgFlashWriteAsk, MB_YESNO | MB_ICONWARNING) != IDYES) return;
   // A sensor that went while the question was up got nothing: that is a failed write too.
-  int status = kNoFlashAnswer;
+  FlashStatus status = kFlashNoAnswer;
   if (m_pDev) {
     m_pDev->FlashCommand(FlashOp::Write(kFlashPageCalibration));
     Sleep(kFlashWaitMs);
     status = m_pDev->GetFlashStatus();
   }
-  if (status != 0)
+  if (status != kFlashDone)
     AfxMessageBox(kMsgFlashFailed, MB_OK | MB_ICONERROR);
   else
     AfxMessageBox(kMsgFlashDone, MB_OK | MB_ICONINFORMATION);

@@ -79,15 +79,6 @@ enum CaptureMode : std::int32_t {
   kCapture2DWindow = 4,
 };
 
-enum OpenResult : std::int32_t {
-  kOpenConnected = 0,
-  kOpenNoWinUsb = 10,
-  kOpenNoHid = 11,
-  kOpenAlreadyHeld = 12,  // the monitor window's search: a device is already held
-  kOpenNoAnswer = 14,
-  kOpenInitNotDone = 15,
-};
-
 // The way windows reach the device's records: 27 pointers that never change after construction.
 struct DevRecordTable {
   enum Entry : int {
