@@ -31,8 +31,8 @@ CTouchDevBase::CTouchDevBase() : m_calcControl(*this) {
   entry[DevRecordTable::kCalibGenState] = &m_calibGen;
   entry[DevRecordTable::kThermRecord] = &m_therm;
   entry[DevRecordTable::kCalcWork] = &m_calcWork;
-  entry[DevRecordTable::kCameraGeom] = m_cameraGeom;
-  entry[DevRecordTable::kCameraSide] = m_cameraSide;
+  entry[DevRecordTable::kCameraGeom] = &m_cameraGeom;
+  entry[DevRecordTable::kCameraSide] = &m_cameraSide;
 }
 
 CTouchDevBase::~CTouchDevBase() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 
 namespace {
@@ -63,10 +64,8 @@ void CLtAdjustProgressDlg::ApplyInitialVpos() {
   const int rows = m_pDev->GetSpec()->imageRows;
   int vpos = m_initialVpos;
   if (vpos <= 0 || vpos > rows) vpos = static_cast<int>(0.1 * rows);
-  DevRecordTable* table = m_pDev->GetRecordTable();
   for (int camera = 0; camera < m_pDev->GetCameraCount(); ++camera) {
-    const auto* capture =
-        static_cast<const CameraCaptureParams*>(table->entry[DevRecordTable::kCameraCapture0 + camera]);
+    const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_pDev, camera);
     PeakRecord record = capture->peak;
     record.vpos = static_cast<std::int16_t>(vpos);
     record.shift0 = record.shift1 = record.shift2 = record.shift3 = 0;

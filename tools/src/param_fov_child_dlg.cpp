@@ -1,5 +1,6 @@
 #include "tools/param_fov_child_dlg.h"
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "win/message_box.h"
 
@@ -45,10 +46,8 @@ void CParamFOVChildDlg::LayoutControls() {
 
 void CParamFOVChildDlg::LoadFromDevice() {
   if (!m_device) return;
-  DevRecordTable* table = m_device->GetRecordTable();
-  const auto* params = static_cast<const CalcParams*>(table->entry[DevRecordTable::kCalcParams]);
-  const auto* capture =
-      static_cast<const CameraCaptureParams*>(table->entry[DevRecordTable::kCameraCapture0 + m_camera]);
+  const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
+  const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_device, m_camera);
   const PeakRecord& peak = capture->peak;
   const int values[kRowCount] = {params->cam[m_camera].first,
                                  params->cam[m_camera].last,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "tuning/cal_calculator.h"
 #include "tuning/cal_screen_dlg.h"
@@ -33,8 +34,7 @@ struct CCalScreenDlg::CalcOutcome {
 };
 
 const CalibrationData& CCalScreenDlg::DeviceRecord() const {
-  return *static_cast<const CalibrationData*>(
-      m_pDev->GetRecordTable()->entry[DevRecordTable::kCalibrationData]);
+  return DevRecord<DevRecordTable::kCalibrationData>(*m_pDev);
 }
 
 void CCalScreenDlg::OnCalculate() {

@@ -2,6 +2,7 @@
 
 #include "app/hub_messages.h"
 #include "app/tool_window_place.h"
+#include "device/dev_record.h"
 #include "device/flash_op.h"
 #include "device/touch_dev_base.h"
 #include "win/message_box.h"
@@ -24,8 +25,7 @@ POINT& CSettingPanelDlg::SavedPosition() {
 
 CSettingPanelDlg::CSettingPanelDlg(CTouchDevBase* device, CWnd* parent)
     : CDialog(kTemplateId, parent), m_pDev(device) {
-  if (m_pDev)
-    m_spec = *static_cast<const SensorSpec*>(m_pDev->GetRecordTable()->entry[DevRecordTable::kSensorSpec]);
+  if (m_pDev) m_spec = DevRecord<DevRecordTable::kSensorSpec>(*m_pDev);
   namespace ids = res::setting_panel;
   MapCommand(ids::kPreciseCalibration, BN_CLICKED, [this] { OnBnClickedPreciseCalibration(); });
   MapCommand(ids::kBasicCalibration, BN_CLICKED, [this] { OnBnClickedBasicCalibration(); });

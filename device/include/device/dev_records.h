@@ -80,6 +80,8 @@ enum CaptureMode : std::int32_t {
 };
 
 // The way windows reach the device's records: 27 pointers that never change after construction.
+// DevRecord (device/dev_record.h) reads an entry as the type it holds; the two array entries point
+// at the whole arrays of four.
 struct DevRecordTable {
   enum Entry : int {
     kSensorSpec = 0,

@@ -106,7 +106,9 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   const CMouseInjector* GetMouseInjector() const { return m_calcControl.MouseInjector(); }
 
   // ---- Accessors ----
+  // Read the records through DevRecord (device/dev_record.h), which knows each entry's type.
   DevRecordTable* GetRecordTable() { return &m_records; }
+  const DevRecordTable* GetRecordTable() const { return &m_records; }
   CalcResult* GetCalcResult() { return &m_calcResult; }
   // The engine's live records; a debug window may change the parameters between frames.
   CalcParams* GetCalcParams() { return m_pCalcParams; }
