@@ -311,6 +311,7 @@ TEST(CalCalculatorSteps, ErrorTexts) {
     CCalCalculator::GetErrorText(row.code, message);
     EXPECT_EQ(message, row.text) << row.code;
   }
+  EXPECT_EQ(::testing::PrintToString(kCalErrNodeGap), "kCalErrNodeGap (13)");
 }
 
 TEST(CalCalculatorSteps, LongErrorListsStopAfterTwelveHundredCharacters) {

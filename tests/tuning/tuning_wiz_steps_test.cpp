@@ -16,6 +16,7 @@
 #include "res/resources.h"
 #include "res/tuning_wiz_ids.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "win/crt_strings.h"
@@ -61,13 +62,9 @@ class WizardSteps : public ::testing::Test {
   void SetUp() override {
     res::InstallResources(res::Program::Tovanel);
     plat::deviceBus().useVirtual();
-    SetBroadCaster(&broadcaster);
     session.setLocalTime(SYSTEMTIME{2029, 7, 0, 1, 8, 0, 0, 0});
   }
-  void TearDown() override {
-    disconnect();
-    SetBroadCaster(nullptr);
-  }
+  void TearDown() override { disconnect(); }
 
   void connect(int model, const std::string& manage) {
     disconnect();
@@ -90,7 +87,7 @@ class WizardSteps : public ::testing::Test {
 
   testkit::Session session;
   CLumetraApp app;
-  CBroadCaster broadcaster;
+  test_support::RegisteredBroadcaster broadcaster;
   std::shared_ptr<sim::Sensor> sensor;
   std::unique_ptr<CTuningWizDlg> wizard;
 };

@@ -13,6 +13,7 @@
 #include "plat/device_bus.h"
 #include "res/resources.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "variant/build_variant.h"
 #include "win/controls.h"
@@ -28,7 +29,6 @@ class SensorAdjustSampling : public ::testing::Test {
     plat::deviceBus().useVirtual();
     res::InstallResources(kBuildVariant == BuildVariant::Monitor ? res::Program::Halvex
                                                                  : res::Program::Tovanel);
-    SetBroadCaster(&broadcaster_);
     // Requests to the hub go to a plain window that ignores them.
     hub_.Create(104, nullptr);
     SetThrowerPostTarget(&hub_);
@@ -43,7 +43,6 @@ class SensorAdjustSampling : public ::testing::Test {
     adjust_.reset();
     device_.reset();
     SetThrowerPostTarget(nullptr);
-    SetBroadCaster(nullptr);
     sim::detachSensor(*sensor_);
   }
   void PressSampling() {
@@ -53,7 +52,7 @@ class SensorAdjustSampling : public ::testing::Test {
   }
 
   testkit::Session session_;
-  CBroadCaster broadcaster_;
+  test_support::RegisteredBroadcaster broadcaster_;
   CDialog hub_{104};
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CTouchDevBase> device_;
