@@ -1,9 +1,9 @@
 #pragma once
 
-// The small result codes the device layer hands to the windows. The numbers are the ones the
-// sensor's tools have always used (logs and callers compare them), so they never change; each
-// enum has a name function for messages and a GoogleTest printer, so that a failing test names
-// the code rather than showing a bare number.
+// The small result codes the device layer hands to the windows. The numbers are fixed: callers
+// choose their texts by them and files and logs may hold them, so they never change. Each enum
+// has a name function for messages and a GoogleTest printer, so that a failing test names the
+// code rather than showing a bare number.
 #include <cstdint>
 #include <iosfwd>
 
