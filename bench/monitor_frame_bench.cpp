@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/events.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
@@ -103,19 +104,17 @@ class Rig {
   int CalcType() const { return device_->GetCalcType(); }
 
   void Step(int f) {
-    DevRecordTable& table = *device_->GetRecordTable();
     const BYTE* live[kMaxCameras] = {};
     BYTE* reference[kMaxCameras] = {};
     for (int c = 0; c < 4; ++c) {
       live[c] = lines_[f % kFrames][c].data();
       reference[c] = device_->GetRefBuffer(c);
     }
-    device_->ProcessCalcFrame(
-        Spec(), live, reference, *device_->GetCalcParams(),
-        *static_cast<const CalibrationData*>(table.entry[DevRecordTable::kCalibrationData]),
-        static_cast<const CameraGeom*>(table.entry[DevRecordTable::kCameraGeom]),
-        static_cast<const CameraSide*>(table.entry[DevRecordTable::kCameraSide]), *device_->GetCalcWork(),
-        last_, *device_->GetCalcResult());
+    device_->ProcessCalcFrame(Spec(), live, reference, *device_->GetCalcParams(),
+                              DevRecord<DevRecordTable::kCalibrationData>(*device_),
+                              DevRecord<DevRecordTable::kCameraGeom>(*device_),
+                              DevRecord<DevRecordTable::kCameraSide>(*device_), *device_->GetCalcWork(),
+                              last_, *device_->GetCalcResult());
   }
 
   int Touches() const {
@@ -124,9 +123,7 @@ class Rig {
   }
 
  private:
-  const SensorSpec& Spec() const {
-    return *static_cast<const SensorSpec*>(device_->GetRecordTable()->entry[DevRecordTable::kSensorSpec]);
-  }
+  const SensorSpec& Spec() const { return DevRecord<DevRecordTable::kSensorSpec>(*device_); }
   // The monitor window's 10 ms poll for the milliseconds given.
   void Poll(DWORD ms) {
     for (DWORD done = 0; done < ms; done += 10) {

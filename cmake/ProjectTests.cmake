@@ -21,7 +21,7 @@ function(project_tests)
     string(REPLACE "/" "_" tag "${rel_dir}")
     set(target test_${tag}_${stem}${ARG_SUFFIX})
     add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
     # Pictures and files that tests leave for a person to look at go here.
     target_compile_definitions(${target} PRIVATE TEST_ARTIFACT_FOLDER="${CMAKE_BINARY_DIR}/artifacts")
     # Files the tests read from the tree (golden files, the udev rule); __FILE__ may be relative

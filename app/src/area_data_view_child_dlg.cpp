@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/area_image_math.h"
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "win/controls.h"
 #include "win/messages.h"
@@ -16,8 +17,7 @@ namespace {
 
 int WindowRows(CTouchDevBase* device) {
   if (!device) return CAreaDataViewChildDlg::kRowsWithoutDevice;
-  const auto* capture = static_cast<const DeviceCaptureParams*>(
-      device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture]);
+  const auto* capture = &DevRecord<DevRecordTable::kDeviceCapture>(*device);
   return capture->windowRows;
 }
 
@@ -114,8 +114,7 @@ void CAreaDataViewChildDlg::OnBroadcast(int eventNumber, BroadcastEvent* record)
 
 void CAreaDataViewChildDlg::StoreRow(int rowNumber, const BYTE* data) {
   if (!data || !m_device || m_rowsBuffer.GetRowCount() != m_rows) return;
-  const auto* capture = static_cast<const CameraCaptureParams*>(
-      m_device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + m_camera]);
+  const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_device, m_camera);
   const int index = rowNumber - capture->windowStart;
   if (index < 0 || index >= m_rows) return;
   std::memcpy(m_rowsBuffer.Row(index), data, m_pixels);
@@ -136,10 +135,8 @@ void CAreaDataViewChildDlg::Render() {
   LARGE_INTEGER started, finished;
   QueryPerformanceCounter(&started);
 
-  const DevRecordTable* table = m_device->GetRecordTable();
-  const auto* params = static_cast<const CalcParams*>(table->entry[DevRecordTable::kCalcParams]);
-  const auto* capture =
-      static_cast<const CameraCaptureParams*>(table->entry[DevRecordTable::kCameraCapture0 + m_camera]);
+  const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
+  const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_device, m_camera);
   int statusReadout = 0;
   m_readoutRows = ComputeReadoutRows(m_spec, capture->peak, m_device->GetLightLineStatus(m_camera),
                                      capture->windowStart, statusReadout);

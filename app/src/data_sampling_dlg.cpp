@@ -1,6 +1,7 @@
 #include "app/data_sampling_dlg.h"
 
 #include "app/line_plot_math.h"
+#include "device/dev_record.h"
 #include "device/log_file_writer.h"
 #include "device/touch_dev_base.h"
 #include "engine/calc_records.h"
@@ -30,8 +31,7 @@ CDataSamplingDlg::CDataSamplingDlg(CTouchDevBase* device, CWnd* notifyWindow, UI
       m_notifyMessage(notifyMessage),
       m_ring(std::make_unique<std::array<PeakPixelDataRL, kRingSize>>()),
       m_latestValid(std::make_unique<StampedSample>()) {
-  if (m_pDev)
-    m_spec = *static_cast<const SensorSpec*>(m_pDev->GetRecordTable()->entry[DevRecordTable::kSensorSpec]);
+  if (m_pDev) m_spec = DevRecord<DevRecordTable::kSensorSpec>(*m_pDev);
   MapCommand(kButtonCapture, BN_CLICKED, [this] { OnDataCapture(); });
   MapCommand(kButtonCancelLast, BN_CLICKED, [this] { OnCancelLast(); });
   MapCommand(kButtonClearAll, BN_CLICKED, [this] { OnClearAll(); });
@@ -74,8 +74,7 @@ void CDataSamplingDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
   if (eventNumber == EBC_DEV_CLOSING || eventNumber == EBC_DEV_LOST) m_pDev = nullptr;
   if (eventNumber != EBC_CALC_DONE) return;
   const CalcWork* work = nullptr;
-  if (m_spec.cameraCount >= kFourCameras)
-    work = static_cast<const CalcWork*>(m_pDev->GetRecordTable()->entry[DevRecordTable::kCalcWork]);
+  if (m_spec.cameraCount >= kFourCameras) work = &DevRecord<DevRecordTable::kCalcWork>(*m_pDev);
   (*m_ring)[m_ringPos].Fill(*m_pDev->GetCalcResult(), work, m_spec.cameraCount);
   PostMessage(WM_SAMPLING_SLOT_READY, static_cast<WPARAM>(m_ringPos), 0);
   m_ringPos = (m_ringPos + 1) % kRingSize;

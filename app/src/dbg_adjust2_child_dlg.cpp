@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "device/dev_record.h"
 #include "device/dev_records.h"
 #include "device/touch_dev_base.h"
 #include "engine/calc_records.h"
@@ -14,8 +15,7 @@ CDbgAdjust2ChildDlg::CDbgAdjust2ChildDlg(CTouchDevBase* device, int camera, CWnd
     : CDialog(IDD, parent), m_device(device), m_camera(camera) {
   if (device) {
     m_spec = *device->GetSpec();
-    const auto* capture = static_cast<const CameraCaptureParams*>(
-        device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera]);
+    const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*device, camera);
     m_guideRow = capture->peak.vpos;
   }
   m_line.assign(m_spec.pixelsPerLine, 0);
@@ -126,8 +126,7 @@ namespace {
 // reaches past the line is cut at its end.
 std::pair<int, int> DetectionWindow(CTouchDevBase* device, int camera, int pixels) {
   if (!device) return {0, 0};
-  const auto* params =
-      static_cast<const CalcParams*>(device->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+  const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*device);
   const CamCalcParams& cam = params->cam[camera];
   return {std::min<int>(cam.first, pixels), std::min<int>(cam.last, pixels)};
 }
@@ -158,9 +157,7 @@ void CDbgAdjust2ChildDlg::DrawGuidesIfDue() {
   dc.FillSolidRect(0, 0, kWidth, kHeight, RGB(255, 255, 255));
   int windowRows = 0;
   if (m_device) {
-    windowRows = static_cast<const DeviceCaptureParams*>(
-                     m_device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture])
-                     ->windowRows;
+    windowRows = DevRecord<DevRecordTable::kDeviceCapture>(*m_device).windowRows;
   }
   const int h = windowRows / 2;
   const int rows = m_spec.imageRows;

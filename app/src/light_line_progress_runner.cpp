@@ -15,6 +15,6 @@ void SetLightLineProgressRunner(LightLineProgressRunner runner) {
   Runner() = std::move(runner);
 }
 
-int RunLightLineProgress(CTouchDevBase* device, CWnd* parent) {
+OpenResult RunLightLineProgress(CTouchDevBase* device, CWnd* parent) {
   return Runner() ? Runner()(device, parent) : kOpenInitNotDone;
 }

@@ -5,6 +5,7 @@
 
 #include "app/line_plot_math.h"
 #include "device/camera_digits.h"
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "engine/calc_main.h"
 #include "variant/build_variant.h"
@@ -189,7 +190,8 @@ void CLineDataViewChildDlg::StartOffsetAdjust() {
 
 void CLineDataViewChildDlg::FeedOffsetAdjust() {
   if (!m_offsetAdjust) return;
-  const int result = m_offsetAdjust->Step(m_line.get(), COffsetAdjustControl::kKeepSavedGain);
+  const COffsetAdjustControl::StepResult result =
+      m_offsetAdjust->Step(m_line.get(), COffsetAdjustControl::kKeepSavedGain);
   if (result == COffsetAdjustControl::kWaiting) return;
   m_offsetAdjust.reset();
   if (result != COffsetAdjustControl::kDone) return;
@@ -321,15 +323,13 @@ void CLineDataViewChildDlg::DrawBackground(int withReference) {
   const int U = m_unitHeight, W = m_plotWidth, H = m_plotHeight, n = m_spec.pixelsPerLine;
   int mlvl = 0, first = 0, last = 0, dlvlSh = 0, peakseg = 0, peakseg2 = 0;
   if (m_device) {
-    const auto* params =
-        static_cast<const CalcParams*>(m_device->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+    const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
     const CamCalcParams& cam = params->cam[m_camera];
     mlvl = params->mlvl;
     first = cam.first;
     last = cam.last;
     dlvlSh = cam.dlvl_sh;
-    const auto* capture = static_cast<const CameraCaptureParams*>(
-        m_device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + m_camera]);
+    const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_device, m_camera);
     peakseg = capture->peak.peakseg;
     peakseg2 = capture->peak.peakseg2;
   }
@@ -447,8 +447,7 @@ void CLineDataViewChildDlg::DrawStatistics(CDC& dc, int shadowMode) {
   if (n <= 0) return;
   int first = 0, last = n - 1;
   if (m_device) {
-    const auto* params =
-        static_cast<const CalcParams*>(m_device->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+    const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
     first = params->cam[m_camera].first;
     last = params->cam[m_camera].last;
   }
@@ -489,8 +488,7 @@ void CLineDataViewChildDlg::DrawWave() {
 
   const int n = m_spec.pixelsPerLine;
   if (m_thermRequested && m_device) {
-    const auto* params =
-        static_cast<const CalcParams*>(m_device->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+    const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
     const int positions[2] = {params->cam[m_camera].first, params->cam[m_camera].last};
     int found[2] = {0, 0};
     if (FindLinePeakEdges(1, m_camera, m_line.get(), m_spec, positions, found) & 1) {

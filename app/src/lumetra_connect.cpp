@@ -68,7 +68,7 @@ void CLumetraDlg::ConnectSensor(int openAdjust) {
     for (int modelId : kSearchOrder) {
       std::unique_ptr<CTouchDevBase> device;
       CString text;
-      const int result = TryConnectModel(modelId, device, text);
+      const OpenResult result = TryConnectModel(modelId, device, text);
       if (result == kOpenConnected) {
         m_device = std::move(device);
         m_modelId = m_device->GetSpec()->modelId;
@@ -93,13 +93,13 @@ void CLumetraDlg::ConnectSensor(int openAdjust) {
   EndWaitCursor();
 }
 
-int CLumetraDlg::TryConnectModel(int modelId, std::unique_ptr<CTouchDevBase>& device, CString& text) {
+OpenResult CLumetraDlg::TryConnectModel(int modelId, std::unique_ptr<CTouchDevBase>& device, CString& text) {
   const ModelTexts* texts = FindModelTexts(modelId);
-  if (modelId < 1 || modelId > 8 || !texts) return 1;
+  if (modelId < 1 || modelId > 8 || !texts) return kOpenNoModel;
   device.reset();
   std::unique_ptr<CTouchDevBase> candidate = CreateTouchDevice(modelId);
   text = LoadText(texts->connected);
-  const int result = candidate->Open();
+  const OpenResult result = candidate->Open();
   if (result == kOpenNoWinUsb) {
     text = LoadText(kTextNoWinUsb);
   } else if (result == kOpenNoHid) {

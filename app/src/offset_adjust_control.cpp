@@ -4,6 +4,7 @@
 
 #include "app/line_stats.h"
 #include "device/clamps.h"
+#include "device/result_codes.h"
 #include "device/touch_dev_base.h"
 #include "variant/build_variant.h"
 
@@ -33,7 +34,7 @@ COffsetAdjustControl::COffsetAdjustControl(CTouchDevBase* device, int camera)
   device->GetParamInfo(EPRM_GAIN, m_gainRow);
 }
 
-int COffsetAdjustControl::Start() {
+COffsetAdjustControl::StartResult COffsetAdjustControl::Start() {
   if (!m_device || !IsSupportedModel(m_spec.modelId)) return kModelNotSupported;
   m_device->GetParam(EPRM_OFFSET, m_savedOffset, m_camera);
   m_device->GetParam(EPRM_GAIN, m_savedGain, m_camera);
@@ -45,11 +46,11 @@ int COffsetAdjustControl::Start() {
   return kStarted;
 }
 
-int COffsetAdjustControl::Step(const BYTE* samples, int gainOverride) {
+COffsetAdjustControl::StepResult COffsetAdjustControl::Step(const BYTE* samples, int gainOverride) {
   if (m_state < kMeasuring) return kNotStarted;
   int offset = m_offsetRow.max;
   if (m_state == kMeasuring) {
-    const int measured = Measure(samples, offset);
+    const StepResult measured = Measure(samples, offset);
     if (measured != kDone) return measured;
   } else {
     m_device->GetParam(EPRM_OFFSET, offset, m_camera);
@@ -60,7 +61,7 @@ int COffsetAdjustControl::Step(const BYTE* samples, int gainOverride) {
 
 // kDone with the new offset set, kWaiting to measure again later, kFailed with the saved values
 // back.
-int COffsetAdjustControl::Measure(const BYTE* samples, int& offset) {
+COffsetAdjustControl::StepResult COffsetAdjustControl::Measure(const BYTE* samples, int& offset) {
   const DWORD wait = m_retries > 0 ? kRetryWaitMs : kFirstWaitMs;
   // The line of a camera that has none yet cannot be measured.
   if (!samples || m_stopwatch.Elapsed() <= wait) return kWaiting;
@@ -95,8 +96,40 @@ void COffsetAdjustControl::SetGain(int offset, int gainOverride) {
   m_device->SetParamCam(gain, EPRM_GAIN, m_camera);
 }
 
-int COffsetAdjustControl::Fail() {
+COffsetAdjustControl::StepResult COffsetAdjustControl::Fail() {
   m_device->SetParamCam(m_savedOffset, EPRM_OFFSET, m_camera);
   m_device->SetParamCam(m_savedGain, EPRM_GAIN, m_camera);
   return kFailed;
+}
+
+const char* OffsetAdjustStartName(COffsetAdjustControl::StartResult result) {
+  switch (result) {
+    case COffsetAdjustControl::kStarted:
+      return "kStarted";
+    case COffsetAdjustControl::kModelNotSupported:
+      return "kModelNotSupported";
+  }
+  return "?";
+}
+
+const char* OffsetAdjustStepName(COffsetAdjustControl::StepResult result) {
+  switch (result) {
+    case COffsetAdjustControl::kWaiting:
+      return "kWaiting";
+    case COffsetAdjustControl::kDone:
+      return "kDone";
+    case COffsetAdjustControl::kNotStarted:
+      return "kNotStarted";
+    case COffsetAdjustControl::kFailed:
+      return "kFailed";
+  }
+  return "?";
+}
+
+void PrintTo(COffsetAdjustControl::StartResult result, std::ostream* out) {
+  PrintResultCode(OffsetAdjustStartName(result), result, out);
+}
+
+void PrintTo(COffsetAdjustControl::StepResult result, std::ostream* out) {
+  PrintResultCode(OffsetAdjustStepName(result), result, out);
 }

@@ -4,6 +4,7 @@
 
 #include "app/capture_2d_switch.h"
 #include "app/hub_messages.h"
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "win/controls.h"
 
@@ -26,8 +27,7 @@ constexpr float kNoFarEdgeRatio = 2.0f / 3.0f;
 CSize FitQuadPlot(int width, int height, CTouchDevBase* device) {
   float k = kNoFarEdgeRatio;
   if (device) {
-    const auto* params = static_cast<const DeviceCaptureParams*>(
-        device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture]);
+    const auto* params = &DevRecord<DevRecordTable::kDeviceCapture>(*device);
     if (std::isfinite(params->vertical_ratio) && params->vertical_ratio > 0) k = params->vertical_ratio;
   }
   const int c = static_cast<int>(static_cast<float>(height - kPlotFrame) / k) + kPlotFrame;

@@ -5,6 +5,7 @@
 
 #include "app/hub_messages.h"
 #include "app/ray_clip.h"
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "engine/camera_geometry.h"
 #include "win/window_dc.h"
@@ -79,8 +80,7 @@ void CQuadPlotChildDlg::InitCameraPositions() {
   m_boxRight = R / 2 - R / 100;
   m_boxBottom = 2 * R / 3 - R / 100;
   if (!m_device) return;
-  const auto* cameras =
-      static_cast<const CameraGeom*>(m_device->GetRecordTable()->entry[DevRecordTable::kCameraGeom]);
+  const auto* cameras = DevRecord<DevRecordTable::kCameraGeom>(*m_device);
   std::uint32_t low = FindCameraByType(kCameraRLow, cameras);
   if (low == kCameraNone) low = FindCameraByType(kCameraLLow, cameras);
   if (low != kCameraNone) m_boxBottom = cameras[low].y - R / 100;
@@ -198,9 +198,8 @@ void CQuadPlotChildDlg::RunExitGesture() {
 
 void CQuadPlotChildDlg::DrawShadowRays(CDC& dc) {
   if (!m_device) return;
-  const DevRecordTable* records = m_device->GetRecordTable();
-  const auto* cameras = static_cast<const CameraGeom*>(records->entry[DevRecordTable::kCameraGeom]);
-  const auto* work = static_cast<const CalcWork*>(records->entry[DevRecordTable::kCalcWork]);
+  const CameraGeom* cameras = DevRecord<DevRecordTable::kCameraGeom>(*m_device);
+  const auto* work = &DevRecord<DevRecordTable::kCalcWork>(*m_device);
   CPen* oldPen = dc.SelectObject(&m_rayPen);
   ForEachShadowRay(cameras, *work, m_spec.cameraCount, {m_boxLeft, m_boxTop, m_boxRight, m_boxBottom},
                    [&](POINT camera, POINT end) {

@@ -3,6 +3,7 @@
 #include "app/capture_2d_switch.h"
 #include "app/file_version_info.h"
 #include "app/wave_mode.h"
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "res/sensor_wave_view_ids.h"
 #include "win/controls.h"
@@ -195,8 +196,7 @@ void CSensorWaveWindowBase::OnTimer(UINT_PTR id) {
 
 void CSensorWaveWindowBase::Follow2DState() {
   ReadControls();
-  const auto* params =
-      static_cast<const CalcParams*>(m_device->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+  const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
   CheckDlgButton(kLevelSimulation, (params->calc_option & 1) ? BST_CHECKED : BST_UNCHECKED);
   const int in2D = m_device->Is2DMode() ? 1 : 0;
   if (in2D != m_2dImages) {

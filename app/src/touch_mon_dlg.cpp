@@ -4,6 +4,7 @@
 #include "app/hub_messages.h"
 #include "app/light_line_progress_runner.h"
 #include "app/lumetra_app.h"
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "variant/build_variant.h"
 #include "win/message_box.h"
@@ -36,8 +37,7 @@ POINT gSavedPosition = {CTouchMonDlg::kNoSavedPos, CTouchMonDlg::kNoSavedPos};
 
 CTouchMonDlg::CTouchMonDlg(CTouchDevBase* device, CWnd* parent)
     : CDialog(kTemplateId, parent), m_pDev(device) {
-  if (m_pDev)
-    m_spec = *static_cast<const SensorSpec*>(m_pDev->GetRecordTable()->entry[DevRecordTable::kSensorSpec]);
+  if (m_pDev) m_spec = DevRecord<DevRecordTable::kSensorSpec>(*m_pDev);
   MapHubRequests();
   MapDebugButtons();
   MapCommand(kButtonLayout, BN_CLICKED, [this] { ToggleLayout(); });
@@ -258,9 +258,9 @@ void CTouchMonDlg::OnWriteToFlash() {
   if (!m_pDev) return;
   if (AfxMessageBox(kMsgFlashWriteAsk, MB_YESNO | MB_ICONWARNING) != IDYES) return;
   if (!m_pDev) return;  // disconnected while asking
-  int result = m_pDev->FlashWrite(0, 1);
-  if (result == 0) result = m_pDev->FlashWrite(1, 1);
-  if (result != 0)
+  FlashStatus result = m_pDev->FlashWrite(0, 1);
+  if (result == kFlashDone) result = m_pDev->FlashWrite(1, 1);
+  if (result != kFlashDone)
     AfxMessageBox(kMsgFlashFailed, MB_OK | MB_ICONERROR);
   else
     AfxMessageBox(kMsgFlashDone, MB_OK | MB_ICONINFORMATION);

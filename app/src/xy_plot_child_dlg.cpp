@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/ray_clip.h"
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "engine/camera_geometry.h"
 
@@ -91,8 +92,7 @@ void CXYPlotChildDlg::DrawBackground() {
   dc.FillSolidRect(0, 0, m_canvasSize.cx, m_canvasSize.cy, RGB(255, 255, 255));
 
   if (m_device) {
-    const auto* params =
-        static_cast<const CalcParams*>(m_device->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+    const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
     const RECT area{k.centreX - std::abs(params->x_min >> k.shift), k.top,
                     k.centreX + (params->x_max >> k.shift),
                     (params->y_max >> k.shift) - (params->y_min >> k.shift)};
@@ -184,9 +184,8 @@ void CXYPlotChildDlg::OnTimer(UINT_PTR id) {
 
 void CXYPlotChildDlg::DrawShadowRays() {
   if (!m_device || !StartPoints()) return;
-  const DevRecordTable* records = m_device->GetRecordTable();
-  const auto* cameras = static_cast<const CameraGeom*>(records->entry[DevRecordTable::kCameraGeom]);
-  const auto* work = static_cast<const CalcWork*>(records->entry[DevRecordTable::kCalcWork]);
+  const CameraGeom* cameras = DevRecord<DevRecordTable::kCameraGeom>(*m_device);
+  const auto* work = &DevRecord<DevRecordTable::kCalcWork>(*m_device);
   const int D = m_spec.cameraDistance;
   const int m = RayInset(D);
   const LONG left = m - D / 2, right = D / 2 - m, top = m;

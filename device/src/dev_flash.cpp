@@ -19,7 +19,6 @@ namespace {
 constexpr DWORD kFlashCommandMs = 2000;
 constexpr DWORD kFlashSettleMs = 500;
 constexpr DWORD kFlashPollMs = 4000;
-constexpr int kFlashNoAnswer = 4;
 constexpr int kSerialDigits = 12;
 constexpr UINT kMsgFlashWriteAsk = 900;
 constexpr UINT kMsgFlashLoadAsk = 901;
@@ -45,25 +44,25 @@ void CTouchDevBase::FlashCommand(int op) {
   for (int camera = 0; camera < m_pSpec->cameraCount; ++camera) ThrowDeviceEvent(EBC_PARAMS_UPDATED, camera);
 }
 
-int CTouchDevBase::GetFlashStatus() {
+FlashStatus CTouchDevBase::GetFlashStatus() {
   BYTE answer[kPacketSize] = {};
   if (!QueryParam(answer, 'd', 0, kCameraCommon, 0)) return kFlashNoAnswer;
-  return GetU16(answer, 4);
+  return static_cast<FlashStatus>(GetU16(answer, 4));
 }
 
-int CTouchDevBase::FlashWrite(int pageOp, int silent) {
-  if (!silent && AfxMessageBox(kMsgFlashWriteAsk, MB_YESNO | MB_ICONWARNING) != IDYES) return 0;
+FlashStatus CTouchDevBase::FlashWrite(int pageOp, int silent) {
+  if (!silent && AfxMessageBox(kMsgFlashWriteAsk, MB_YESNO | MB_ICONWARNING) != IDYES) return kFlashDone;
   FlashCommand(pageOp);
   Sleep(kFlashSettleMs);
   CStopWatch poll;
-  int status = 0;
+  FlashStatus status = kFlashDone;
   do {
     status = GetFlashStatus();
-    if (status == 0) break;
+    if (status == kFlashDone) break;
     SwitchToThread();
   } while (poll.Elapsed() < kFlashPollMs);
   if (!silent) {
-    if (status != 0)
+    if (status != kFlashDone)
       AfxMessageBox(kMsgFlashFailed, MB_OK | MB_ICONERROR);
     else
       AfxMessageBox(kMsgFlashDone, MB_OK | MB_ICONINFORMATION);

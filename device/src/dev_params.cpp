@@ -443,39 +443,40 @@ void CTouchDevBase::SetOffsetCorrection(int camera, int value, int reflevel, int
   SendCommand(packet.data());
 }
 
-int CTouchDevBase::ValidatePeakRecord(const PeakRecord& record) const {
+PeakRecordCheck CTouchDevBase::ValidatePeakRecord(const PeakRecord& record) const {
   const bool fourPoints = HasFourLightLinePoints();
   const ParamLimit* vposRow = FindParamLimit(EPRM_VPOS);
   if (!vposRow) {
     Beep(kRefusalTone, 1);
-    return 1;
+    return kPeakRecordNoLimitRow;
   }
-  if (record.vpos < vposRow->min || record.vpos > vposRow->max) return 50;
+  if (record.vpos < vposRow->min || record.vpos > vposRow->max) return kPeakRecordBadVpos;
 
   const ParamLimit* shiftRow = FindParamLimit(EPRM_SHIFT);
   if (!shiftRow) {
     Beep(kRefusalTone, 1);
-    return 1;
+    return kPeakRecordNoLimitRow;
   }
   const std::int16_t shifts[] = {record.shift0, record.shift1, record.shift2, record.shift3};
   const int shiftCount = fourPoints ? 4 : 3;
   for (int i = 0; i < shiftCount; ++i)
-    if (shifts[i] < shiftRow->min || shifts[i] > shiftRow->max) return 51;
+    if (shifts[i] < shiftRow->min || shifts[i] > shiftRow->max) return kPeakRecordBadShift;
 
   const ParamLimit* segRow = FindParamLimit(EPRM_PEAKSEG);
   if (!segRow) {
     Beep(kRefusalTone, 1);
-    return 1;
+    return kPeakRecordNoLimitRow;
   }
-  if (record.peakseg < segRow->min || record.peakseg > segRow->max) return 52;
-  if (fourPoints && (record.peakseg2 < segRow->min || record.peakseg2 > segRow->max)) return 52;
+  if (record.peakseg < segRow->min || record.peakseg > segRow->max) return kPeakRecordBadPeakseg;
+  if (fourPoints && (record.peakseg2 < segRow->min || record.peakseg2 > segRow->max))
+    return kPeakRecordBadPeakseg;
 
   for (int i = 0; i < shiftCount; ++i) {
     const int row = record.vpos + shifts[i];
-    if (row < 1 || row > m_pSpec->imageRows) return 53;
+    if (row < 1 || row > m_pSpec->imageRows) return kPeakRecordInconsistent;
   }
-  if (fourPoints && record.peakseg >= record.peakseg2) return 53;
-  return 0;
+  if (fourPoints && record.peakseg >= record.peakseg2) return kPeakRecordInconsistent;
+  return kPeakRecordValid;
 }
 
 void CTouchDevBase::SetPeakRecord(int camera, const PeakRecord& record, int send) {

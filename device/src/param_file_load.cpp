@@ -121,7 +121,7 @@ void CTouchDevBase::LoadPeakRecord(LPCWSTR path, int camera, int send) {
                           static_cast<std::int16_t>(values[2]), static_cast<std::int16_t>(values[3]),
                           static_cast<std::int16_t>(values[5]), static_cast<WORD>(values[4]),
                           static_cast<WORD>(values[6])};
-  if (ValidatePeakRecord(record) == 0) SetPeakRecord(camera, record, send);
+  if (ValidatePeakRecord(record) == kPeakRecordValid) SetPeakRecord(camera, record, send);
 }
 
 void CTouchDevBase::LoadTherm(LPCWSTR path) {

@@ -34,32 +34,32 @@ DEFINE_SENSOR_MODEL(CVemoQDev, kVemoQ)
 
 #undef DEFINE_SENSOR_MODEL
 
-int CKestaV2Dev::Open() {
+OpenResult CKestaV2Dev::Open() {
   return CTouchDevBase::Open();
 }
 
-int CKestaPDev::Open() {
+OpenResult CKestaPDev::Open() {
   return CTouchDevBase::Open();
 }
 
-int CMimbuV2::Open() {
+OpenResult CMimbuV2::Open() {
   return CTouchDevBase::Open();
 }
 
-int CVemoDevR7::Open() {
+OpenResult CVemoDevR7::Open() {
   return CTouchDevBase::Open();
 }
 
-int CGrellinDev::Open() {
+OpenResult CGrellinDev::Open() {
   return CTouchDevBase::Open();
 }
 
-int CVemoQDev::Open() {
+OpenResult CVemoQDev::Open() {
   return CTouchDevBase::Open();
 }
 
-int CVemoDev::Open() {
-  const int result = OpenHid();
+OpenResult CVemoDev::Open() {
+  const OpenResult result = OpenHid();
   if (result != kOpenConnected) return result;
   const WORD product = GetProductId();
   const bool pyx = product == kPyxProduct ||

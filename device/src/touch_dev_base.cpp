@@ -31,8 +31,8 @@ CTouchDevBase::CTouchDevBase() : m_calcControl(*this) {
   entry[DevRecordTable::kCalibGenState] = &m_calibGen;
   entry[DevRecordTable::kThermRecord] = &m_therm;
   entry[DevRecordTable::kCalcWork] = &m_calcWork;
-  entry[DevRecordTable::kCameraGeom] = m_cameraGeom;
-  entry[DevRecordTable::kCameraSide] = m_cameraSide;
+  entry[DevRecordTable::kCameraGeom] = &m_cameraGeom;
+  entry[DevRecordTable::kCameraSide] = &m_cameraSide;
 }
 
 CTouchDevBase::~CTouchDevBase() {
@@ -66,12 +66,12 @@ void CTouchDevBase::UseModelVariant(const SensorModelTable& model) {
 // ---- Open and close ----
 
 // Pure, so that every model class chooses its open; most choose this one.
-int CTouchDevBase::Open() {
-  const int result = OpenHid();
+OpenResult CTouchDevBase::Open() {
+  const OpenResult result = OpenHid();
   return result != kOpenConnected ? result : InitAfterHidOpen();
 }
 
-int CTouchDevBase::OpenHid() {
+OpenResult CTouchDevBase::OpenHid() {
   m_model.Empty();
   if (m_link) return kOpenConnected;
   for (const HidCandidate* candidate : m_pCandidates) {
@@ -91,7 +91,7 @@ int CTouchDevBase::OpenHid() {
   return kOpenNoHid;
 }
 
-int CTouchDevBase::InitAfterHidOpen() {
+OpenResult CTouchDevBase::InitAfterHidOpen() {
   BYTE answer[kPacketSize];
   // A sensor that does not answer is taken as initialised.
   if (QueryParam(answer, kLightLineInitCode, 0, kCameraCommon, 0) && answer[2] == 0) {
@@ -162,7 +162,7 @@ bool CTouchDevBase::StartLightLineInit() {
   return SendCommand(command.data());
 }
 
-int CTouchDevBase::CheckLightLineInit() {
+OpenResult CTouchDevBase::CheckLightLineInit() {
   BYTE answer[kPacketSize];
   if (!QueryParam(answer, kLightLineInitCode, 0, kCameraCommon, 0)) return kOpenNoAnswer;
   return answer[2] != 0 ? kOpenConnected : kOpenInitNotDone;

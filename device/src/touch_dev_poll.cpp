@@ -11,7 +11,7 @@ void CTouchDevBase::RefusalBeep() {
 
 // ---- WinUSB pipe and frames ----
 
-int CTouchDevBase::OpenWinUsb(const GUID* guid) {
+OpenResult CTouchDevBase::OpenWinUsb(const GUID* guid) {
   if (m_pipe) return kOpenConnected;
   auto pipe = std::make_unique<CWinUsbPipe>(*guid);
   const int opened =
@@ -144,7 +144,7 @@ bool CTouchDevBase::RequestLevelMonitor() {
   return SendCommand(command.data());
 }
 
-int CTouchDevBase::SetWinUsbMode(int on) {
+OpenResult CTouchDevBase::SetWinUsbMode(int on) {
   const BYTE wanted = on ? 1 : 0;
   BYTE answer[kPacketSize];
   if (QueryParam(answer, kStreamModeCode, 0, kCameraCommon, 0) && answer[2] == wanted) {
@@ -166,7 +166,7 @@ int CTouchDevBase::SetWinUsbMode(int on) {
   // The sensor drops off the bus and comes back with the other interfaces.
   Sleep(kReenumerationMs);
 
-  int result = kOpenNoHid;
+  OpenResult result = kOpenNoHid;
   for (int attempt = 0; attempt < kHidReopenAttempts; ++attempt) {
     if (OpenHid() == kOpenConnected) {
       result = kOpenConnected;

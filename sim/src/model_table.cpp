@@ -1,5 +1,6 @@
 #include "sim/model_table.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sim {
@@ -12,7 +13,10 @@ struct Cell {
 };
 constexpr Cell kNone{};
 
-// One entry per parameter id in table order; cells for models 1 to 8.
+// The models of the cells, column by column: the host's limit tables list model 6 before model 5.
+constexpr std::array<int, 8> kLimitColumns = {1, 2, 3, 4, 6, 5, 7, 8};
+
+// One entry per parameter id in table order; one cell per model, in the order of kLimitColumns.
 struct LimitLine {
   int id;
   std::array<Cell, 8> cells;
@@ -25,7 +29,7 @@ constexpr Cell all(int access, int min, int max) {
 const std::vector<LimitLine>& limitLines() {
   static const std::vector<LimitLine> lines = {
       {1,
-       {{{3, 1, 80}, {3, 1, 40}, {3, 1, 64}, {3, 1, 32}, {3, 1, 32}, {3, 1, 64}, {3, 1, 256}, {3, 1, 64}}}},
+       {{{3, 1, 80}, {3, 1, 40}, {3, 1, 64}, {3, 1, 32}, {3, 1, 64}, {3, 1, 32}, {3, 1, 256}, {3, 1, 64}}}},
       {2,
        {{{3, -80, 80},
          {3, -80, 80},
@@ -92,8 +96,8 @@ const std::vector<LimitLine>& limitLines() {
          {3, 0, 799},
          {3, 0, 399},
          {3, 0, 799},
-         {3, 0, 1600},
          {3, 0, 799},
+         {3, 0, 1600},
          {3, 0, 599},
          {3, 0, 799}}}},
       {19,
@@ -101,8 +105,8 @@ const std::vector<LimitLine>& limitLines() {
          {3, 800, 1599},
          {3, 400, 799},
          {3, 800, 1599},
-         {3, 0, 1600},
          {3, 800, 1599},
+         {3, 0, 1600},
          {3, 600, 1199},
          {3, 800, 1599}}}},
       {20,
@@ -128,8 +132,8 @@ const std::vector<LimitLine>& limitLines() {
          {3, 100, 300},
          {3, 100, 300},
          {3, 100, 500},
-         {3, 100, 300},
          {3, 100, 500},
+         {3, 100, 300},
          {3, 100, 500},
          {3, 100, 500}}}},
       {9,
@@ -149,9 +153,9 @@ const std::vector<LimitLine>& limitLines() {
          all(3, 0, 65535), all(3, 0, 65535), all(3, 0, 65535)}}},
       {29, {{kNone, kNone, kNone, kNone, kNone, kNone, kNone, {3, 0, 3}}}},
       {27,
-       {{kNone, kNone, kNone, {0, 60, 1020}, {2, 60, 1020}, {0, 60, 1020}, {0, 60, 1020}, {0, 60, 1020}}}},
-      {28, {{kNone, kNone, kNone, {0, 1, 10}, {2, 1, 10}, {0, 1, 10}, {0, 1, 10}, {0, 1, 10}}}},
-      {23, {{kNone, kNone, kNone, {0, 0, 2}, {2, 0, 2}, {0, 0, 2}, {0, 0, 2}, {0, 0, 2}}}},
+       {{kNone, kNone, kNone, {0, 60, 1020}, {0, 60, 1020}, {2, 60, 1020}, {0, 60, 1020}, {0, 60, 1020}}}},
+      {28, {{kNone, kNone, kNone, {0, 1, 10}, {0, 1, 10}, {2, 1, 10}, {0, 1, 10}, {0, 1, 10}}}},
+      {23, {{kNone, kNone, kNone, {0, 0, 2}, {0, 0, 2}, {2, 0, 2}, {0, 0, 2}, {0, 0, 2}}}},
       {24, {{kNone, kNone, kNone, {2, 0, 100}, {2, 0, 100}, {2, 0, 100}, {2, 0, 100}, {2, 0, 100}}}},
       {25, {{kNone, kNone, kNone, {2, 0, 1020}, {2, 0, 1020}, {2, 0, 1020}, {2, 0, 1020}, {2, 0, 1020}}}},
       {26, {{kNone, kNone, kNone, {2, 0, 800}, {2, 0, 800}, {2, 0, 800}, {2, 0, 600}, {2, 0, 800}}}},
@@ -161,9 +165,11 @@ const std::vector<LimitLine>& limitLines() {
 }
 
 std::vector<LimitRow> limitsOf(int id) {
+  const auto column = static_cast<std::size_t>(std::find(kLimitColumns.begin(), kLimitColumns.end(), id) -
+                                               kLimitColumns.begin());
   std::vector<LimitRow> rows;
   for (const auto& line : limitLines()) {
-    const Cell& cell = line.cells[static_cast<std::size_t>(id - 1)];
+    const Cell& cell = line.cells.at(column);
     if (cell.access >= 0) rows.push_back({line.id, cell.access, cell.min, cell.max});
   }
   return rows;

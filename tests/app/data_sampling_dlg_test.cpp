@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/events.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
@@ -24,6 +25,7 @@
 #include "res/hub_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "win/controls.h"
 #include "win/message_box.h"
@@ -76,20 +78,18 @@ class DataSampling : public ::testing::Test {
   void TearDown() override {
     window_.reset();
     device_.reset();
-    SetBroadCaster(nullptr);
     if (sensor_) sim::detachSensor(*sensor_);
   }
   void Open(int model) {
     plat::deviceBus().useVirtual();
     res::InstallResources(res::Program::Halvex);
-    SetBroadCaster(&broadcaster_);
     owner_.Create(res::hub::kTemplate, nullptr);
     sim::SensorConfig config;
     config.model = model;
     sensor_ = sim::attachSensor(config);
     device_ = CreateTouchDevice(model);
     ASSERT_EQ(device_->Open(), kOpenConnected);
-    spec_ = *static_cast<const SensorSpec*>(device_->GetRecordTable()->entry[DevRecordTable::kSensorSpec]);
+    spec_ = DevRecord<DevRecordTable::kSensorSpec>(*device_);
     window_ = std::make_unique<CDataSamplingDlg>(device_.get(), &owner_, Owner::kClosed);
     window_->Create(&owner_);
     session_.runUntilIdle();
@@ -104,7 +104,7 @@ class DataSampling : public ::testing::Test {
   // One calculated frame: status word, centre pixels (fraction = pixel + 1000) and shadow counts.
   void Frame(std::uint32_t csts, std::vector<int> pixels, std::vector<int> counts = {1, 1, 1, 1}) {
     CalcResult* result = device_->GetCalcResult();
-    auto* work = static_cast<CalcWork*>(device_->GetRecordTable()->entry[DevRecordTable::kCalcWork]);
+    auto* work = &DevRecord<DevRecordTable::kCalcWork>(*device_);
     result->csts = csts;
     for (std::size_t camera = 0; camera < pixels.size(); ++camera) {
       result->shadows[camera][0].setPpl(pixels[camera] << 16 | (pixels[camera] + 1000));
@@ -129,7 +129,7 @@ class DataSampling : public ::testing::Test {
   }
 
   testkit::Session session_;
-  CBroadCaster broadcaster_;
+  test_support::RegisteredBroadcaster broadcaster_;
   Thrower thrower_;
   Owner owner_;
   std::shared_ptr<sim::Sensor> sensor_;

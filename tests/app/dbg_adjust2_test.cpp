@@ -9,6 +9,7 @@
 #include "app/hub_factory.h"
 #include "app/hub_messages.h"
 #include "app/main_dlg.h"
+#include "device/dev_record.h"
 #include "engine/calc_records.h"
 #include "res/dbg_adjust2_child_ids.h"
 #include "res/dbg_adjust2_ids.h"
@@ -50,8 +51,7 @@ class RowProfile : public wave_test::WaveViewFixture {
   }
   std::vector<BYTE> Line(BYTE level) { return std::vector<BYTE>(device->GetSpec()->pixelsPerLine, level); }
   const CamCalcParams& Detection(int camera) {
-    return static_cast<const CalcParams*>(device->GetRecordTable()->entry[DevRecordTable::kCalcParams])
-        ->cam[camera];
+    return DevRecord<DevRecordTable::kCalcParams>(*device).cam[camera];
   }
 
   CMainDlg hub;
@@ -104,10 +104,7 @@ TEST_F(RowProfile, SumsRowsOnePerComputeIgnoresRowsAboveTheImageAndClosesWithThe
            if (wave_test::PixelAt(canvas, x, rows - 40) == CDbgAdjust2ChildDlg::kProfileColor)
              onRow40.push_back(x);
          EXPECT_EQ(onRow40, std::vector<int>{static_cast<int>((windowPixels * 2) >> 7)});
-         const int h = static_cast<const DeviceCaptureParams*>(
-                           device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture])
-                           ->windowRows /
-                       2;
+         const int h = DevRecord<DevRecordTable::kDeviceCapture>(*device).windowRows / 2;
          int guide = 0;
          for (int x = 0; x < canvas.width(); ++x)
            guide += wave_test::PixelAt(canvas, x, h) == CDbgAdjust2ChildDlg::kGuideColor;

@@ -14,6 +14,7 @@
 #include "app/hub_messages.h"
 #include "app/img_view_2d_dlg.h"
 #include "app/main_dlg.h"
+#include "device/dev_record.h"
 #include "res/hub_ids.h"
 #include "res/img_view_2d_ids.h"
 #include "wave_view_support.h"
@@ -222,12 +223,9 @@ TEST_F(ImgView2D, SimulatedWindowRowsLandAtTheirSensorRows) {
   session.advance(700);
   recorder.Unsubscribe();
 
-  const auto& capture = *static_cast<const CameraCaptureParams*>(
-      device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0]);
+  const auto& capture = DevRecord<DevRecordTable::kCameraCapture0>(*device, 0);
   const int start = capture.windowStart;
-  const int count =
-      static_cast<const DeviceCaptureParams*>(device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture])
-          ->windowRows;
+  const int count = DevRecord<DevRecordTable::kDeviceCapture>(*device).windowRows;
   ASSERT_GT(count, 1);
   ASSERT_EQ(recorder.rows.size(), static_cast<std::size_t>(count));
   EXPECT_EQ(recorder.rows.begin()->first, start);

@@ -9,6 +9,7 @@
 #include "app/hub_factory.h"
 #include "app/main_dlg.h"
 #include "app/quad_demo_view_dlg.h"
+#include "device/dev_record.h"
 #include "res/quad_demo_view_ids.h"
 #include "res/xy_plot_child_ids.h"
 #include "wave_view_support.h"
@@ -189,8 +190,7 @@ TEST_F(QuadLayout, WideScreenHasFullSizePanels) {
 
 TEST_F(QuadView, FitKeepsTheRatioAndGivesTwoCameraModelsAFiniteSize) {
   ConnectQuad();
-  auto* params =
-      static_cast<DeviceCaptureParams*>(device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture]);
+  auto* params = &DevRecord<DevRecordTable::kDeviceCapture>(*device);
   EXPECT_EQ(FitQuadPlot(1000, 400, device.get()), CSize(683, 400));  // (400 - 36) / 0.5625 = 647.1
   EXPECT_EQ(FitQuadPlot(500, 400, device.get()), CSize(500, 297));   // 464 x 0.5625 = 261
   params->vertical_ratio = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/hub_messages.h"
+#include "device/dev_record.h"
 #include "device/events.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
@@ -19,6 +20,7 @@
 #include "res/resources.h"
 #include "res/touch_mon_ids.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "win/dialog.h"
 #include "win/message_box.h"
@@ -63,7 +65,6 @@ class SensorAdjustWindow : public ::testing::Test {
   void SetUp() override {
     plat::deviceBus().useVirtual();
     res::InstallResources(res::Program::Halvex);
-    SetBroadCaster(&broadcaster_);
     hub_.Create(res::hub::kTemplate, nullptr);
     SetThrowerPostTarget(&hub_);
     sensor_ = sim::attachSensor(sim::SensorConfig{});
@@ -74,7 +75,6 @@ class SensorAdjustWindow : public ::testing::Test {
     window_.reset();
     device_.reset();
     SetThrowerPostTarget(nullptr);
-    SetBroadCaster(nullptr);
     sim::detachSensor(*sensor_);
   }
   void open(BOOL autoOpen) {
@@ -86,7 +86,7 @@ class SensorAdjustWindow : public ::testing::Test {
   HubRequest request(UINT message) const { return {message, reinterpret_cast<WPARAM>(device_.get()), 0}; }
 
   testkit::Session session_;
-  CBroadCaster broadcaster_;
+  test_support::RegisteredBroadcaster broadcaster_;
   HubRecorder hub_;
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CTouchDevBase> device_;
@@ -171,7 +171,7 @@ TEST_F(SensorAdjustWindow, ToolTipsAreAskedForAndGetNoText) {
 }
 
 TEST_F(SensorAdjustWindow, UnknownModelIsShownAsUndefined) {
-  static_cast<SensorSpec*>(device_->GetRecordTable()->entry[DevRecordTable::kSensorSpec])->modelId = 9;
+  DevRecord<DevRecordTable::kSensorSpec>(*device_).modelId = 9;
   open(FALSE);
   EXPECT_EQ(session_.text(window(), ids::kModelCaption), u"model : undefined");
 }

@@ -4,6 +4,7 @@
 
 #include "app/sensor_wave_view_dlg.h"
 #include "app/wave_view_set_child_dlg.h"
+#include "device/dev_record.h"
 #include "res/area_data_view_ids.h"
 #include "res/line_data_view_ids.h"
 #include "wave_view_support.h"
@@ -34,18 +35,10 @@ class WavePanels : public wave_test::WaveViewFixture {
   }
 
   const CameraCaptureParams& Capture(int camera) {
-    return *static_cast<const CameraCaptureParams*>(
-        device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera]);
+    return DevRecord<DevRecordTable::kCameraCapture0>(*device, camera);
   }
-  const CamCalcParams& Cam(int camera) {
-    return static_cast<const CalcParams*>(device->GetRecordTable()->entry[DevRecordTable::kCalcParams])
-        ->cam[camera];
-  }
-  int Rows() {
-    return static_cast<const DeviceCaptureParams*>(
-               device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture])
-        ->windowRows;
-  }
+  const CamCalcParams& Cam(int camera) { return DevRecord<DevRecordTable::kCalcParams>(*device).cam[camera]; }
+  int Rows() { return DevRecord<DevRecordTable::kDeviceCapture>(*device).windowRows; }
   int Pixels() { return device->GetSpec()->pixelsPerLine; }
 
   void Row(int camera, int row, BYTE value) {
@@ -165,8 +158,7 @@ TEST_F(WavePanels, ThermApplySendsP1AndZero) {
   ASSERT_TRUE(session.isEnabled(panel->m_hWnd, line_panel::kThermApply));
 
   session.click(panel->m_hWnd, line_panel::kThermApply);
-  const auto* therm =
-      static_cast<const ThermRecord*>(device->GetRecordTable()->entry[DevRecordTable::kThermRecord]);
+  const auto* therm = &DevRecord<DevRecordTable::kThermRecord>(*device);
   EXPECT_EQ(therm->cam[0].thermP1, 16 * last - 4);
   EXPECT_EQ(therm->cam[0].thermP2, 0);
   EXPECT_FALSE(session.isEnabled(panel->m_hWnd, line_panel::kThermApply));

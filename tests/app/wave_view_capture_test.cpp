@@ -7,6 +7,7 @@
 #include "app/line_plot_math.h"
 #include "app/sensor_wave_view_dlg.h"
 #include "app/sensor_wave_view_q.h"
+#include "device/dev_record.h"
 #include "res/line_data_view_ids.h"
 #include "res/sensor_wave_window_ids.h"
 #include "wave_view_support.h"
@@ -31,10 +32,7 @@ class WaveViewCapture : public wave_test::WaveViewFixture {
     return window;
   }
 
-  const CamCalcParams& Cam(int camera) {
-    return static_cast<const CalcParams*>(device->GetRecordTable()->entry[DevRecordTable::kCalcParams])
-        ->cam[camera];
-  }
+  const CamCalcParams& Cam(int camera) { return DevRecord<DevRecordTable::kCalcParams>(*device).cam[camera]; }
 
   // Gives the panel's camera a line of its own and lets its timer paint it.
   void Inject(int camera, const std::vector<BYTE>& line) {
@@ -142,13 +140,11 @@ TEST_F(WaveViewCapture, PlotBackgroundFollowsTheFormulas) {
   const QImage image = session.capture(panel->m_hWnd);
 
   const int sw = device->GetSpec()->segmentWidth;
-  const auto* capture = static_cast<const CameraCaptureParams*>(
-      device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0]);
+  const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*device, 0);
   const int peakLeft = LinePlotX(capture->peak.peakseg * sw, W, n);
   const int peakRight = LinePlotX(capture->peak.peakseg * sw + sw - 1, W, n);
   const int xFirst = LinePlotX(Cam(0).first, W, n), xLast = LinePlotX(Cam(0).last, W, n);
-  const int mlvl =
-      static_cast<const CalcParams*>(device->GetRecordTable()->entry[DevRecordTable::kCalcParams])->mlvl;
+  const int mlvl = DevRecord<DevRecordTable::kCalcParams>(*device).mlvl;
   // A column away from the window edges, the peak segment and the ticks.
   int x = 150;
   while (x == xFirst || x == xLast || (x >= peakLeft && x <= peakRight) || x % 100 == 0) x += 7;

@@ -19,6 +19,7 @@
 #include "plat/device_bus.h"
 #include "res/resources.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "win/time.h"
 
@@ -48,13 +49,11 @@ class WaveViewFixture : public ::testing::Test {
   void SetUp() override {
     res::InstallResources(res::Program::Halvex);
     plat::deviceBus().useVirtual();
-    SetBroadCaster(&broadcaster);
   }
   void TearDown() override {
     if (device) device->Close();
     device.reset();
     if (sensor) sim::detachSensor(*sensor);
-    SetBroadCaster(nullptr);
   }
 
   // Opens the model streaming camera lines; a finger lands once the reference lines are taken.
@@ -119,7 +118,7 @@ class WaveViewFixture : public ::testing::Test {
   }
 
   testkit::Session session;
-  CBroadCaster broadcaster;
+  test_support::RegisteredBroadcaster broadcaster;
   std::shared_ptr<sim::Sensor> sensor;
   std::unique_ptr<CTouchDevBase> device;
 };

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "../platform/kernel/temp_folder.h"
 #include "plat/file_faults.h"
 #include "plat/program_folder.h"
 #include "plat/string_table.h"
 #include "res/resources.h"
-#include "sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
+#include "support/temp_folder.h"
 #include "win/dialog.h"
 #include "win/file_dialog.h"
 #include "win/message_box.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
-using kernel_test::readBytes;
-using kernel_test::wide;
+using test_support::readBytes;
+using test_support::SimDeviceTest;
+using test_support::wide;
 using Packet = std::array<std::uint8_t, 8>;
 
 struct Box {
@@ -56,18 +56,10 @@ class DeviceDialogs : public SimDeviceTest {
     plat::setProgramFolder({});
     SimDeviceTest::TearDown();
   }
-  std::unique_ptr<CTouchDevBase> openModel(int model) {
-    sensor_ = &attach(model);
-    auto device = open(model);
-    sensor_->traffic().clear();
-    recorder_.events.clear();
-    return device;
-  }
   static std::u16string text(UINT id) { return plat::loadString(id).value_or(u"?"); }
   std::vector<Packet> sent() const { return sensor_->traffic().sentPackets(); }
 
-  kernel_test::TempFolder folder_;
-  sim::Sensor* sensor_ = nullptr;
+  test_support::TempFolder folder_;
   std::deque<int> answers_;
   std::vector<Box> boxes_;
   std::vector<plat::FileDialogRequest> dialogs_;
@@ -75,9 +67,9 @@ class DeviceDialogs : public SimDeviceTest {
 };
 
 TEST_F(DeviceDialogs, FlashWriteAsksFirstAndTellsTheOutcome) {
-  auto device = openModel(1);
+  auto device = openQuietly(1);
   answers_ = {IDNO};
-  EXPECT_EQ(device->FlashWrite(0, 0), 0);
+  EXPECT_EQ(device->FlashWrite(0, 0), kFlashDone);
   EXPECT_TRUE(sent().empty());
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, text(900));
@@ -85,7 +77,7 @@ TEST_F(DeviceDialogs, FlashWriteAsksFirstAndTellsTheOutcome) {
 
   boxes_.clear();
   answers_ = {IDYES};
-  EXPECT_EQ(device->FlashWrite(0, 0), 0);
+  EXPECT_EQ(device->FlashWrite(0, 0), kFlashDone);
   EXPECT_EQ(sent()[0], (Packet{3, 0, 0, 0, 0, 0, 0, 0}));
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[1].text, text(902));
@@ -94,14 +86,14 @@ TEST_F(DeviceDialogs, FlashWriteAsksFirstAndTellsTheOutcome) {
   boxes_.clear();
   answers_ = {IDYES};
   sensor_->faults().flashStuck = true;
-  EXPECT_NE(device->FlashWrite(1, 0), 0);
+  EXPECT_NE(device->FlashWrite(1, 0), kFlashDone);
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[1].text, text(903));
   EXPECT_EQ(boxes_[1].type, MB_OK | MB_ICONERROR);
 }
 
 TEST_F(DeviceDialogs, LoadAndClearOnlyAfterYes) {
-  auto device = openModel(1);
+  auto device = openQuietly(1);
   answers_ = {IDNO, IDNO};
   device->LoadFlashPageConfirmed(5);
   device->ClearFlashPageConfirmed(9);
@@ -118,14 +110,14 @@ TEST_F(DeviceDialogs, LoadAndClearOnlyAfterYes) {
 }
 
 TEST_F(DeviceDialogs, SaveDialogStartsAChosenFileAfresh) {
-  auto four = openModel(2);  // four light-line points: shift3 and peakseg2 keys
+  auto four = openQuietly(2);  // four light-line points: shift3 and peakseg2 keys
   const std::u16string file = wide(folder_.path() / "sensor.prm");
   ASSERT_EQ(four->SaveParamFile(file.c_str()), 1);
   four.reset();
   sim::detachSensor(*sensors_.back());
   sensors_.pop_back();
 
-  auto three = openModel(1);
+  auto three = openQuietly(1);
   chosen_ = file;
   answers_ = {IDYES, IDOK};  // replace the file; then the result
   three->SaveParamFileDlg();
@@ -162,8 +154,8 @@ TEST_F(DeviceDialogs, SaveDialogStartsAChosenFileAfresh) {
 }
 
 TEST_F(DeviceDialogs, LoadDialogAppliesTheFileAndSaysSo) {
-  auto device = openModel(1);
-  kernel_test::writeBytes(folder_.path() / "in.prm", "[PARAMETERS]\r\ngain=20\r\n");
+  auto device = openQuietly(1);
+  test_support::writeBytes(folder_.path() / "in.prm", "[PARAMETERS]\r\ngain=20\r\n");
   chosen_ = wide(folder_.path() / "in.prm");
   device->LoadParamFileDlg();
   ASSERT_EQ(dialogs_.size(), 1u);
@@ -188,7 +180,7 @@ TEST_F(DeviceDialogs, LoadDialogAppliesTheFileAndSaysSo) {
 // written) says which step failed and why, and leaves the earlier file as it was, with nothing
 // half-written beside it.
 TEST_F(DeviceDialogs, AFailedSaveSaysWhyAndLeavesTheEarlierFileWhole) {
-  auto device = openModel(1);
+  auto device = openQuietly(1);
   const std::filesystem::path file = folder_.path() / "sensor.prm";
   ASSERT_EQ(device->SaveParamFile(wide(file).c_str()), 1);
   const std::string earlier = readBytes(file).value_or("");

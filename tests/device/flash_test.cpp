@@ -4,13 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/flash_op.h"
 #include "device/sensor_models.h"
-#include "sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
+using test_support::SimDeviceTest;
 using Packet = std::array<std::uint8_t, 8>;
 
 constexpr Packet kUpdateOn = {7, 1, 0, 0, 0, 0, 0, 0};
@@ -22,26 +23,15 @@ class Flash : public SimDeviceTest {
     sim::SensorConfig config;
     config.model = model;
     config.flashBusyMs = flashBusyMs;
-    sensor_ = &attach(config);
-    device_ = open(model);
-    sensor_->traffic().clear();
-    recorder_.events.clear();
-    return *device_;
+    return SimDeviceTest::openModel(config);
   }
   std::vector<Packet> sent() const { return sensor_->traffic().sentPackets(); }
-  template <typename T>
-  T& record(int entry) const {
-    return *static_cast<T*>(device_->GetRecordTable()->entry[entry]);
-  }
-
-  sim::Sensor* sensor_ = nullptr;
-  std::unique_ptr<CTouchDevBase> device_;
 };
 
 TEST_F(Flash, WriteWaitsThenPollsUntilTheSensorIsDone) {
   CTouchDevBase& device = openModel(1, 3000);
   const DWORD start = timeGetTime();
-  EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageCalibration), 1), 0);
+  EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageCalibration), 1), kFlashDone);
   const DWORD took = timeGetTime() - start;
   EXPECT_GE(took, 3000u);  // busy for 3 s from the command
   EXPECT_LT(took, 3100u);
@@ -55,7 +45,7 @@ TEST_F(Flash, StuckStatusFailsAfterFourSecondsOfPolling) {
   CTouchDevBase& device = openModel(1);
   sensor_->faults().flashStuck = true;
   const DWORD start = timeGetTime();
-  EXPECT_NE(device.FlashWrite(FlashOp::Write(kFlashPageParams), 1), 0);
+  EXPECT_NE(device.FlashWrite(FlashOp::Write(kFlashPageParams), 1), kFlashDone);
   const DWORD polling = timeGetTime() - start - 2500;
   EXPECT_GE(polling, 4000u);
   EXPECT_LT(polling, 4100u);
@@ -64,8 +54,8 @@ TEST_F(Flash, StuckStatusFailsAfterFourSecondsOfPolling) {
 TEST_F(Flash, NoAnswerIsStatusFour) {
   CTouchDevBase& device = openModel(1);
   sensor_->faults().flashSilent = true;
-  EXPECT_EQ(device.GetFlashStatus(), 4);
-  EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageParams), 1), 4);
+  EXPECT_EQ(device.GetFlashStatus(), kFlashNoAnswer);
+  EXPECT_EQ(device.FlashWrite(FlashOp::Write(kFlashPageParams), 1), kFlashNoAnswer);
 }
 
 TEST_F(Flash, OperandsTheSensorIgnoresAreNotSentAndOnlySettingsLoadsReadBack) {
@@ -134,19 +124,19 @@ TEST_F(Flash, ReadBackKeepsValuesWhoseAnswerIsMissingOrOutOfRange) {
   request.Set(gain, EPRM_GAIN, 0);
   device.SetParam(request, 0);
   device.SetFloatParam(0.9, EPRM_VERTICAL_RATIO, 255);
-  record<DeviceCaptureParams>(DevRecordTable::kDeviceCapture).vertical_ratio = 0.75f;
+  DevRecord<DevRecordTable::kDeviceCapture>(*device_).vertical_ratio = 0.75f;
   device.ReadAllParams();
   int value = 0;
   device.GetParam(EPRM_GAIN, value, 0);
   EXPECT_EQ(value, gain);
   device.GetParam(EPRM_FIRST, value, 0);
   EXPECT_EQ(value, first);
-  EXPECT_EQ(record<DeviceCaptureParams>(DevRecordTable::kDeviceCapture).vertical_ratio, 0.75f);
+  EXPECT_EQ(DevRecord<DevRecordTable::kDeviceCapture>(*device_).vertical_ratio, 0.75f);
 }
 
 TEST_F(Flash, ReadBackTakesTheCalibrationOnlyWhole) {
   CTouchDevBase& device = openModel(1);
-  CalibrationData& cal = record<CalibrationData>(DevRecordTable::kCalibrationData);
+  CalibrationData& cal = DevRecord<DevRecordTable::kCalibrationData>(*device_);
   device.SetAngleParams(CalAngleParam{1, 100, 200, 300}, 1);
   cal.angle = CalAngleParam{0, 0, 0, 0};
   sensor_->faults().unanswered.insert('a');
@@ -167,9 +157,9 @@ TEST_F(Flash, ReadBackOfTheSensorsValues) {
   device.SetParam(request, 1);
   device.SetOffsetCorrectType(1, 2);
   device.SetOffsetCorrection(1, 7, 100, 200);
-  auto& corrections = record<OffsetCorrection>(DevRecordTable::kOffsetCorrection0 + 1);
+  auto& corrections = DevRecord<DevRecordTable::kOffsetCorrection0>(*device_, 1);
   corrections = OffsetCorrection{};
-  auto& params = record<CalcParams>(DevRecordTable::kCalcParams);
+  auto& params = DevRecord<DevRecordTable::kCalcParams>(*device_);
   params.cam[1].dlvl_sh = 0;
   device.ReadAllParams();
   EXPECT_EQ(params.cam[1].dlvl_sh, 250);

@@ -1,24 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "../platform/kernel/temp_folder.h"
 #include "device/settings_file.h"
-#include "sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
+#include "support/temp_folder.h"
 #include "win/win_app.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
+using test_support::SimDeviceTest;
 
 class LightLineKeys : public SimDeviceTest {
  protected:
   void SetUp() override {
     SimDeviceTest::SetUp();
-    app_.SetProfileName(kernel_test::wide(folder_.path() / "Halvex.ini").c_str());
+    app_.SetProfileName(test_support::wide(folder_.path() / "Halvex.ini").c_str());
   }
   std::string settings() const {
-    return kernel_test::readBytes(folder_.path() / "Halvex.ini").value_or("<missing>");
+    return test_support::readBytes(folder_.path() / "Halvex.ini").value_or("<missing>");
   }
-  kernel_test::TempFolder folder_;
+  test_support::TempFolder folder_;
   CWinApp app_;  // its profile file is the settings file
 };
 

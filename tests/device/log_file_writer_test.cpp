@@ -5,18 +5,18 @@
 #include <filesystem>
 #include <string>
 
-#include "../platform/kernel/temp_folder.h"
 #include "plat/file_faults.h"
 #include "plat/program_folder.h"
+#include "support/temp_folder.h"
 #include "virtual_clock.h"
 #include "win/errors.h"
 #include "win/time.h"
 
 namespace {
 
-using kernel_test::readBytes;
-using kernel_test::TempFolder;
-using kernel_test::wide;
+using test_support::readBytes;
+using test_support::TempFolder;
+using test_support::wide;
 
 class LogFileWriterTest : public device_test::VirtualClockTest {
  protected:

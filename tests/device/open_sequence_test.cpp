@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/sensor_models.h"
-#include "sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
+using test_support::SimDeviceTest;
 using Packet = std::array<std::uint8_t, 8>;
 
 constexpr Packet kInitQuery = {1, 'e', 0, 0, 0, 0, 0, 0};
@@ -184,8 +185,7 @@ TEST_F(OpenSequence, OpeningAgainWithTheLinkOpenOnlyEmptiesTheModelString) {
 TEST_F(OpenSequence, OpenResetsCalibrationGenerationFromTheModel) {
   attach(2);
   auto device = open(2);
-  const auto* gen =
-      static_cast<const CalibGenState*>(device->GetRecordTable()->entry[DevRecordTable::kCalibGenState]);
+  const auto* gen = &DevRecord<DevRecordTable::kCalibGenState>(*device);
   EXPECT_EQ(gen->preciseNx, 4);
   EXPECT_EQ(gen->preciseNy, 4);
   EXPECT_EQ(gen->marginX0, 2621);
@@ -227,6 +227,15 @@ TEST_F(OpenSequence, HidIdentityComesFromTheLink) {
   EXPECT_EQ(device->GetFirmwareVersion(), 0x0305);
   EXPECT_EQ(device->GetFirmwareMajor(), 3);
   EXPECT_EQ(device->GetFirmwareMinor(), 5);
+}
+
+// A failing comparison names the codes: GoogleTest finds the printers beside the enums.
+TEST(ResultCodes, TestsPrintTheNameAndTheNumber) {
+  EXPECT_EQ(::testing::PrintToString(kOpenNoHid), "kOpenNoHid (11)");
+  EXPECT_EQ(::testing::PrintToString(static_cast<OpenResult>(13)), "? (13)");
+  EXPECT_EQ(::testing::PrintToString(kFlashNoAnswer), "kFlashNoAnswer (4)");
+  EXPECT_EQ(::testing::PrintToString(static_cast<FlashStatus>(2)), "busy or failed (2)");
+  EXPECT_EQ(::testing::PrintToString(kPeakRecordInconsistent), "kPeakRecordInconsistent (53)");
 }
 
 }  // namespace

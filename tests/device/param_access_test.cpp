@@ -6,26 +6,19 @@
 #include <cstring>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/param_types.h"
 #include "device/sensor_models.h"
 #include "plat/beeps.h"
-#include "sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
+using test_support::SimDeviceTest;
 using Packet = std::array<std::uint8_t, 8>;
 
 class ParamAccess : public SimDeviceTest {
  protected:
-  // Opens a device of the model and forgets the open's traffic and events.
-  CTouchDevBase& openModel(int model) {
-    sensor_ = &attach(model);
-    device_ = open(model);
-    sensor_->traffic().clear();
-    recorder_.events.clear();
-    return *device_;
-  }
   std::vector<Packet> sent() const { return sensor_->traffic().sentPackets(); }
   ParamLimit row(int id) const {
     ParamLimit limit{};
@@ -42,9 +35,6 @@ class ParamAccess : public SimDeviceTest {
     request.Set(value, id, camera);
     return device_->SetParam(request, send);
   }
-
-  sim::Sensor* sensor_ = nullptr;
-  std::unique_ptr<CTouchDevBase> device_;
 };
 
 struct SetCase {
@@ -120,16 +110,9 @@ TEST_F(ParamAccess, RefusalsChangeAndSendNothing) {
   EXPECT_TRUE(sent().empty());
 
   // Row 10 exists: the request passes and changes nothing; its own setter moves the light line.
-  const PeakRecord peak = device_->GetRecordTable()->entry[DevRecordTable::kCameraCapture0]
-                              ? static_cast<CameraCaptureParams*>(
-                                    device_->GetRecordTable()->entry[DevRecordTable::kCameraCapture0])
-                                    ->peak
-                              : PeakRecord{};
+  const PeakRecord peak = DevRecord<DevRecordTable::kCameraCapture0>(*device_, 0).peak;
   EXPECT_EQ(set(EPRM_VPOS, 0, row(EPRM_VPOS).min, 1), 1);
-  EXPECT_EQ(
-      static_cast<CameraCaptureParams*>(device_->GetRecordTable()->entry[DevRecordTable::kCameraCapture0])
-          ->peak.vpos,
-      peak.vpos);
+  EXPECT_EQ(DevRecord<DevRecordTable::kCameraCapture0>(*device_, 0).peak.vpos, peak.vpos);
   EXPECT_TRUE(sent().empty());
 }
 
@@ -195,8 +178,7 @@ TEST_F(ParamAccess, VerticalRatioIsClampedStoredAndAlwaysSent) {
     std::memcpy(&f, &p[2], 4);  // the host here is little-endian, as the payload is
     return f;
   };
-  const auto* capture = static_cast<const DeviceCaptureParams*>(
-      device_->GetRecordTable()->entry[DevRecordTable::kDeviceCapture]);
+  const auto* capture = &DevRecord<DevRecordTable::kDeviceCapture>(*device_);
   EXPECT_EQ(device_->SetFloatParam(5.0, EPRM_VERTICAL_RATIO, 255), 1);
   EXPECT_EQ(capture->vertical_ratio, 3.0f);
   EXPECT_EQ(ratioSent(), 3.0f);
@@ -206,8 +188,7 @@ TEST_F(ParamAccess, VerticalRatioIsClampedStoredAndAlwaysSent) {
   EXPECT_EQ(ratioSent(), 0.5625f);
   EXPECT_FLOAT_EQ(sensor_->settings().verticalRatio, 0.5625f);
   // The camera geometry follows: the far-edge cameras stand at the screen height.
-  const auto* cameras =
-      static_cast<const CameraGeom*>(device_->GetRecordTable()->entry[DevRecordTable::kCameraGeom]);
+  const auto* cameras = DevRecord<DevRecordTable::kCameraGeom>(*device_);
   const int height = static_cast<int>(device_->GetSpec()->cameraDistance * 0.5625f);
   EXPECT_NEAR(std::max({cameras[0].y, cameras[1].y, cameras[2].y, cameras[3].y}), height, 1);
 
@@ -263,10 +244,8 @@ TEST_F(ParamAccess, TwoCameraWindowLeavesTheFarCamerasZero) {
 
 TEST_F(ParamAccess, WindowStartFollowsTheLightLine) {
   CTouchDevBase& device = openModel(1);
-  auto* capture =
-      static_cast<DeviceCaptureParams*>(device.GetRecordTable()->entry[DevRecordTable::kDeviceCapture]);
-  auto* camera0 =
-      static_cast<CameraCaptureParams*>(device.GetRecordTable()->entry[DevRecordTable::kCameraCapture0]);
+  auto* capture = &DevRecord<DevRecordTable::kDeviceCapture>(device);
+  auto* camera0 = &DevRecord<DevRecordTable::kCameraCapture0>(device, 0);
   capture->windowRows = 20;
   const int imageRows = device.GetSpec()->imageRows;
   struct Case {
@@ -291,24 +270,24 @@ TEST_F(ParamAccess, PeakRecordChecks) {
                         0,
                         static_cast<WORD>(seg.min),
                         static_cast<WORD>(seg.min + 5)};
-  EXPECT_EQ(four.ValidatePeakRecord(good), 0);
+  EXPECT_EQ(four.ValidatePeakRecord(good), kPeakRecordValid);
   PeakRecord r = good;
   r.vpos = static_cast<std::int16_t>(vpos.max + 1);
-  EXPECT_EQ(four.ValidatePeakRecord(r), 50);
+  EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordBadVpos);
   r = good;
   r.shift3 = static_cast<std::int16_t>(shift.min - 1);
-  EXPECT_EQ(four.ValidatePeakRecord(r), 51);
+  EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordBadShift);
   r = good;
   r.peakseg2 = static_cast<WORD>(seg.max + 1);
-  EXPECT_EQ(four.ValidatePeakRecord(r), 52);
+  EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordBadPeakseg);
   r = good;
   r.peakseg2 = r.peakseg;
-  EXPECT_EQ(four.ValidatePeakRecord(r), 53);
+  EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordInconsistent);
   r = good;
   r.vpos = static_cast<std::int16_t>(four.GetSpec()->imageRows - 1);
   r.shift1 = 2;  // one row past the image
   if (r.vpos <= vpos.max && shift.max >= 2) {
-    EXPECT_EQ(four.ValidatePeakRecord(r), 53);
+    EXPECT_EQ(four.ValidatePeakRecord(r), kPeakRecordInconsistent);
   }
 }
 
@@ -316,7 +295,7 @@ TEST_F(ParamAccess, ThreePointModelIgnoresShift3AndPeakseg2) {
   CTouchDevBase& three = openModel(1);
   const ParamLimit vpos = row(EPRM_VPOS), seg = row(EPRM_PEAKSEG);
   PeakRecord r{static_cast<std::int16_t>(vpos.min + 10), 0, 0, 0, 30000, static_cast<WORD>(seg.min), 0};
-  EXPECT_EQ(three.ValidatePeakRecord(r), 0);
+  EXPECT_EQ(three.ValidatePeakRecord(r), kPeakRecordValid);
 }
 
 TEST_F(ParamAccess, PeakRecordWithSendWritesTheLightLinesAndMovesTheWindow) {
@@ -332,8 +311,7 @@ TEST_F(ParamAccess, PeakRecordWithSendWritesTheLightLinesAndMovesTheWindow) {
   EXPECT_EQ(packets[2][0], 6);
   ASSERT_EQ(recorder_.count(EBC_PEAK_RECORD_CHANGED), 1);
   EXPECT_EQ(recorder_.events.back().camera, 2);
-  const auto* camera2 = static_cast<const CameraCaptureParams*>(
-      device.GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + 2]);
+  const auto* camera2 = &DevRecord<DevRecordTable::kCameraCapture0>(device, 2);
   EXPECT_EQ(packets[2][3], static_cast<BYTE>(camera2->windowStart));
   EXPECT_EQ(sensor_->settings().cameras[2].shift[0], -3);
 
@@ -390,7 +368,7 @@ TEST_F(ParamAccess, OffsetCorrectionNeedsRow23) {
 
 TEST_F(ParamAccess, OptionBitAndLensValues) {
   CTouchDevBase& device = openModel(1);
-  auto* params = static_cast<CalcParams*>(device.GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+  auto* params = &DevRecord<DevRecordTable::kCalcParams>(device);
   device.SetOptionBit(1, 1);
   EXPECT_EQ(params->calc_option & 1, 1);
   device.SetOptionBit(1, 0);

@@ -9,20 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "../platform/kernel/temp_folder.h"
+#include "device/dev_record.h"
 #include "device/settings_file.h"
 #include "plat/program_folder.h"
 #include "plat/string_table.h"
 #include "res/resources.h"
-#include "sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
-using kernel_test::readBytes;
-using kernel_test::TempFolder;
-using kernel_test::wide;
-using kernel_test::writeBytes;
+using test_support::readBytes;
+using test_support::SimDeviceTest;
+using test_support::TempFolder;
+using test_support::wide;
+using test_support::writeBytes;
 using Packet = std::array<std::uint8_t, 8>;
 
 const std::filesystem::path kGolden = std::filesystem::path(TEST_SOURCE_ROOT) / "tests/device/golden";
@@ -42,15 +43,12 @@ class ParamFile : public SimDeviceTest {
     SimDeviceTest::TearDown();
   }
 
-  std::unique_ptr<CTouchDevBase> openModel(int model) {
+  // A sensor whose product string names its model ("HID-Pyx1"), so that files tell them apart.
+  std::unique_ptr<CTouchDevBase> openNamed(int model) {
     sim::SensorConfig config;
     config.model = model;
     config.product = u"HID-Pyx" + std::u16string(1, static_cast<char16_t>(u'0' + model));
-    sensor_ = &attach(config);
-    auto device = open(model);
-    sensor_->traffic().clear();
-    recorder_.events.clear();
-    return device;
+    return openQuietly(config);
   }
   // The local date and time is 2012-03-04 05:06:07 from now on.
   static void fixLocalTime() {
@@ -63,25 +61,18 @@ class ParamFile : public SimDeviceTest {
   }
   std::u16string path(const char* name) const { return wide(folder_.path() / name); }
   std::string read(const char* name) const { return readBytes(folder_.path() / name).value_or("<missing>"); }
-  template <typename T>
-  static T& record(CTouchDevBase& device, int entry) {
-    return *static_cast<T*>(device.GetRecordTable()->entry[entry]);
-  }
 
   TempFolder folder_;
-  sim::Sensor* sensor_ = nullptr;
 };
 
 // Distinct values in every record the file keeps, so that each line of a golden file tells which
 // field it came from.
 void FillKnownValues(CTouchDevBase& device) {
   const int cameras = device.GetCameraCount();
-  auto& capture =
-      *static_cast<DeviceCaptureParams*>(device.GetRecordTable()->entry[DevRecordTable::kDeviceCapture]);
-  auto& params = *static_cast<CalcParams*>(device.GetRecordTable()->entry[DevRecordTable::kCalcParams]);
-  auto& therm = *static_cast<ThermRecord*>(device.GetRecordTable()->entry[DevRecordTable::kThermRecord]);
-  auto& cal =
-      *static_cast<CalibrationData*>(device.GetRecordTable()->entry[DevRecordTable::kCalibrationData]);
+  auto& capture = DevRecord<DevRecordTable::kDeviceCapture>(device);
+  auto& params = DevRecord<DevRecordTable::kCalcParams>(device);
+  auto& therm = DevRecord<DevRecordTable::kThermRecord>(device);
+  auto& cal = DevRecord<DevRecordTable::kCalibrationData>(device);
   capture.interval = 11;
   capture.led_intensity = 2;
   capture.vertical_ratio = 0.5625f;
@@ -92,8 +83,7 @@ void FillKnownValues(CTouchDevBase& device) {
   params.y_max = 40000;
   therm.thermType = 1;
   for (int c = 0; c < cameras; ++c) {
-    auto& cam = *static_cast<CameraCaptureParams*>(
-        device.GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + c]);
+    auto& cam = DevRecord<DevRecordTable::kCameraCapture0>(device, c);
     cam.gain = static_cast<WORD>(30 + c);
     cam.offset = static_cast<std::int16_t>(-7 - c);
     cam.integ_width = static_cast<WORD>(100 + c);
@@ -144,7 +134,7 @@ class ParamFileGolden : public ParamFile, public ::testing::WithParamInterface<i
 
 TEST_P(ParamFileGolden, NewFileIsTheSkeletonFilledInOrder) {
   const int model = GetParam();
-  auto device = openModel(model);
+  auto device = openNamed(model);
   FillKnownValues(*device);
   fixLocalTime();
   EXPECT_EQ(device->SaveParamFile(path("new.prm").c_str()), 1);
@@ -156,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(TwoCameraAndFourCamera, ParamFileGolden, ::testing::Val
 
 TEST_F(ParamFile, OtherLanguagesHeadTheFileWithTheBuiltInText) {
   plat::setResourceLanguage(plat::ResourceLanguage::Chinese);
-  auto device = openModel(3);
+  auto device = openNamed(3);
   EXPECT_EQ(device->SaveParamFile(path("chs.prm").c_str()), 1);
   plat::setResourceLanguage(plat::ResourceLanguage::English);
   const std::string text = read("chs.prm");
@@ -185,9 +175,9 @@ TEST_F(ParamFile, AProductStringCannotAddLinesToTheFile) {
             "Settings.");
   EXPECT_NE(text.find("\r\nmodelString=Pyx??[CALIBRATION]??DrA_DeltaL=77??DrA_DeltaR=77??DrA_DeltaD=77?\r\n"),
             std::string::npos);
-  const CalAngleParam before = record<CalibrationData>(*device, DevRecordTable::kCalibrationData).angle;
+  const CalAngleParam before = DevRecord<DevRecordTable::kCalibrationData>(*device).angle;
   ASSERT_EQ(device->LoadParamFile(path("product.prm").c_str(), 1), 1);
-  EXPECT_EQ(record<CalibrationData>(*device, DevRecordTable::kCalibrationData).angle.dDeltaL, before.dDeltaL);
+  EXPECT_EQ(DevRecord<DevRecordTable::kCalibrationData>(*device).angle.dDeltaL, before.dDeltaL);
 }
 
 // The letters of the packets a sensor took, in order.
@@ -198,21 +188,21 @@ std::string Letters(const std::vector<Packet>& packets) {
 }
 
 TEST_F(ParamFile, SaveThenLoadIntoAFreshDeviceAndSensor) {
-  auto source = openModel(8);
+  auto source = openNamed(8);
   FillKnownValues(*source);
   ASSERT_EQ(source->SaveParamFile(path("round.prm").c_str()), 1);
   source.reset();
   sim::detachSensor(*sensors_.back());
   sensors_.pop_back();
 
-  auto device = openModel(8);
+  auto device = openNamed(8);
   ASSERT_EQ(device->LoadParamFile(path("round.prm").c_str(), 1), 1);
   EXPECT_EQ(recorder_.count(EBC_PARAMS_UPDATED), 4);
 
-  const auto& capture = record<DeviceCaptureParams>(*device, DevRecordTable::kDeviceCapture);
-  const auto& params = record<CalcParams>(*device, DevRecordTable::kCalcParams);
-  const auto& therm = record<ThermRecord>(*device, DevRecordTable::kThermRecord);
-  const auto& cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  const auto& capture = DevRecord<DevRecordTable::kDeviceCapture>(*device);
+  const auto& params = DevRecord<DevRecordTable::kCalcParams>(*device);
+  const auto& therm = DevRecord<DevRecordTable::kThermRecord>(*device);
+  const auto& cal = DevRecord<DevRecordTable::kCalibrationData>(*device);
   EXPECT_EQ(capture.interval, 11);
   EXPECT_EQ(capture.led_intensity, 2);
   EXPECT_EQ(capture.vertical_ratio, 0.5625f);
@@ -222,7 +212,7 @@ TEST_F(ParamFile, SaveThenLoadIntoAFreshDeviceAndSensor) {
   EXPECT_EQ(therm.thermType, 1);
   for (int c = 0; c < 4; ++c) {
     SCOPED_TRACE(c);
-    const auto& cam = record<CameraCaptureParams>(*device, DevRecordTable::kCameraCapture0 + c);
+    const auto& cam = DevRecord<DevRecordTable::kCameraCapture0>(*device, c);
     EXPECT_EQ(cam.gain, 30 + c);
     EXPECT_EQ(cam.offset, -7 - c);
     EXPECT_EQ(cam.integ_width, 100 + c);
@@ -290,7 +280,7 @@ TEST_F(ParamFile, SaveThenLoadIntoAFreshDeviceAndSensor) {
 // A save followed by a load gives the device the values it had: every therm word (all residues
 // of a sixteenth kept to two decimals, the largest ones), and every lens float bit for bit.
 TEST_F(ParamFile, ThermWordsComeBackFromTheirTwoDecimals) {
-  auto device = openModel(8);
+  auto device = openNamed(8);
   std::vector<WORD> words;
   for (WORD p = 0; p < 24; ++p) words.push_back(p);
   for (WORD p : {1000, 4093, 32765, 65529, 65530, 65531, 65532, 65533, 65534, 65535}) words.push_back(p);
@@ -304,7 +294,7 @@ TEST_F(ParamFile, ThermWordsComeBackFromTheirTwoDecimals) {
     const WORD other[2] = {3, 3};
     for (int c = 0; c < 4; ++c) device->SetThermParams(c, 1, other, 0);
     ASSERT_EQ(device->LoadParamFile(path("therm.prm").c_str(), 1), 1);
-    const auto& therm = record<ThermRecord>(*device, DevRecordTable::kThermRecord);
+    const auto& therm = DevRecord<DevRecordTable::kThermRecord>(*device);
     for (int c = 0; c < 4; ++c) {
       EXPECT_EQ(therm.cam[c].thermP1, expected[c][0]);
       EXPECT_EQ(therm.cam[c].thermP2, expected[c][1]);
@@ -333,7 +323,7 @@ TEST_F(ParamFile, LensFloatsComeBackBitForBit) {
   // Every model's own lens, as its sensor reports it after the open.
   for (int model = 1; model <= 8; ++model) {
     SCOPED_TRACE(model);
-    auto device = openModel(model);
+    auto device = openNamed(model);
     std::vector<std::array<float, 10>> lens(static_cast<std::size_t>(device->GetCameraCount()));
     for (int c = 0; c < device->GetCameraCount(); ++c) device->GetLensParams(c, lens[c].data());
     roundTrip(*device, lens);
@@ -342,7 +332,7 @@ TEST_F(ParamFile, LensFloatsComeBackBitForBit) {
     sensors_.pop_back();
   }
   // Floats of every magnitude and sign, drawn from their bit patterns.
-  auto device = openModel(8);
+  auto device = openNamed(8);
   std::mt19937 random(15);
   for (int round = 0; round < 8; ++round) {
     std::vector<std::array<float, 10>> lens(4);
@@ -373,21 +363,20 @@ class ParamFileLoad : public ParamFile {
 };
 
 TEST_F(ParamFileLoad, UnprefixedGainSetsEveryCameraAndNothingElse) {
-  auto device = openModel(8);
-  const auto params = record<CalcParams>(*device, DevRecordTable::kCalcParams);
-  const auto cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  auto device = openNamed(8);
+  const auto params = DevRecord<DevRecordTable::kCalcParams>(*device);
+  const auto cal = DevRecord<DevRecordTable::kCalibrationData>(*device);
   load(*device, "[PARAMETERS]\r\ngain=20\r\n");
   for (int c = 0; c < 4; ++c) EXPECT_EQ(gain(*device, c), 20);
   // Four gains, then the therm values once more for every camera; no lens, no calibration.
   EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "EEEEnnnn");
   EXPECT_EQ(recorder_.count(EBC_PARAMS_UPDATED), 4);
-  EXPECT_EQ(record<CalcParams>(*device, DevRecordTable::kCalcParams).mlvl, params.mlvl);
-  EXPECT_EQ(record<CalibrationData>(*device, DevRecordTable::kCalibrationData).basic.devMax.y,
-            cal.basic.devMax.y);
+  EXPECT_EQ(DevRecord<DevRecordTable::kCalcParams>(*device).mlvl, params.mlvl);
+  EXPECT_EQ(DevRecord<DevRecordTable::kCalibrationData>(*device).basic.devMax.y, cal.basic.devMax.y);
 }
 
 TEST_F(ParamFileLoad, PrefixedKeysOverrideTheCommonGroup) {
-  auto device = openModel(8);
+  auto device = openNamed(8);
   load(*device, "[PARAMETERS]\r\ngain=20\r\nlgain=30\r\ndgain=65\r\n");
   EXPECT_EQ(gain(*device, 0), 20);
   EXPECT_EQ(gain(*device, 1), 30);
@@ -396,14 +385,14 @@ TEST_F(ParamFileLoad, PrefixedKeysOverrideTheCommonGroup) {
 }
 
 TEST_F(ParamFileLoad, LightLineRecordOnlyWhenComplete) {
-  auto four = openModel(2);
-  const PeakRecord before = record<CameraCaptureParams>(*four, DevRecordTable::kCameraCapture0).peak;
+  auto four = openNamed(2);
+  const PeakRecord before = DevRecord<DevRecordTable::kCameraCapture0>(*four, 0).peak;
   const std::string record3 =
       "[PARAMETERS]\r\nrvpos=100\r\nrshift0=1\r\nrshift1=0\r\nrshift2=-1\r\nrpeakseg=10\r\nrpeakseg2=30\r\n";
   load(*four, record3);
-  EXPECT_EQ(record<CameraCaptureParams>(*four, DevRecordTable::kCameraCapture0).peak.vpos, before.vpos);
+  EXPECT_EQ(DevRecord<DevRecordTable::kCameraCapture0>(*four, 0).peak.vpos, before.vpos);
   load(*four, record3 + "rshift3=2\r\n");
-  const PeakRecord after = record<CameraCaptureParams>(*four, DevRecordTable::kCameraCapture0).peak;
+  const PeakRecord after = DevRecord<DevRecordTable::kCameraCapture0>(*four, 0).peak;
   EXPECT_EQ(after.vpos, 100);
   EXPECT_EQ(after.shift3, 2);
   EXPECT_EQ(after.peakseg2, 30);
@@ -413,16 +402,16 @@ TEST_F(ParamFileLoad, LightLineRecordOnlyWhenComplete) {
   // the checks is not.
   sim::detachSensor(*sensors_.back());
   sensors_.pop_back();
-  auto three = openModel(1);
+  auto three = openNamed(1);
   load(*three, "[PARAMETERS]\r\nrvpos=100\r\nrshift0=1\r\nrshift1=0\r\nrshift2=-1\r\nrpeakseg=10\r\n");
-  EXPECT_EQ(record<CameraCaptureParams>(*three, DevRecordTable::kCameraCapture0).peak.vpos, 100);
+  EXPECT_EQ(DevRecord<DevRecordTable::kCameraCapture0>(*three, 0).peak.vpos, 100);
   load(*three, "[PARAMETERS]\r\nrvpos=253\r\nrshift0=5\r\nrshift1=0\r\nrshift2=-1\r\nrpeakseg=10\r\n");
-  EXPECT_EQ(record<CameraCaptureParams>(*three, DevRecordTable::kCameraCapture0).peak.vpos, 100);
+  EXPECT_EQ(DevRecord<DevRecordTable::kCameraCapture0>(*three, 0).peak.vpos, 100);
 }
 
 TEST_F(ParamFileLoad, PreciseSectionFollowsTheGridKeys) {
-  auto device = openModel(1);
-  auto& cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  auto device = openNamed(1);
+  auto& cal = DevRecord<DevRecordTable::kCalibrationData>(*device);
   std::string text = "[CALIBRATION]\r\nDrA_Nx=4\r\nDrA_Ny=3\r\n[CAL_PRECISE_TBL_44]\r\n";
   for (int r = 0; r <= 4; ++r)
     for (int c = 0; c <= 4; ++c)
@@ -449,8 +438,8 @@ TEST_F(ParamFileLoad, PreciseSectionFollowsTheGridKeys) {
 }
 
 TEST_F(ParamFileLoad, BasicPartNeedsAProperArea) {
-  auto device = openModel(1);
-  auto& cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  auto device = openNamed(1);
+  auto& cal = DevRecord<DevRecordTable::kCalibrationData>(*device);
   const CalBasicParam before = cal.basic;
   std::string table = "[CAL_BASIC_TBL]\r\n";
   for (int r = 0; r <= before.ny2; ++r)
@@ -476,8 +465,8 @@ TEST_F(ParamFileLoad, BasicPartNeedsAProperArea) {
 }
 
 TEST_F(ParamFileLoad, AngleCorrectionsOnlyAllThree) {
-  auto device = openModel(1);
-  auto& cal = record<CalibrationData>(*device, DevRecordTable::kCalibrationData);
+  auto device = openNamed(1);
+  auto& cal = DevRecord<DevRecordTable::kCalibrationData>(*device);
   cal.angle = CalAngleParam{0, 1, 2, 3};
   load(*device, "[CALIBRATION]\r\ncalAngleEnb=5\r\nDrA_DeltaL=10\r\nDrA_DeltaR=20\r\n", 0);
   EXPECT_EQ(cal.angle.bAngleEnb, 1);
@@ -489,9 +478,9 @@ TEST_F(ParamFileLoad, AngleCorrectionsOnlyAllThree) {
 }
 
 TEST_F(ParamFileLoad, ValuesThatAreNotFiniteNumbersNeverReachTheSetters) {
-  auto device = openModel(8);
-  const auto& capture = record<DeviceCaptureParams>(*device, DevRecordTable::kDeviceCapture);
-  const auto& therm = record<ThermRecord>(*device, DevRecordTable::kThermRecord);
+  auto device = openNamed(8);
+  const auto& capture = DevRecord<DevRecordTable::kDeviceCapture>(*device);
+  const auto& therm = DevRecord<DevRecordTable::kThermRecord>(*device);
   const float ratio = capture.vertical_ratio;
   const ThermRecord thermBefore = therm;
   load(*device,
@@ -511,16 +500,16 @@ TEST_F(ParamFileLoad, ValuesThatAreNotFiniteNumbersNeverReachTheSetters) {
 }
 
 TEST_F(ParamFileLoad, OffsetCorrectionOnlyWhereTheModelHasIt) {
-  auto without = openModel(1);
+  auto without = openNamed(1);
   load(*without, "[PARAMETERS]\r\nroffset_correct_type=1\r\nroffset_correct_value=5\r\n");
   EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "nn");
   sim::detachSensor(*sensors_.back());
   sensors_.pop_back();
 
-  auto with = openModel(5);
+  auto with = openNamed(5);
   load(*with,
        "[PARAMETERS]\r\nloffset_correct_type=1\r\nloffset_correct_value=261\r\nloffset_correct_refpos=9\r\n");
-  const auto& correction = record<OffsetCorrection>(*with, DevRecordTable::kOffsetCorrection0 + 1);
+  const auto& correction = DevRecord<DevRecordTable::kOffsetCorrection0>(*with, 1);
   EXPECT_EQ(correction.offset_correct_type, 1);
   EXPECT_EQ(correction.offset_correct_value, 5);  // the low byte of 261
   EXPECT_EQ(correction.offset_correct_refpos, 9);
@@ -536,7 +525,7 @@ TEST_F(ParamFileLoad, OffsetCorrectionOnlyWhereTheModelHasIt) {
 }
 
 TEST_F(ParamFileLoad, MissingFiles) {
-  auto device = openModel(1);
+  auto device = openNamed(1);
   EXPECT_EQ(device->LoadParamFile(path("none.prm").c_str(), 1), 0);
   EXPECT_EQ(device->LoadCalibration(path("none.prm").c_str(), 1), 0);
   EXPECT_EQ(device->LoadLensParams(path("none.prm").c_str()), 0);
@@ -552,7 +541,7 @@ TEST_F(ParamFile, AFileWhoseValuesCannotBeWrittenIsNotReportedAsSaved) {
   const std::filesystem::path locked = folder_.path() / "locked.prm";
   std::filesystem::create_symlink("/proc/version", locked);
   const std::string before = read("locked.prm");
-  auto device = openModel(8);
+  auto device = openNamed(8);
   EXPECT_EQ(device->SaveParamFile(path("locked.prm").c_str()), 0);
   EXPECT_EQ(device->WriteParamValues(path("locked.prm").c_str()), 0);
   EXPECT_EQ(device->WriteDeviceInfo(path("locked.prm").c_str()), 0);
@@ -561,13 +550,13 @@ TEST_F(ParamFile, AFileWhoseValuesCannotBeWrittenIsNotReportedAsSaved) {
 }
 
 TEST_F(ParamFile, SavingOverAnotherModelsFileAddsTheMissingKeysAtTheEndOfTheSection) {
-  auto three = openModel(1);
+  auto three = openNamed(1);
   ASSERT_EQ(three->SaveParamFile(path("shared.prm").c_str()), 1);
   three.reset();
   sim::detachSensor(*sensors_.back());
   sensors_.pop_back();
 
-  auto four = openModel(2);
+  auto four = openNamed(2);
   ASSERT_EQ(four->SaveParamFile(path("shared.prm").c_str()), 1);
   const std::string text = read("shared.prm");
   const auto therm = text.find("rthermP2=");
@@ -582,14 +571,14 @@ TEST_F(ParamFile, SavingOverAnotherModelsFileAddsTheMissingKeysAtTheEndOfTheSect
   // A new file made in its place starts from the skeleton: nothing of the other model remains.
   sim::detachSensor(*sensors_.back());
   sensors_.pop_back();
-  auto again = openModel(1);
+  auto again = openNamed(1);
   ASSERT_EQ(again->CreateParamFile(path("shared.prm").c_str()), 0);
   ASSERT_EQ(again->WriteParamValues(path("shared.prm").c_str()), 1);
   EXPECT_EQ(read("shared.prm").find("shift3"), std::string::npos);
 }
 
 TEST_F(ParamFile, LensFileNeedsEveryValueOfEveryCamera) {
-  auto device = openModel(1);
+  auto device = openNamed(1);
   std::string text = "[Parameters]\r\n";
   for (const char* p : {"r", "l"})
     for (const char* key : {"cp", "p_h", "phy0", "a[0]", "a[1]", "a[2]", "a[3]", "a[4]", "a[5]"})
@@ -619,7 +608,7 @@ TEST_F(ParamFile, LensFileNeedsEveryValueOfEveryCamera) {
 }
 
 TEST_F(ParamFileLoad, ThermTextsOutsideTheWordAreRefusedAndTheRestRounded) {
-  auto device = openModel(2);
+  auto device = openNamed(2);
   struct Case {
     const char* text;
     int stored;  // -1: refused, the word keeps 9
@@ -632,8 +621,7 @@ TEST_F(ParamFileLoad, ThermTextsOutsideTheWordAreRefusedAndTheRestRounded) {
     const WORD nine[2] = {9, 9};
     device->SetThermParams(0, 1, nine, 0);
     load(*device, std::string("[PARAMETERS]\r\nthermType=1\r\nrthermP1=") + c.text + "\r\n");
-    EXPECT_EQ(record<ThermRecord>(*device, DevRecordTable::kThermRecord).cam[0].thermP1,
-              c.stored < 0 ? 9 : c.stored);
+    EXPECT_EQ(DevRecord<DevRecordTable::kThermRecord>(*device).cam[0].thermP1, c.stored < 0 ? 9 : c.stored);
   }
 }
 

@@ -10,12 +10,12 @@
 #include "device/sensor_models.h"
 #include "sim/frame_builder.h"
 #include "sim/model_table.h"
-#include "sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
 
 namespace {
 
-using device_test::RecordedEvent;
-using device_test::SimDeviceTest;
+using test_support::RecordedEvent;
+using test_support::SimDeviceTest;
 using Packet = std::array<std::uint8_t, 8>;
 
 constexpr Packet kPing = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -340,7 +340,6 @@ class PollFrames : public SimDeviceTest {
   }
 
   std::shared_ptr<FrameSource> source_;
-  std::unique_ptr<CTouchDevBase> device_;
 };
 
 TEST_F(PollFrames, FrameTypeAndLengthDecideWhatIsAnnounced) {

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "sim_device_fixture.h"
+#include "device/dev_record.h"
+#include "support/sim_device_fixture.h"
 #include "variant/build_variant.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
+using test_support::SimDeviceTest;
 
 struct ModelRow {
   int id;
@@ -124,6 +125,40 @@ TEST(ModelTables, LimitCellsThatDifferBetweenModels) {
   }
 }
 
+// The typed accessor takes the camera exactly for the per-camera entries, and has no type for
+// the unused entry.
+template <DevRecordTable::Entry E>
+concept WholeRecord = requires(CTouchDevBase& device) {
+  DevRecord<E>(device);
+};
+template <DevRecordTable::Entry E>
+concept CameraRecord = requires(CTouchDevBase& device) {
+  DevRecord<E>(device, 0);
+};
+static_assert(WholeRecord<DevRecordTable::kCalcParams> && !CameraRecord<DevRecordTable::kCalcParams>);
+static_assert(CameraRecord<DevRecordTable::kOffsetCorrection0> &&
+              !WholeRecord<DevRecordTable::kOffsetCorrection0>);
+static_assert(!WholeRecord<DevRecordTable::kUnused> && !CameraRecord<DevRecordTable::kUnused>);
+
+TEST(ModelTables, TypedRecordsAreTheDevicesOwn) {
+  auto device = CreateTouchDevice(8);
+  const CTouchDevBase& reader = *device;
+  EXPECT_EQ(&DevRecord<DevRecordTable::kSensorSpec>(reader), device->GetSpec());
+  EXPECT_EQ(&DevRecord<DevRecordTable::kCalcParams>(*device), device->GetCalcParams());
+  EXPECT_EQ(&DevRecord<DevRecordTable::kCalcWork>(*device), device->GetCalcWork());
+  for (int camera = 0; camera < kMaxCameras; ++camera) {
+    EXPECT_EQ(&DevRecord<DevRecordTable::kLightLineStatus0>(reader, camera),
+              &device->GetLightLineStatus(camera));
+    EXPECT_EQ(static_cast<const void*>(&DevRecord<DevRecordTable::kCameraCapture0>(*device, camera)),
+              device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera]);
+  }
+  // The array entries are the whole arrays of four.
+  EXPECT_EQ(static_cast<const void*>(DevRecord<DevRecordTable::kCameraGeom>(*device)),
+            device->GetRecordTable()->entry[DevRecordTable::kCameraGeom]);
+  EXPECT_EQ(std::size(DevRecord<DevRecordTable::kCameraSide>(*device)),
+            static_cast<std::size_t>(kMaxCameras));
+}
+
 TEST(ModelTables, ConstructionCopiesTheModelDefaultsIntoTheDevice) {
   for (const ModelRow& m : kModels) {
     if (m.id == 6) continue;  // the model-4 class
@@ -135,18 +170,16 @@ TEST(ModelTables, ConstructionCopiesTheModelDefaultsIntoTheDevice) {
     }
     EXPECT_EQ(records->entry[DevRecordTable::kSensorSpec], device->GetSpec());
     EXPECT_EQ(device->GetSpec()->modelId, m.id);
-    const auto* cam = static_cast<CameraCaptureParams*>(records->entry[DevRecordTable::kCameraCapture0]);
-    EXPECT_EQ(cam[0].peak.vpos, 122);
-    EXPECT_EQ(cam[0].peak.peakseg2, 48);
+    const CameraCaptureParams& cam = DevRecord<DevRecordTable::kCameraCapture0>(*device, 0);
+    EXPECT_EQ(cam.peak.vpos, 122);
+    EXPECT_EQ(cam.peak.peakseg2, 48);
     // Cameras the model does not have keep cleared records.
     for (int c = m.cameras; c < 4; ++c) {
-      const auto* other =
-          static_cast<CameraCaptureParams*>(records->entry[DevRecordTable::kCameraCapture0 + c]);
-      EXPECT_EQ(other->gain, 0);
+      EXPECT_EQ(DevRecord<DevRecordTable::kCameraCapture0>(*device, c).gain, 0);
     }
-    const auto* dev = static_cast<DeviceCaptureParams*>(records->entry[DevRecordTable::kDeviceCapture]);
-    EXPECT_EQ(dev->interval, 10);
-    EXPECT_FLOAT_EQ(dev->vertical_ratio, m.id == 8 ? 0.5625f : 0.0f);
+    const DeviceCaptureParams& dev = DevRecord<DevRecordTable::kDeviceCapture>(*device);
+    EXPECT_EQ(dev.interval, 10);
+    EXPECT_FLOAT_EQ(dev.vertical_ratio, m.id == 8 ? 0.5625f : 0.0f);
     const PrmSectionNames& sections = device->GetSectionNames();
     EXPECT_EQ(std::u16string(sections.name[0]), std::u16string(m.commonSection));
     // Sections of cameras the model lacks stay the base names.
@@ -161,16 +194,14 @@ TEST(ModelTables, ConstructionCopiesTheModelDefaultsIntoTheDevice) {
 
 TEST(ModelTables, EngineDefaultsByModelAndCamera) {
   auto kestaP = CreateTouchDevice(2);
-  const CalcParams& p2 =
-      *static_cast<CalcParams*>(kestaP->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+  const CalcParams& p2 = DevRecord<DevRecordTable::kCalcParams>(*kestaP);
   EXPECT_EQ(p2.cam[0].last, 1500);  // pixels - 100
   EXPECT_FLOAT_EQ(p2.cam[1].cp, 800.0f);
   EXPECT_FLOAT_EQ(p2.cam[1].p_h, -0.001554311f);
   EXPECT_EQ(p2.track_shift, 8);
 
   auto mimbu = CreateTouchDevice(3);
-  const CalcParams& p3 =
-      *static_cast<CalcParams*>(mimbu->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+  const CalcParams& p3 = DevRecord<DevRecordTable::kCalcParams>(*mimbu);
   EXPECT_EQ(p3.cam[0].last, 700);
   EXPECT_FLOAT_EQ(p3.cam[0].cp, 400.0f);
   EXPECT_EQ(p3.cam[0].hlvl, 200);
@@ -178,8 +209,7 @@ TEST(ModelTables, EngineDefaultsByModelAndCamera) {
   EXPECT_EQ(p3.y_max, 65500);
 
   auto quad = CreateTouchDevice(8);
-  const CalcParams& p8 =
-      *static_cast<CalcParams*>(quad->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+  const CalcParams& p8 = DevRecord<DevRecordTable::kCalcParams>(*quad);
   EXPECT_EQ(p8.max_peaks, 6u);
   EXPECT_EQ(p8.max_touches, 4u);
   // D stands as R, C as L.
@@ -194,8 +224,7 @@ TEST(ModelTables, EngineDefaultsByModelAndCamera) {
   }
 
   auto vemo = CreateTouchDevice(4);
-  const CalcParams& p4 =
-      *static_cast<CalcParams*>(vemo->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+  const CalcParams& p4 = DevRecord<DevRecordTable::kCalcParams>(*vemo);
   EXPECT_EQ(p4.cam[2].first, 0);  // a two-camera model leaves cameras 2 and 3 cleared
   CalcParams fresh{};
   static_cast<CVemoDev&>(*vemo).SetDefaultParams(fresh);

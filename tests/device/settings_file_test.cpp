@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "../platform/kernel/temp_folder.h"
 #include "device/profile_values.h"
 #include "device/therm_fixed.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using kernel_test::readBytes;
-using kernel_test::TempFolder;
-using kernel_test::wide;
-using kernel_test::writeBytes;
+using test_support::readBytes;
+using test_support::TempFolder;
+using test_support::wide;
+using test_support::writeBytes;
 
 class SettingsFileTest : public ::testing::Test {
  protected:

@@ -6,11 +6,11 @@
 #include "device/sensor_models.h"
 #include "device/win_usb_pipe.h"
 #include "plat/beeps.h"
-#include "sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
+using test_support::SimDeviceTest;
 using Packet = std::array<std::uint8_t, 8>;
 
 constexpr Packet kModeQuery = {1, '@', 0, 0, 0, 0, 0, 0};
@@ -93,7 +93,7 @@ TEST_F(StreamingSwitch, InterfacesThatNeverComeBackAreGivenUpAfterTheirAttempts)
     const char* name;
     int model;
     bool sim::Faults::*fault;
-    int result;
+    OpenResult result;
     DWORD attempts;
     bool hidLink;
   };

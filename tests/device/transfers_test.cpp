@@ -3,12 +3,13 @@
 #include <array>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/sensor_models.h"
-#include "sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
+using test_support::SimDeviceTest;
 using Packet = std::array<std::uint8_t, 8>;
 
 constexpr Packet kUpdateOn = {7, 1, 0, 0, 0, 0, 0, 0};
@@ -16,22 +17,8 @@ constexpr Packet kUpdateOff = {7, 0, 0, 0, 0, 0, 0, 0};
 
 class Transfers : public SimDeviceTest {
  protected:
-  CTouchDevBase& openModel(int model) {
-    sensor_ = &attach(model);
-    device_ = open(model);
-    sensor_->traffic().clear();
-    recorder_.events.clear();
-    return *device_;
-  }
   std::vector<Packet> sent() const { return sensor_->traffic().sentPackets(); }
-  template <typename T>
-  T& record(int entry) const {
-    return *static_cast<T*>(device_->GetRecordTable()->entry[entry]);
-  }
-  CalibrationData& calibration() const { return record<CalibrationData>(DevRecordTable::kCalibrationData); }
-
-  sim::Sensor* sensor_ = nullptr;
-  std::unique_ptr<CTouchDevBase> device_;
+  CalibrationData& calibration() const { return DevRecord<DevRecordTable::kCalibrationData>(*device_); }
 };
 
 // A precise table whose every node differs, including negative x values.
@@ -183,8 +170,8 @@ TEST_F(Transfers, LensModelRoundTripAndAFailedQueryChangesNothing) {
   }
   EXPECT_EQ(packets[13], kUpdateOff);
 
-  auto& params = record<CalcParams>(DevRecordTable::kCalcParams);
-  auto& work = record<CalcWork>(DevRecordTable::kCalcWork);
+  auto& params = DevRecord<DevRecordTable::kCalcParams>(*device_);
+  auto& work = DevRecord<DevRecordTable::kCalcWork>(*device_);
   params.cam[3] = CamCalcParams{};
   const LensModel lensBefore = work.lens[3];
   sensor_->faults().unanswered.insert('U');
@@ -203,8 +190,8 @@ TEST_F(Transfers, LensModelRoundTripAndAFailedQueryChangesNothing) {
 
 TEST_F(Transfers, LightLinesSignedShiftsAndUnsignedRow) {
   CTouchDevBase& device = openModel(8);
-  auto& camera1 = record<CameraCaptureParams>(DevRecordTable::kCameraCapture0 + 1);
-  auto& status1 = record<LightLineStatus>(DevRecordTable::kLightLineStatus0 + 1);
+  auto& camera1 = DevRecord<DevRecordTable::kCameraCapture0>(*device_, 1);
+  auto& status1 = DevRecord<DevRecordTable::kLightLineStatus0>(*device_, 1);
   status1.baseRow = 7;
   device.WriteLightLines(1, PeakRecord{200, -2, -3, 4, 0, 21, 0});
   EXPECT_EQ(sent(), (std::vector<Packet>{{'A', 2, 21, 0, 0, 0, 0, 0}, {'B', 2, 0xC8, 0xFE, 0xFD, 4, 0, 0}}));
@@ -227,7 +214,7 @@ TEST_F(Transfers, LightLinesSignedShiftsAndUnsignedRow) {
 
 TEST_F(Transfers, ThermSettersQueriesAndTheEvent) {
   CTouchDevBase& device = openModel(1);
-  auto& therm = record<ThermRecord>(DevRecordTable::kThermRecord);
+  auto& therm = DevRecord<DevRecordTable::kThermRecord>(*device_);
   const WORD p[2] = {5, 7};
   device.SetThermParams(1, 0, p, 1);
   EXPECT_EQ(sent(), (std::vector<Packet>{{'n', 2, 0, 0, 0, 0, 0, 0}}));

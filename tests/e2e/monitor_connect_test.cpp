@@ -130,7 +130,7 @@ TEST_F(MonitorRoad, DisconnectClosesTheBorrowersAndDeletesTheDevice300msLater) {
   press(monitorWindow(), monitor_ids::kButtonDisconnect);
   ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 100));
   pass(20);
-  const e2e::RecordedEvent* closing = events_.first(EBC_DEV_CLOSING);
+  const test_support::RecordedEvent* closing = events_.first(EBC_DEV_CLOSING);
   ASSERT_NE(closing, nullptr);
   EXPECT_EQ(closing->device, monitor()->Device());
   EXPECT_FALSE(IsWindowEnabled(monitorWindow()));
@@ -160,8 +160,8 @@ TEST_F(MonitorRoad, UnplugWhileStreamingDisconnectsThroughTheLostEvent) {
   pass(500);
   sim::detachSensor(sensor);
   ASSERT_TRUE(waitForLog(u"Sensor is disconnected.", 10000));
-  const e2e::RecordedEvent* lost = events_.first(EBC_DEV_LOST);
-  const e2e::RecordedEvent* closing = events_.first(EBC_DEV_CLOSING);
+  const test_support::RecordedEvent* lost = events_.first(EBC_DEV_LOST);
+  const test_support::RecordedEvent* closing = events_.first(EBC_DEV_CLOSING);
   ASSERT_NE(lost, nullptr);
   ASSERT_NE(closing, nullptr);
   EXPECT_LE(lost->timeMs, closing->timeMs);

@@ -19,6 +19,8 @@
 #include "res/resources.h"
 #include "road_support.h"
 #include "sim/attach.h"
+#include "support/event_recorder.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 
 namespace e2e {
@@ -29,14 +31,12 @@ class ProgramRoad : public ::testing::Test {
     plat::deviceBus().useVirtual();
     res::InstallResources(program);
     InstallHubWindows();
-    SetBroadCaster(&broadcaster_);
     events_.Subscribe();
   }
   ~ProgramRoad() override {
     hub_.reset();
     SetThrowerPostTarget(nullptr);
     events_.Unsubscribe();
-    SetBroadCaster(nullptr);
     for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
     ResetHubWindowFactories();
     SetLightLineProgressRunner({});
@@ -72,8 +72,8 @@ class ProgramRoad : public ::testing::Test {
 
   testkit::Session session_;
   CLumetraApp app_;
-  CBroadCaster broadcaster_;
-  EventLog events_;
+  test_support::RegisteredBroadcaster broadcaster_;
+  test_support::EventRecorder events_;
   std::vector<std::shared_ptr<sim::Sensor>> sensors_;
   std::unique_ptr<CMainDlg> hub_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the end-to-end scenarios of both programs share: a record of every event thrown, and a
-// wait that lets virtual time pass while a sensor streams.
+// What the end-to-end scenarios of both programs share: a wait that lets virtual time pass while a
+// sensor streams (the record of every event thrown is support/event_recorder.h).
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -15,32 +15,6 @@
 class CTouchDevBase;
 
 namespace e2e {
-
-struct RecordedEvent {
-  int number;
-  CTouchDevBase* device;
-  int camera;
-  DWORD timeMs;
-};
-
-class EventLog : public CMsgThrower {
- public:
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override {
-    events.push_back(
-        {eventNumber, record ? record->device : nullptr, record ? record->camera : -1, timeGetTime()});
-  }
-  const RecordedEvent* first(int number) const {
-    for (const RecordedEvent& e : events)
-      if (e.number == number) return &e;
-    return nullptr;
-  }
-  int count(int number) const {
-    int n = 0;
-    for (const RecordedEvent& e : events) n += e.number == number ? 1 : 0;
-    return n;
-  }
-  std::vector<RecordedEvent> events;
-};
 
 // The testkit's loops wait for idle, which a streaming device never is (each poll waits for the
 // next frame, so the 10 ms poll timer is due again when it returns): this one checks the

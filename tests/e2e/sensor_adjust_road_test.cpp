@@ -30,17 +30,17 @@ class SensorAdjustRoad : public MonitorRoad {
     SetLightLineProgressRunner([this](CTouchDevBase* device, CWnd* parent) {
       const DWORD start = timeGetTime();
       if (duringProgress_) session_.later(duringProgress_);
-      const int outcome = RunLtAdjustProgress(device, parent);
+      const OpenResult outcome = RunLtAdjustProgress(device, parent);
       runMs_ = timeGetTime() - start;
       outcomes_.push_back(outcome);
       return outcome;
     });
   }
   // Presses "Light line detection" and waits until its progress has ended.
-  int detectLightLines() {
+  OpenResult detectLightLines() {
     press(adjust()->GetSafeHwnd(), adjust_ids::kButtonLightLine);
     EXPECT_TRUE(wait([&] { return !outcomes_.empty(); }, 60000));
-    return outcomes_.empty() ? -1 : outcomes_.back();
+    return outcomes_.empty() ? static_cast<OpenResult>(-1) : outcomes_.back();
   }
   int flashCommandsSent() const {
     const auto packets = sensor_->traffic().sentPackets();
@@ -50,14 +50,14 @@ class SensorAdjustRoad : public MonitorRoad {
 
   sim::Sensor* sensor_ = nullptr;
   std::function<void()> duringProgress_;
-  std::vector<int> outcomes_;
+  std::vector<OpenResult> outcomes_;
   DWORD runMs_ = 0;
 };
 
 TEST_F(SensorAdjustRoad, LightLinesCompletedReadBackAndResumeCapture) {
   ASSERT_FALSE(HasFatalFailure());
   events_.events.clear();
-  EXPECT_EQ(detectLightLines(), 0);
+  EXPECT_EQ(detectLightLines(), kOpenConnected);
   // The sensor reports completion at the third query (a second apart), then the outcome shows
   // (the commands and the light-line read-back take their own few packets).
   EXPECT_GE(runMs_, 3000 + kShownMs);
@@ -75,7 +75,7 @@ TEST_F(SensorAdjustRoad, LightLinesNotCompletedInTime) {
   ASSERT_FALSE(HasFatalFailure());
   sensor_->faults().initialising = true;
   events_.events.clear();
-  EXPECT_EQ(detectLightLines(), 15);
+  EXPECT_EQ(detectLightLines(), kOpenInitNotDone);
   EXPECT_GE(runMs_, 30 * 1000 + kShownMs);
   EXPECT_LT(runMs_, 30 * 1000 + kShownMs + 500);
   EXPECT_EQ(events_.count(EBC_PARAMS_UPDATED), 0);
@@ -84,7 +84,7 @@ TEST_F(SensorAdjustRoad, LightLinesNotCompletedInTime) {
 TEST_F(SensorAdjustRoad, LightLinesWithoutAnswer) {
   ASSERT_FALSE(HasFatalFailure());
   sensor_->faults().unanswered.insert('e');
-  EXPECT_EQ(detectLightLines(), 14);
+  EXPECT_EQ(detectLightLines(), kOpenNoAnswer);
   // Three answers that are neither done nor running end the run.
   EXPECT_GE(runMs_, 3000 + kShownMs);
   EXPECT_LT(runMs_, 3000 + kShownMs + 500);
@@ -93,8 +93,8 @@ TEST_F(SensorAdjustRoad, LightLinesWithoutAnswer) {
 TEST_F(SensorAdjustRoad, UnplugDuringTheProgressClosesEverythingWithoutHarm) {
   ASSERT_FALSE(HasFatalFailure());
   duringProgress_ = [this] { sim::detachSensor(*sensor_); };
-  const int outcome = detectLightLines();
-  EXPECT_NE(outcome, 0);
+  const OpenResult outcome = detectLightLines();
+  EXPECT_NE(outcome, kOpenConnected);
   ASSERT_TRUE(waitForLog(u"Sensor is disconnected.", 5000));
   EXPECT_NE(events_.first(EBC_DEV_LOST), nullptr);
   EXPECT_EQ(adjust(), nullptr);

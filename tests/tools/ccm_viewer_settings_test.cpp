@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "device/dev_record.h"
 #include "param_window_support.h"
 #include "plat/paths.h"
 
@@ -25,9 +26,7 @@ class ViewerSettings : public param_test::SensorFixture {
     return settings;
   }
   const PeakRecord& peakOf(int camera) {
-    return static_cast<const CameraCaptureParams*>(
-               device_->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera])
-        ->peak;
+    return DevRecord<DevRecordTable::kCameraCapture0>(*device_, camera).peak;
   }
 };
 

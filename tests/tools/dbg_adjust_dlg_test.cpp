@@ -11,6 +11,7 @@
 
 #include "app/hub_factory.h"
 #include "app/main_dlg.h"
+#include "device/dev_record.h"
 #include "param_window_support.h"
 #include "sim/line_renderer.h"
 
@@ -56,8 +57,7 @@ class AdjustDebug : public param_test::SensorFixture {
   }
   std::u16string text(int id) const { return session_.text(hwnd(), id); }
   const CameraCaptureParams& capture(int camera) const {
-    return *static_cast<const CameraCaptureParams*>(
-        device_->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera]);
+    return DevRecord<DevRecordTable::kCameraCapture0>(*device_, camera);
   }
   void throwRow(int event, int camera, int row, std::vector<BYTE>& line, BYTE status = 0) {
     BroadcastEvent record;

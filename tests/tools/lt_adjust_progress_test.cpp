@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/events.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
@@ -12,6 +13,7 @@
 #include "res/lt_adjust_progress_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "tools/lt_adjust_progress_dlg.h"
 #include "win/controls.h"
@@ -36,7 +38,6 @@ class LightLineProgress : public ::testing::Test {
   void SetUp() override {
     plat::deviceBus().useVirtual();
     res::InstallResources(res::Program::Halvex);
-    SetBroadCaster(&broadcaster_);
     sim::SensorConfig config;
     config.lightLineInitMs = 500;  // done by the first query, a second after the start
     sensor_ = sim::attachSensor(config);
@@ -45,18 +46,16 @@ class LightLineProgress : public ::testing::Test {
   }
   void TearDown() override {
     device_.reset();
-    SetBroadCaster(nullptr);
     sim::detachSensor(*sensor_);
   }
   const PeakRecord& peak(int camera) const {
-    const auto* capture = static_cast<const CameraCaptureParams*>(
-        device_->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera]);
+    const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*device_, camera);
     return capture->peak;
   }
   HWND dialog() const { return session_.findDialog(CLtAdjustProgressDlg::kTemplateId); }
 
   testkit::Session session_;
-  CBroadCaster broadcaster_;
+  test_support::RegisteredBroadcaster broadcaster_;
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CTouchDevBase> device_;
 };

@@ -1,6 +1,7 @@
 // The therm and offset-correction pages inside the parameter window over simulated sensors.
 #include <string>
 
+#include "device/dev_record.h"
 #include "device/dev_records.h"
 #include "param_window_support.h"
 #include "res/param_main_ids.h"
@@ -32,12 +33,9 @@ class ThermAndOffsetPages : public param_test::SensorFixture {
     session_.runUntilIdle();
   }
   HWND page(int kind, int camera = 0) const { return window_->GetPage(kind, camera)->GetSafeHwnd(); }
-  ThermRecord& therm() {
-    return *static_cast<ThermRecord*>(device_->GetRecordTable()->entry[DevRecordTable::kThermRecord]);
-  }
+  ThermRecord& therm() { return DevRecord<DevRecordTable::kThermRecord>(*device_); }
   const OffsetCorrection& correction(int camera) {
-    return *static_cast<const OffsetCorrection*>(
-        device_->GetRecordTable()->entry[DevRecordTable::kOffsetCorrection0 + camera]);
+    return DevRecord<DevRecordTable::kOffsetCorrection0>(*device_, camera);
   }
 
   std::unique_ptr<CParamMainDlg> window_;

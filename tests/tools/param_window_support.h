@@ -17,6 +17,7 @@
 #include "res/param_main_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "tools/param_calib_child_dlg.h"
 #include "tools/param_main_dlg.h"
@@ -56,14 +57,12 @@ class SensorFixture : public ::testing::Test {
   void SetUp() override {
     plat::deviceBus().useVirtual();
     res::InstallResources(res::Program::Halvex);
-    SetBroadCaster(&broadcaster_);
     hub_.Create(res::hub::kTemplate, nullptr);
     SetThrowerPostTarget(&hub_);
   }
   void TearDown() override {
     closeDevice();
     SetThrowerPostTarget(nullptr);
-    SetBroadCaster(nullptr);
   }
   void openDevice(int model) {
     sim::SensorConfig config;
@@ -112,7 +111,7 @@ class SensorFixture : public ::testing::Test {
   }
 
   testkit::Session session_;
-  CBroadCaster broadcaster_;
+  test_support::RegisteredBroadcaster broadcaster_;
   HubRecorder hub_;
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CTouchDevBase> device_;

@@ -54,7 +54,7 @@ class LineWatcher : public CMsgThrower {
 };
 
 struct Fed {
-  int result;
+  COffsetAdjustControl::StepResult result;
   DWORD atMs;  // since the adjuster's start
 };
 
@@ -106,7 +106,8 @@ class AdjustFixture : public wave_test::WaveViewFixture {
       session.advance(10);
       if (!lines.fresh) continue;
       lines.fresh = false;
-      const int result = adjuster.Step(device->GetWaveBuffer(camera), gainOverride);
+      const COffsetAdjustControl::StepResult result =
+          adjuster.Step(device->GetWaveBuffer(camera), gainOverride);
       if (results.empty() || results.back().result != result)
         results.push_back({result, timeGetTime() - start});
       if (result != COffsetAdjustControl::kWaiting) break;

@@ -14,7 +14,7 @@ constexpr UINT kW = 40000;
 constexpr CalMargins kMargins{2185, 1500, 2185, 1500};
 
 struct Outcome {
-  int code = -1;
+  CalErrorCode code = static_cast<CalErrorCode>(-1);
   int count = -1;
   UINT list[25]{};
   CString message;
@@ -33,15 +33,16 @@ struct Sensor {
 };
 
 // A mode-0 precise calibration of an n x n grid with a 1 x 1 basic grid.
-int RunPrecise(const POINTDEV (*grid)[10], int n, int angle, UINT w, CalibrationData& cal,
-               CString* message = nullptr) {
+CalErrorCode RunPrecise(const POINTDEV (*grid)[10], int n, int angle, UINT w, CalibrationData& cal,
+                        CString* message = nullptr) {
   double dL, dR;
   int count;
   UINT list[100];
   CString text;
   CCalCalculator calc(0);
-  const int code = calc.CalcPreciseCalibration(static_cast<BYTE>(n), static_cast<BYTE>(n), 1, 1, angle, w,
-                                               kMargins, kMargins, grid, &cal, &dL, &dR, &count, list, &text);
+  const CalErrorCode code =
+      calc.CalcPreciseCalibration(static_cast<BYTE>(n), static_cast<BYTE>(n), 1, 1, angle, w, kMargins,
+                                  kMargins, grid, &cal, &dL, &dR, &count, list, &text);
   if (message) *message = text;
   return code;
 }
@@ -79,7 +80,7 @@ TEST(CalCalculatorBasic, MovedSensorIsRealignedOntoTheBasicMarks) {
     POINTDEV grid[5][5]{};
     MeasureBasic(moved, b, b, grid);
     const Outcome o = Basic(b, b, grid, cal);
-    ASSERT_EQ(o.code, 0) << b;
+    ASSERT_EQ(o.code, kCalSuccess) << b;
     EXPECT_EQ(std::memcmp(&before.angle, &cal.angle, sizeof(cal.angle)), 0);
     EXPECT_EQ(std::memcmp(&before.precise, &cal.precise, sizeof(cal.precise)), 0);
     EXPECT_EQ(cal.basic.nx2, b);
@@ -124,7 +125,7 @@ TEST(CalCalculatorBasic, AngleCorrectedRecordIsRealignedToo) {
   for (int i = 0; i <= 2; ++i) {
     for (int j = 0; j <= 2; ++j) grid[i][j] = turned(j, i, 2, 2, 300, -200);
   }
-  ASSERT_EQ(Basic(2, 2, grid, cal).code, 0);
+  ASSERT_EQ(Basic(2, 2, grid, cal).code, kCalSuccess);
   for (double i = 0; i <= 2; i += 0.5) {
     for (double j = 0; j <= 2; j += 0.5) {
       const POINTDEV p = turned(j, i, 2, 2, 300, -200);
@@ -154,7 +155,7 @@ TEST(CalCalculatorBasic, InputsOutOfRangeLeaveTheRecordUntouched) {
     cal.precise.ny1 = static_cast<BYTE>(c.ny1);
     const CalibrationData before = cal;
     const Outcome o = Basic(c.bnx, c.bny, grid, cal, c.w);
-    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.code, kCalErrInput);
     EXPECT_EQ(o.message, u"ERR : input parameter(s).");
     EXPECT_EQ(std::memcmp(&before, &cal, sizeof(cal)), 0);
   }
@@ -162,7 +163,7 @@ TEST(CalCalculatorBasic, InputsOutOfRangeLeaveTheRecordUntouched) {
   CalibrationData flat = good;
   flat.precise.devTbl[4][4].x = flat.precise.devTbl[0][0].x;
   const CalibrationData before = flat;
-  EXPECT_EQ(Basic(1, 1, grid, flat).code, 1);
+  EXPECT_EQ(Basic(1, 1, grid, flat).code, kCalErrInput);
   EXPECT_EQ(std::memcmp(&before, &flat, sizeof(flat)), 0);
 }
 
@@ -172,13 +173,13 @@ TEST(CalCalculatorBasic, GridErrorsNameTheNodesAsMappedWhenChecked) {
   MeasureBasic({1, 0, 1, 0}, 2, 2, grid);
   grid[0][0].x = grid[2][2].x;
   Outcome o = Basic(2, 2, grid, cal);
-  EXPECT_EQ(o.code, 10);
+  EXPECT_EQ(o.code, kCalErrMinMaxX);
   EXPECT_EQ(o.message, u"ERR : minimum x is greater than maximum x.");
 
   MeasureBasic({1, 0, 1, 0}, 2, 2, grid);
   grid[1][1].y = 9000;  // uniform place 16000, half a cell 7000
   o = Basic(2, 2, grid, cal);
-  ASSERT_EQ(o.code, 13);
+  ASSERT_EQ(o.code, kCalErrNodeGap);
   ASSERT_EQ(o.count, 1);
   EXPECT_EQ(o.list[0], 0x00010001u);
   // The identity precise table leaves the point where it was measured.
@@ -292,24 +293,25 @@ TEST(CalCalculatorSteps, AnAngleFitBeyondOneRadianEndsTheCalculation) {
 
 TEST(CalCalculatorSteps, ErrorTexts) {
   const struct {
-    int code;
+    CalErrorCode code;
     const char16_t* text;
-  } table[] = {{1, u"ERR : input parameter(s)."},
-               {10, u"ERR : minimum x is greater than maximum x."},
-               {11, u"ERR : minimum y is greater than maximum y."},
-               {20, u"ERR : can't calculate the angle adjust parameter."},
-               {21, u"ERR : too large deltaL in the angle adjust parameter."},
-               {22, u"ERR : too large deltaR in the angle adjust parameter."},
-               {23, u"ERR : too large deltaD in the angle adjust parameter."},
-               {0, u"undefined err."},
-               {14, u"undefined err."},
-               {12, u"kept"},
-               {13, u"kept"}};
+  } table[] = {{kCalErrInput, u"ERR : input parameter(s)."},
+               {kCalErrMinMaxX, u"ERR : minimum x is greater than maximum x."},
+               {kCalErrMinMaxY, u"ERR : minimum y is greater than maximum y."},
+               {kCalErrAngleCalc, u"ERR : can't calculate the angle adjust parameter."},
+               {kCalErrDeltaL, u"ERR : too large deltaL in the angle adjust parameter."},
+               {kCalErrDeltaR, u"ERR : too large deltaR in the angle adjust parameter."},
+               {kCalErrDeltaD, u"ERR : too large deltaD in the angle adjust parameter."},
+               {kCalSuccess, u"undefined err."},
+               {static_cast<CalErrorCode>(14), u"undefined err."},
+               {kCalErrNodeOrder, u"kept"},
+               {kCalErrNodeGap, u"kept"}};
   for (const auto& row : table) {
     CString message(u"kept");
     CCalCalculator::GetErrorText(row.code, message);
     EXPECT_EQ(message, row.text) << row.code;
   }
+  EXPECT_EQ(::testing::PrintToString(kCalErrNodeGap), "kCalErrNodeGap (13)");
 }
 
 TEST(CalCalculatorSteps, LongErrorListsStopAfterTwelveHundredCharacters) {
@@ -322,7 +324,7 @@ TEST(CalCalculatorSteps, LongErrorListsStopAfterTwelveHundredCharacters) {
     }
   }
   CString message(u"old");
-  CCalCalculator::FormatGridErrors(grid, 13, 100, list, message);
+  CCalCalculator::FormatGridErrors(grid, kCalErrNodeGap, 100, list, message);
   // Every entry "(j, i) -> (-1000j, 2000i) " is 26 characters and 28 with its ", ": the 43rd
   // entry (at 1176, after its ", ") takes the text to 1202, past 1199, so the 44th gives way to
   // the note.
@@ -331,10 +333,10 @@ TEST(CalCalculatorSteps, LongErrorListsStopAfterTwelveHundredCharacters) {
   EXPECT_EQ(text.size(), 1202u + std::string(", more errors...").size());
   EXPECT_EQ(text.substr(1176), "(2, 4) -> (-10002, 20004) , more errors...");
 
-  CCalCalculator::FormatGridErrors(grid, 0, 100, list, message);
+  CCalCalculator::FormatGridErrors(grid, kCalSuccess, 100, list, message);
   EXPECT_EQ(message, u"");
   message = u"kept";
-  CCalCalculator::FormatGridErrors(grid, 12, 0, list, message);
+  CCalCalculator::FormatGridErrors(grid, kCalErrNodeOrder, 0, list, message);
   EXPECT_EQ(message, u"kept");
 }
 

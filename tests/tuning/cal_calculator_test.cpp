@@ -48,7 +48,7 @@ void MeasureGrid(int nx, int ny, const Mapping& distort, POINTDEV (*grid)[Stride
 }
 
 struct Result {
-  int code;
+  CalErrorCode code;
   CalibrationData cal;
   double dL;
   double dR;
@@ -103,7 +103,7 @@ TEST(CalCalculatorPrecise, DistortedGridMapsBackOntoTheMarks) {
     POINTDEV grid[10][10]{};
     MeasureGrid(n, n, kDistorted, grid);
     const Result r = Precise(0, n, n, 1, 1, 0, grid);
-    ASSERT_EQ(r.code, 0) << n;
+    ASSERT_EQ(r.code, kCalSuccess) << n;
     EXPECT_EQ(r.cal.precise.nx1, n);
     EXPECT_EQ(r.cal.basic.nx2, 1);
     // The node correction is first order: at the marks the miss stays within 0.15 % of the
@@ -129,7 +129,7 @@ TEST(CalCalculatorPrecise, PerfectRectangleGivesCornersAndTheInsetScreenGrid) {
   grid[1][0] = {-1000, 7000};
   grid[1][1] = {3000, 7000};
   const Result r = Precise(0, 1, 1, 2, 2, 0, grid);
-  ASSERT_EQ(r.code, 0);
+  ASSERT_EQ(r.code, kCalSuccess);
   EXPECT_EQ(r.message, u"");
   for (int i = 0; i <= 1; ++i) {
     for (int j = 0; j <= 1; ++j) {
@@ -170,7 +170,7 @@ TEST(CalCalculatorPrecise, InputsOutOfRangeLeaveTheRecordUntouched) {
     r.code = calc.CalcPreciseCalibration(static_cast<BYTE>(c.nx), static_cast<BYTE>(c.ny),
                                          static_cast<BYTE>(c.bnx), static_cast<BYTE>(c.bny), 1, c.w, kMargins,
                                          kMargins, grid, &r.cal, &r.dL, &r.dR, &r.count, r.list, &r.message);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, kCalErrInput);
     EXPECT_EQ(r.count, 0);
     EXPECT_EQ(r.message, u"ERR : input parameter(s).");
     EXPECT_EQ(std::memcmp(&before, &r.cal, sizeof(before)), 0);
@@ -184,14 +184,14 @@ TEST(CalCalculatorPrecise, CornersOutOfOrderComeBeforeTheNodeList) {
   grid[0][0].x = grid[2][2].x;
   for (int angle : {0, 1}) {
     Result r = Precise(0, 2, 2, 1, 1, angle, grid);
-    EXPECT_EQ(r.code, 10);
+    EXPECT_EQ(r.code, kCalErrMinMaxX);
     EXPECT_EQ(r.count, 0);
     EXPECT_EQ(r.message, u"ERR : minimum x is greater than maximum x.");
   }
   MeasureGrid(2, 2, kIdentity, grid);
   grid[2][2].y = grid[0][0].y;
   Result r = Precise(0, 2, 2, 1, 1, 0, grid);
-  EXPECT_EQ(r.code, 11);
+  EXPECT_EQ(r.code, kCalErrMinMaxY);
   EXPECT_EQ(r.message, u"ERR : minimum y is greater than maximum y.");
 }
 
@@ -201,7 +201,7 @@ TEST(CalCalculatorPrecise, EqualNeighboursAreBothListedInRowOrder) {
   grid[1][1].x = grid[1][2].x;  // (1, 1) and (2, 1) share x
   const CalibrationData untouched{};
   Result r = Precise(0, 2, 2, 1, 1, 0, grid);
-  ASSERT_EQ(r.code, 12);
+  ASSERT_EQ(r.code, kCalErrNodeOrder);
   ASSERT_EQ(r.count, 2);
   EXPECT_EQ(r.list[0], (1u << 16) | 1u);
   EXPECT_EQ(r.list[1], (1u << 16) | 2u);
@@ -219,16 +219,16 @@ TEST(CalCalculatorPrecise, HalfACellFromItsPlaceIsRejected) {
   }
   grid[1][1].x = 500;
   Result r = Precise(0, 2, 2, 1, 1, 0, grid);
-  ASSERT_EQ(r.code, 13);
+  ASSERT_EQ(r.code, kCalErrNodeGap);
   ASSERT_EQ(r.count, 1);
   EXPECT_EQ(r.list[0], (1u << 16) | 1u);
   EXPECT_EQ(r.message, u"(1, 1) -> (500, 2000) ");
   grid[1][1].x = 499;
-  EXPECT_EQ(Precise(0, 2, 2, 1, 1, 0, grid).code, 0);
+  EXPECT_EQ(Precise(0, 2, 2, 1, 1, 0, grid).code, kCalSuccess);
   grid[1][1] = {0, 1500};  // uniform y is 1000 + 2001 / 2 = 2000
-  EXPECT_EQ(Precise(0, 2, 2, 1, 1, 0, grid).code, 13);
+  EXPECT_EQ(Precise(0, 2, 2, 1, 1, 0, grid).code, kCalErrNodeGap);
   grid[1][1].y = 1501;
-  EXPECT_EQ(Precise(0, 2, 2, 1, 1, 0, grid).code, 0);
+  EXPECT_EQ(Precise(0, 2, 2, 1, 1, 0, grid).code, kCalSuccess);
 }
 
 // The sensor as seen with camera L turned by -dL and camera R by -dR: the exact correction by
@@ -248,7 +248,7 @@ TEST(CalCalculatorAngle, LinearFitTakesTurnedCamerasBackOntoTheMarks) {
   POINTDEV grid[10][10]{};
   MeasureGrid(4, 4, turned, grid);
   const Result r = Precise(0, 4, 4, 1, 1, 1, grid);
-  ASSERT_EQ(r.code, 0) << r.message.toUtf8();
+  ASSERT_EQ(r.code, kCalSuccess) << r.message.toUtf8();
   EXPECT_EQ(r.cal.angle.bAngleEnb, 1);
   EXPECT_NEAR(r.cal.angle.dDeltaL / 16384.0, 0.004, 0.0005);
   EXPECT_NEAR(r.cal.angle.dDeltaR / 16384.0, -0.003, 0.0005);
@@ -262,7 +262,7 @@ TEST(CalCalculatorAngle, TwoStageModesReturnTheCameraTurnsForTheLens) {
     POINTDEV grid[10][10]{};
     MeasureGrid(4, 4, Turned(0.02, 0.015), grid);
     const Result r = Precise(mode, 4, 4, 1, 1, 1, grid);
-    ASSERT_EQ(r.code, 0) << mode;
+    ASSERT_EQ(r.code, kCalSuccess) << mode;
     EXPECT_NEAR(r.dL, 0.02, 0.002) << mode;
     EXPECT_NEAR(r.dR, 0.015, 0.002) << mode;
     // What is left after the lens takes the turns is small.
@@ -283,7 +283,7 @@ TEST(CalCalculatorEdge, TopRowAndBottomCornersGiveAUniformTable) {
   grid[4][1] = grid[4][2] = grid[4][3] = {};
   grid[0][2].y += 100;
   Result r = Precise(3, 4, 4, 1, 1, 0, grid);
-  ASSERT_EQ(r.code, 0) << r.message.toUtf8();
+  ASSERT_EQ(r.code, kCalSuccess) << r.message.toUtf8();
   for (int i = 0; i <= 4; ++i) {
     for (int j = 0; j <= 4; ++j) {
       EXPECT_EQ(r.cal.precise.devTbl[i][j].x, -18000 + 9000 * j);
@@ -296,18 +296,18 @@ TEST(CalCalculatorEdge, TopRowAndBottomCornersGiveAUniformTable) {
   POINTDEV bad[10][10];
   std::memcpy(bad, grid, sizeof(bad));
   bad[4][0].x = bad[4][4].x;
-  EXPECT_EQ(Precise(3, 4, 4, 1, 1, 0, bad).code, 10);
+  EXPECT_EQ(Precise(3, 4, 4, 1, 1, 0, bad).code, kCalErrMinMaxX);
   std::memcpy(bad, grid, sizeof(bad));
   bad[0][2].y = bad[4][4].y;
   r = Precise(3, 4, 4, 1, 1, 1, bad);
-  EXPECT_EQ(r.code, 12);
+  EXPECT_EQ(r.code, kCalErrNodeOrder);
   ASSERT_EQ(r.count, 1);
   EXPECT_EQ(r.list[0], 2u);
   // Bottom left off its place by half a cell: listed as {0, ny}.
   std::memcpy(bad, grid, sizeof(bad));
   bad[4][0].x += 4500;
   r = Precise(3, 4, 4, 1, 1, 0, bad);
-  EXPECT_EQ(r.code, 13);
+  EXPECT_EQ(r.code, kCalErrNodeGap);
   ASSERT_EQ(r.count, 1);
   EXPECT_EQ(r.list[0], 4u << 16);
 }

@@ -20,6 +20,7 @@
 #include "app/main_dlg.h"
 #include "cal_screen_rig.h"
 #include "cal_screen_touch.h"
+#include "device/dev_record.h"
 #include "device/events.h"
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
@@ -29,6 +30,7 @@
 #include "res/setting_panel_ids.h"
 #include "sim/attach.h"
 #include "sim/screen_mapping.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "tuning/setting_panel_dlg.h"
 #include "variant/build_variant.h"
@@ -49,7 +51,6 @@ class PanelRoad : public ::testing::Test {
     SetHubWindowFactory(FirstSlot(), MakeHubWindowFactory<CLumetraDlg>());
     SetHubWindowFactory(HUB_SLOT_CALIBRATION, MakeHubWindowFactory<CSettingPanelDlg>());
     CSettingPanelDlg::SavedPosition() = {CSettingPanelDlg::kNoSavedPos, CSettingPanelDlg::kNoSavedPos};
-    SetBroadCaster(&broadcaster_);
     plat::clearSentInputs();
     mapping_.skewX = 0.4;
     mapping_.skewY = -0.25;
@@ -58,7 +59,6 @@ class PanelRoad : public ::testing::Test {
   ~PanelRoad() override {
     hub_.reset();
     SetThrowerPostTarget(nullptr);
-    SetBroadCaster(nullptr);
     if (sensor_) sim::detachSensor(*sensor_);
     ResetHubWindowFactories();
   }
@@ -146,8 +146,7 @@ class PanelRoad : public ::testing::Test {
   }
   CCalScreenDlg* screen() const { return panel() ? panel()->Screen() : nullptr; }
   const CalibrationData& deviceRecord() const {
-    return *static_cast<const CalibrationData*>(
-        device()->GetRecordTable()->entry[DevRecordTable::kCalibrationData]);
+    return DevRecord<DevRecordTable::kCalibrationData>(*device());
   }
   bool logged(std::u16string_view text) const {
     const HWND list = session_.control(monitor()->GetSafeHwnd(), res::lumetra::kLogList);
@@ -162,7 +161,7 @@ class PanelRoad : public ::testing::Test {
 
   testkit::Session session_;
   CWinApp app_;
-  CBroadCaster broadcaster_;
+  test_support::RegisteredBroadcaster broadcaster_;
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CMainDlg> hub_;
   sim::ScreenMapping mapping_;

@@ -183,7 +183,7 @@ TEST_F(CalScreen, APreciseCalibrationIsSentTriedAndKept) {
   const DWORD hideCount = static_cast<DWORD>(session_.cursorChanges().size());
   takeAllMarks();
   ASSERT_EQ(screen_->Stage(), 6);
-  EXPECT_EQ(screen_->GetErrorCode(), 0);
+  EXPECT_EQ(screen_->GetErrorCode(), kCalSuccess);
   EXPECT_EQ(owner_.ends, 0);
   // The question, centred; the cursor back; the sensor drives the mouse with the new tables.
   EXPECT_EQ(panelText(panel_ids::kFirstLine), u"Do you want to apply?");
@@ -206,7 +206,7 @@ TEST_F(CalScreen, APreciseCalibrationIsSentTriedAndKept) {
   press('Y');
   EXPECT_EQ(owner_.ends, 1);
   EXPECT_EQ(screen_->GetApplied(), 1);
-  EXPECT_EQ(screen_->GetErrorCode(), 0);
+  EXPECT_EQ(screen_->GetErrorCode(), kCalSuccess);
   EXPECT_EQ(calibrationPackets(), 0);
   EXPECT_TRUE(SameCalibration(SensorCalibration(*sensor_), sent));
   // Deleting the screen turns the mouse output off and leaves the cursor shown.
@@ -255,7 +255,7 @@ TEST_F(CalScreen, DiscardingPutsTheOldTablesBack) {
       EXPECT_EQ(lookAt(shot(), screen_->Marks()[3]), Look::Pending);
     } else {
       EXPECT_EQ(owner_.ends, 1);
-      EXPECT_EQ(screen_->GetErrorCode(), 0);
+      EXPECT_EQ(screen_->GetErrorCode(), kCalSuccess);
     }
     screen_.reset();
   }
@@ -269,7 +269,7 @@ TEST_F(CalScreen, ACheckErrorMarksExactlyTheNodesItListsAndOffersRetryAndCancel)
   for (int k = 0; k < 25; ++k) takeMark(k, k == 7 ? sim::ScreenPoint{448 + 100, 0} : sim::ScreenPoint{});
   session_.runUntilIdle();
   ASSERT_EQ(screen_->Stage(), 4);
-  EXPECT_EQ(screen_->GetErrorCode(), 12);
+  EXPECT_EQ(screen_->GetErrorCode(), kCalErrNodeOrder);
   EXPECT_EQ(panelText(panel_ids::kTitle), u"Input point check error.");
   const std::u16string detail = panelText(panel_ids::kDetail);
   EXPECT_EQ(detail.rfind(u"(1, 2) -> (", 0), 0u) << std::string(detail.begin(), detail.end());
@@ -290,7 +290,7 @@ TEST_F(CalScreen, ACheckErrorMarksExactlyTheNodesItListsAndOffersRetryAndCancel)
   press(VK_ESCAPE);
   EXPECT_EQ(owner_.ends, 1);
   EXPECT_EQ(screen_->GetApplied(), 0);
-  EXPECT_EQ(screen_->GetErrorCode(), 12);
+  EXPECT_EQ(screen_->GetErrorCode(), kCalErrNodeOrder);
   EXPECT_EQ(calibrationPackets(), 0);
 }
 
@@ -301,7 +301,7 @@ TEST_F(CalScreen, ACalculationErrorShowsTheCalculatorsMessage) {
   for (int k = 0; k < 4; ++k) takeMark(k, {mirrored[k].x - screen_->Marks()[k].x, 0});
   session_.runUntilIdle();
   ASSERT_EQ(screen_->Stage(), 5);
-  EXPECT_EQ(screen_->GetErrorCode(), 10);
+  EXPECT_EQ(screen_->GetErrorCode(), kCalErrMinMaxX);
   EXPECT_EQ(panelText(panel_ids::kTitle), u"Calculation error.");
   EXPECT_EQ(panelText(panel_ids::kDetail), u"ERR : minimum x is greater than maximum x.");
   EXPECT_EQ(panelRect().CenterPoint(), CPoint(960, 540));
@@ -320,7 +320,7 @@ TEST_F(CalScreen, CancelWhileSamplingSendsNothingAndLeavesNoResult) {
   press(VK_ESCAPE);
   EXPECT_EQ(owner_.ends, 1);
   EXPECT_EQ(screen_->GetApplied(), 0);
-  EXPECT_EQ(screen_->GetErrorCode(), CCalScreenDlg::kNoCalculation);
+  EXPECT_EQ(screen_->GetErrorCode(), kCalNotCalculated);
   CString text(u"left over");
   screen_->GetErrorText(&text);
   EXPECT_TRUE(text.IsEmpty());
@@ -340,15 +340,15 @@ TEST_F(CalScreen, AutoModeEndsAtOnceWithTheResult) {
     bool spoil;  // mark 2 (bottom-right) touched above mark 0: out of order
     int key;
     int applied;
-    int code;
+    CalErrorCode code;
     const char16_t* text;
   } cases[] = {
-      {"precise", CCalScreenDlg::kPrecise, false, 0, 1, 0, u""},
-      {"basic", CCalScreenDlg::kBasic, false, 0, 1, 0, u""},
-      {"basic, out of order", CCalScreenDlg::kBasic, true, 0, 0, 11,
+      {"precise", CCalScreenDlg::kPrecise, false, 0, 1, kCalSuccess, u""},
+      {"basic", CCalScreenDlg::kBasic, false, 0, 1, kCalSuccess, u""},
+      {"basic, out of order", CCalScreenDlg::kBasic, true, 0, 0, kCalErrMinMaxY,
        u"ERR : minimum y is greater than maximum y."},
-      {"Esc", CCalScreenDlg::kPrecise, false, VK_ESCAPE, 0, CCalScreenDlg::kCancelled, u""},
-      {"Alt+F4", CCalScreenDlg::kBasic, false, VK_F4, 0, CCalScreenDlg::kCancelled, u""},
+      {"Esc", CCalScreenDlg::kPrecise, false, VK_ESCAPE, 0, kCalCancelled, u""},
+      {"Alt+F4", CCalScreenDlg::kBasic, false, VK_F4, 0, kCalCancelled, u""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/events.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
@@ -25,6 +26,7 @@
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "sim/screen_mapping.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "tuning/cal_screen_dlg.h"
 #include "variant/build_variant.h"
@@ -130,14 +132,12 @@ class ScreenRig : public ::testing::Test {
   void SetUp() override {
     plat::deviceBus().useVirtual();
     res::InstallResources(ProgramOfBuild());
-    SetBroadCaster(&broadcaster_);
     plat::clearSentInputs();
   }
   void TearDown() override {
     screen_.reset();
     device_.reset();
     if (sensor_) sim::detachSensor(*sensor_);
-    SetBroadCaster(nullptr);
   }
 
   void writeSettings(const std::string& calibrationSection) {
@@ -200,10 +200,7 @@ class ScreenRig : public ::testing::Test {
     session_.holdKey(vk, false);
     session_.advance(10);
   }
-  const CalibrationData& deviceRecord() {
-    return *static_cast<const CalibrationData*>(
-        device_->GetRecordTable()->entry[DevRecordTable::kCalibrationData]);
-  }
+  const CalibrationData& deviceRecord() { return DevRecord<DevRecordTable::kCalibrationData>(*device_); }
   // The calibration letters the sensor took since the traffic was last cleared.
   int calibrationPackets() const {
     int n = 0;
@@ -216,7 +213,7 @@ class ScreenRig : public ::testing::Test {
 
   testkit::Session session_;
   CWinApp app_;
-  CBroadCaster broadcaster_;
+  test_support::RegisteredBroadcaster broadcaster_;
   Thrower thrower_;
   ScreenOwner owner_;
   std::shared_ptr<sim::Sensor> sensor_;

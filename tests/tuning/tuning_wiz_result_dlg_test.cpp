@@ -9,6 +9,7 @@
 
 #include "res/resources.h"
 #include "res/tuning_result_ids.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 
 namespace {
@@ -17,14 +18,10 @@ namespace id = res::tuning_result;
 
 class ResultDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    res::InstallResources(res::Program::Tovanel);
-    SetBroadCaster(&broadcaster);
-  }
-  void TearDown() override { SetBroadCaster(nullptr); }
+  void SetUp() override { res::InstallResources(res::Program::Tovanel); }
 
   testkit::Session session;
-  CBroadCaster broadcaster;
+  test_support::RegisteredBroadcaster broadcaster;
 };
 
 TEST_F(ResultDialog, EachTypeShowsItsWordColourInstructionAndSize) {

@@ -16,6 +16,7 @@
 #include "res/resources.h"
 #include "res/tuning_wiz_ids.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "tuning/wizard_texts.h"
@@ -28,11 +29,9 @@ class WizardSettings : public ::testing::Test {
   void SetUp() override {
     res::InstallResources(res::Program::Tovanel);
     plat::deviceBus().useVirtual();
-    SetBroadCaster(&broadcaster);
   }
   void TearDown() override {
     if (sensor) sim::detachSensor(*sensor);
-    SetBroadCaster(nullptr);
   }
   std::u16string Write(const std::string& text) {
     const std::filesystem::path file = session.sandbox() / "Tovanel.ini";
@@ -42,7 +41,7 @@ class WizardSettings : public ::testing::Test {
 
   testkit::Session session;
   CLumetraApp app;
-  CBroadCaster broadcaster;
+  test_support::RegisteredBroadcaster broadcaster;
   std::shared_ptr<sim::Sensor> sensor;
 };
 

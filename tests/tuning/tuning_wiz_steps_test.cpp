@@ -16,6 +16,7 @@
 #include "res/resources.h"
 #include "res/tuning_wiz_ids.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "win/crt_strings.h"
@@ -27,31 +28,31 @@ namespace wiz = res::tuning_wiz;
 
 TEST(CalibrationErrorText, EachCodeHasItsTextThenALineBreakAndTheScreensText) {
   struct Case {
-    int code;
+    CalErrorCode code;
     const char16_t* text;
   };
   const Case cases[] = {
-      {0, u"Calibration successed."},
-      {1, u"Calibration err : wrong input paramter."},
-      {10, u"Calibration err : xmin was greater than xmax."},
-      {11, u"Calibration err : ymin was greater than ymax."},
-      {12, u"Calibration err : wrong touched points."},
-      {13, u"Calibration err : too large gap among the touched points."},
-      {20, u"Calibration err : angle parameter calculation."},
-      {21, u"Calibration err : too large delta L."},
-      {22, u"Calibration err : too large delta R."},
-      {23, u"Calibration err : too large delta D."},
-      {30, u"Calibration sampling is canceled by the operator."},
-      {100, u"Calibration failed."},
-      {2, u"Calibration failed."},
-      {-1, u"Calibration failed."},
+      {kCalSuccess, u"Calibration successed."},
+      {kCalErrInput, u"Calibration err : wrong input paramter."},
+      {kCalErrMinMaxX, u"Calibration err : xmin was greater than xmax."},
+      {kCalErrMinMaxY, u"Calibration err : ymin was greater than ymax."},
+      {kCalErrNodeOrder, u"Calibration err : wrong touched points."},
+      {kCalErrNodeGap, u"Calibration err : too large gap among the touched points."},
+      {kCalErrAngleCalc, u"Calibration err : angle parameter calculation."},
+      {kCalErrDeltaL, u"Calibration err : too large delta L."},
+      {kCalErrDeltaR, u"Calibration err : too large delta R."},
+      {kCalErrDeltaD, u"Calibration err : too large delta D."},
+      {kCalCancelled, u"Calibration sampling is canceled by the operator."},
+      {kCalNotCalculated, u"Calibration failed."},
+      {static_cast<CalErrorCode>(2), u"Calibration failed."},
+      {static_cast<CalErrorCode>(-1), u"Calibration failed."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(std::u16string(CTuningWizDlg::CalibrationErrorText(c.code, u"detail").GetString()),
               std::u16string(c.text) + u"\r\ndetail");
   }
-  EXPECT_EQ(std::u16string(CTuningWizDlg::CalibrationErrorText(30, nullptr).GetString()),
+  EXPECT_EQ(std::u16string(CTuningWizDlg::CalibrationErrorText(kCalCancelled, nullptr).GetString()),
             u"Calibration sampling is canceled by the operator.\r\n");
 }
 
@@ -61,13 +62,9 @@ class WizardSteps : public ::testing::Test {
   void SetUp() override {
     res::InstallResources(res::Program::Tovanel);
     plat::deviceBus().useVirtual();
-    SetBroadCaster(&broadcaster);
     session.setLocalTime(SYSTEMTIME{2029, 7, 0, 1, 8, 0, 0, 0});
   }
-  void TearDown() override {
-    disconnect();
-    SetBroadCaster(nullptr);
-  }
+  void TearDown() override { disconnect(); }
 
   void connect(int model, const std::string& manage) {
     disconnect();
@@ -90,7 +87,7 @@ class WizardSteps : public ::testing::Test {
 
   testkit::Session session;
   CLumetraApp app;
-  CBroadCaster broadcaster;
+  test_support::RegisteredBroadcaster broadcaster;
   std::shared_ptr<sim::Sensor> sensor;
   std::unique_ptr<CTuningWizDlg> wizard;
 };

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "../device/sim_device_fixture.h"
+#include "support/sim_device_fixture.h"
 #include "variant/build_variant.h"
 
 namespace {
 
-using device_test::SimDeviceTest;
+using test_support::SimDeviceTest;
 
 class DeviceCalculation : public SimDeviceTest {};
 

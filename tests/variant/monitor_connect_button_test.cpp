@@ -13,6 +13,7 @@
 #include "res/lumetra_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "variant/build_variant.h"
 #include "win/dialog.h"
@@ -38,7 +39,6 @@ class MonitorConnectButton : public ::testing::Test {
   void SetUp() override {
     plat::deviceBus().useVirtual();
     res::InstallResources(res::Program::Halvex);
-    SetBroadCaster(&broadcaster_);
     hub_.Create(res::hub::kTemplate, nullptr);
     SetThrowerPostTarget(&hub_);
     sensor_ = sim::attachSensor(sim::SensorConfig{});
@@ -53,7 +53,6 @@ class MonitorConnectButton : public ::testing::Test {
   void TearDown() override {
     monitor_.reset();
     SetThrowerPostTarget(nullptr);
-    SetBroadCaster(nullptr);
     sim::detachSensor(*sensor_);
   }
   void connect(bool shift) {
@@ -64,7 +63,7 @@ class MonitorConnectButton : public ::testing::Test {
   }
 
   testkit::Session session_;
-  CBroadCaster broadcaster_;
+  test_support::RegisteredBroadcaster broadcaster_;
   HubRecorder hub_;
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CLumetraDlg> monitor_;

@@ -15,6 +15,7 @@
 #include "res/resources.h"
 #include "res/touch_mon_ids.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "variant/build_variant.h"
 #include "win/controls.h"
@@ -30,7 +31,6 @@ class SensorAdjustSampling : public ::testing::Test {
     plat::deviceBus().useVirtual();
     res::InstallResources(kBuildVariant == BuildVariant::Monitor ? res::Program::Halvex
                                                                  : res::Program::Tovanel);
-    SetBroadCaster(&broadcaster_);
     // Requests to the hub go to a plain window that ignores them.
     hub_.Create(res::hub::kTemplate, nullptr);
     SetThrowerPostTarget(&hub_);
@@ -45,7 +45,6 @@ class SensorAdjustSampling : public ::testing::Test {
     adjust_.reset();
     device_.reset();
     SetThrowerPostTarget(nullptr);
-    SetBroadCaster(nullptr);
     sim::detachSensor(*sensor_);
   }
   void PressSampling() {
@@ -55,7 +54,7 @@ class SensorAdjustSampling : public ::testing::Test {
   }
 
   testkit::Session session_;
-  CBroadCaster broadcaster_;
+  test_support::RegisteredBroadcaster broadcaster_;
   CDialog hub_{res::hub::kTemplate};
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<CTouchDevBase> device_;

@@ -17,6 +17,7 @@
 #include "res/resources.h"
 #include "res/tuning_wiz_ids.h"
 #include "sim/attach.h"
+#include "support/registered_broadcaster.h"
 #include "testkit/session.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "variant/build_variant.h"
@@ -33,12 +34,10 @@ class WizardVariant : public ::testing::Test {
   void SetUp() override {
     res::InstallResources(kWizardBuild ? res::Program::Tovanel : res::Program::Halvex);
     plat::deviceBus().useVirtual();
-    SetBroadCaster(&broadcaster);
   }
   void TearDown() override {
     wizard.reset();
     if (sensor) sim::detachSensor(*sensor);
-    SetBroadCaster(nullptr);
   }
   void Settings(const std::string& text) {
     const std::filesystem::path file = session.sandbox() / "settings.ini";
@@ -68,7 +67,7 @@ class WizardVariant : public ::testing::Test {
 
   testkit::Session session;
   CLumetraApp app;
-  CBroadCaster broadcaster;
+  test_support::RegisteredBroadcaster broadcaster;
   std::shared_ptr<sim::Sensor> sensor;
   std::unique_ptr<CTuningWizDlg> wizard;
 };

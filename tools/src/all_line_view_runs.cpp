@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/hub_messages.h"
+#include "device/dev_record.h"
 #include "device/message_pump.h"
 #include "device/stop_watch.h"
 #include "device/touch_dev_base.h"
@@ -126,8 +127,7 @@ void CAllLineViewDlg::StopCapture() {
 int CAllLineViewDlg::CalcOffsetAndGain(const BYTE* bytes, int length, int& offset, int& gain, CString& text) {
   text.Empty();
   if (!m_device) return 0;
-  const auto* capture = static_cast<const CameraCaptureParams*>(
-      m_device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + m_camera]);
+  const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_device, m_camera);
   const int mean = CalcLineAverage(bytes, length, nullptr, nullptr);
   return CalcCcmOffset(mean, capture->offset, m_settings.offsetAdjustMin, m_offsetLimit, m_gainLimit, offset,
                        gain, text);

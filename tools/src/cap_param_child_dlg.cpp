@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 
 using namespace res::cap_param;
@@ -67,8 +68,7 @@ int CCapParamChildDlg::LayoutCheckRow(Row& row, int y) {
 
 void CCapParamChildDlg::LoadFromDevice() {
   if (!m_device) return;
-  const auto* capture = static_cast<const CameraCaptureParams*>(
-      m_device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + m_camera]);
+  const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_device, m_camera);
   const int values[] = {capture->gain,      capture->offset,  capture->integ_width,
                         capture->vsmoother, capture->hinvert, capture->vinvert};
   for (std::size_t index = 0; index < m_rows.size(); ++index) {

@@ -24,9 +24,9 @@ std::unique_ptr<CTouchDevBase> ConstructViewerModel(int modelId) {
 
 }  // namespace
 
-int CreateCcmDevice(const int* modelIds, int count, std::unique_ptr<CTouchDevBase>& device) {
+OpenResult CreateCcmDevice(const int* modelIds, int count, std::unique_ptr<CTouchDevBase>& device) {
   if (!modelIds || count < 1) return kOpenNoHid;
-  int result = kOpenNoHid;
+  OpenResult result = kOpenNoHid;
   for (int pass = 0; pass < kPasses; ++pass) {
     bool initialising = false;
     for (int k = 0; k < count && !initialising; ++k) {

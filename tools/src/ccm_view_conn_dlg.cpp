@@ -101,7 +101,7 @@ void CcmViewConnDlg::Connect() {
     BeginWaitCursor();
     m_status.SetText(kConnecting);
     WaitPumping(kBeforeStreamingMs);
-    const int streaming = m_device ? m_device->SetWinUsbMode(1) : kOpenNoHid;
+    const OpenResult streaming = m_device ? m_device->SetWinUsbMode(1) : kOpenNoHid;
     if (streaming != kOpenConnected) {
       if (streaming == kOpenNoWinUsb) ShowMessage(kNoWinUsb);
       m_status.SetText(kDisconnected);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "device/dev_record.h"
 #include "device/profile_values.h"
 #include "device/touch_dev_base.h"
 #include "win/files.h"
@@ -47,8 +48,7 @@ int TestedCamera(int key, int cameras) {
 
 // The scope keys over the tested camera's present record.
 void ReadScope(LPCWSTR path, CTouchDevBase& device, CcmViewerSettings& out) {
-  const auto* capture = static_cast<const CameraCaptureParams*>(
-      device.GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + out.camera]);
+  const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(device, out.camera);
   PeakRecord candidate = capture->peak;
   bool present = false;
   int value = 0;
@@ -78,7 +78,7 @@ void ReadScope(LPCWSTR path, CTouchDevBase& device, CcmViewerSettings& out) {
     out.scopeState = kCcmScopeError;
     return;
   }
-  out.scopeState = device.ValidatePeakRecord(candidate) == 0 ? kCcmScopeValid : kCcmScopeError;
+  out.scopeState = device.ValidatePeakRecord(candidate) == kPeakRecordValid ? kCcmScopeValid : kCcmScopeError;
 }
 
 }  // namespace

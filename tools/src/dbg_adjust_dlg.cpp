@@ -9,6 +9,7 @@
 
 #include "app/hub_messages.h"
 #include "dbg_adjust_state.h"
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "win/message_box.h"
 #include "win/window.h"
@@ -39,8 +40,7 @@ CString WithoutValue(const char16_t* format) {
 }
 
 const CameraCaptureParams& CaptureOf(CTouchDevBase& device, int camera) {
-  return *static_cast<const CameraCaptureParams*>(
-      device.GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera]);
+  return DevRecord<DevRecordTable::kCameraCapture0>(device, camera);
 }
 
 }  // namespace
@@ -173,8 +173,7 @@ void CDbgAdjustDlg::UpdateLabels() {
   }
   CString rows;
   if (m_device) {
-    const auto* capture = static_cast<const DeviceCaptureParams*>(
-        m_device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture]);
+    const auto* capture = &DevRecord<DevRecordTable::kDeviceCapture>(*m_device);
     rows.Format(u"woi : %d", capture->windowRows);
   }
   SetText(kWindowRows, rows);
@@ -261,7 +260,7 @@ void CDbgAdjustDlg::TrialVposOffset(int camera, int offset) {
     state.run.vposSaved[camera] = 1;
   }
   record.vpos = static_cast<std::int16_t>(state.run.savedVpos[camera] + offset);
-  if (m_device->ValidatePeakRecord(record) == 0) m_device->SetPeakRecord(camera, record, 1);
+  if (m_device->ValidatePeakRecord(record) == kPeakRecordValid) m_device->SetPeakRecord(camera, record, 1);
 }
 
 void CDbgAdjustDlg::TrialSmoother(int camera, int value) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbg_adjust_state.h"
+#include "device/dev_record.h"
 #include "device/log_file_writer.h"
 #include "device/touch_dev_base.h"
 #include "device/work_area.h"
@@ -37,8 +38,7 @@ void UseStatisticsArea() {
 
 void SetRegions(CTouchDevBase& device) {
   for (int camera = 0; camera < 2; ++camera) {
-    const auto* capture = static_cast<const CameraCaptureParams*>(
-        device.GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera]);
+    const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(device, camera);
     AdjSetRegion(camera, &capture->vsmoother);
   }
 }
@@ -47,9 +47,7 @@ void SetRegions(CTouchDevBase& device) {
 void BuildScanTables(CTouchDevBase& device, int cameras) {
   DbgAdjustState& state = AdjustDebugState();
   for (int camera = 0; camera < cameras && camera < DbgAdjustState::kCameras; ++camera) {
-    const PeakRecord& peak = static_cast<const CameraCaptureParams*>(
-                                 device.GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera])
-                                 ->peak;
+    const PeakRecord& peak = DevRecord<DevRecordTable::kCameraCapture0>(device, camera).peak;
     AdjLineRecord& scan = state.run.scan[camera];
     scan = AdjLineRecord{};
     scan.vpos = peak.vpos;

@@ -92,7 +92,7 @@ void CFactorySettingsDlg::OnBnClickedWriteSerialNumber() {
   const int length = m_serialText.GetLength();
   for (int k = 0; k < length; ++k) digits[k] = static_cast<char>(m_serialText[k]);
   m_device->WriteSerialNumber(digits, length, 0);
-  if (m_device->FlashWrite(FlashOp::Write(kFlashPageSerial), TRUE) != 0)
+  if (m_device->FlashWrite(FlashOp::Write(kFlashPageSerial), TRUE) != kFlashDone)
     AfxMessageBox(kMsgSerialFlashFailed, MB_OK | MB_ICONERROR);
   else
     AfxMessageBox(kMsgFlashDone, MB_OK | MB_ICONINFORMATION);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 
 using namespace res::lt_adjust_progress;
@@ -62,10 +63,8 @@ void CLtAdjustProgressDlg::ApplyInitialVpos() {
   const int rows = m_pDev->GetSpec()->imageRows;
   int vpos = m_initialVpos;
   if (vpos <= 0 || vpos > rows) vpos = static_cast<int>(0.1 * rows);
-  DevRecordTable* table = m_pDev->GetRecordTable();
   for (int camera = 0; camera < m_pDev->GetCameraCount(); ++camera) {
-    const auto* capture =
-        static_cast<const CameraCaptureParams*>(table->entry[DevRecordTable::kCameraCapture0 + camera]);
+    const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_pDev, camera);
     PeakRecord record = capture->peak;
     record.vpos = static_cast<std::int16_t>(vpos);
     record.shift0 = record.shift1 = record.shift2 = record.shift3 = 0;
@@ -86,7 +85,7 @@ void CLtAdjustProgressDlg::PollInitialisation() {
   bool stopped = false;
   if (!m_done) {
     // A device that went away answers nothing.
-    m_status = m_pDev ? m_pDev->CheckLightLineInit() : static_cast<int>(kOpenNoAnswer);
+    m_status = m_pDev ? m_pDev->CheckLightLineInit() : kOpenNoAnswer;
     if (m_status == kOpenConnected) {
       m_done = 1;
     } else {
@@ -171,7 +170,7 @@ void CLtAdjustProgressDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) 
   }
 }
 
-int RunLtAdjustProgress(CTouchDevBase* device, CWnd* parent) {
+OpenResult RunLtAdjustProgress(CTouchDevBase* device, CWnd* parent) {
   const auto dialog = std::make_unique<CLtAdjustProgressDlg>(device, parent);
-  return static_cast<int>(dialog->DoModal());
+  return static_cast<OpenResult>(dialog->DoModal());
 }

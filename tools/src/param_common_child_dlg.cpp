@@ -1,5 +1,6 @@
 #include "tools/param_common_child_dlg.h"
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 
 using namespace res::param_common;
@@ -34,9 +35,8 @@ void CParamCommonChildDlg::LayoutControls() {
 
 void CParamCommonChildDlg::LoadFromDevice() {
   if (!m_device) return;
-  DevRecordTable* table = m_device->GetRecordTable();
-  const auto* params = static_cast<const CalcParams*>(table->entry[DevRecordTable::kCalcParams]);
-  const auto* capture = static_cast<const DeviceCaptureParams*>(table->entry[DevRecordTable::kDeviceCapture]);
+  const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
+  const auto* capture = &DevRecord<DevRecordTable::kDeviceCapture>(*m_device);
   m_rows[kMlvl].value = params->mlvl;
   m_rows[kInterval].value = capture->interval;
   m_rows[kLedIntensity].value = capture->led_intensity;

@@ -1,5 +1,6 @@
 #include "tools/param_fov_child_dlg.h"
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "win/message_box.h"
 
@@ -51,10 +52,8 @@ void CParamFOVChildDlg::LayoutControls() {
 
 void CParamFOVChildDlg::LoadFromDevice() {
   if (!m_device) return;
-  DevRecordTable* table = m_device->GetRecordTable();
-  const auto* params = static_cast<const CalcParams*>(table->entry[DevRecordTable::kCalcParams]);
-  const auto* capture =
-      static_cast<const CameraCaptureParams*>(table->entry[DevRecordTable::kCameraCapture0 + m_camera]);
+  const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
+  const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_device, m_camera);
   const PeakRecord& peak = capture->peak;
   const int values[kRowCount] = {params->cam[m_camera].first,
                                  params->cam[m_camera].last,
@@ -83,20 +82,20 @@ PeakRecord CParamFOVChildDlg::BuildPeakRecord() const {
 }
 
 bool CParamFOVChildDlg::CheckPeakRecord(const PeakRecord& record) {
-  const int code = m_device->ValidatePeakRecord(record);
-  if (code == 0) return true;
+  const PeakRecordCheck code = m_device->ValidatePeakRecord(record);
+  if (code == kPeakRecordValid) return true;
   CString text;
   switch (code) {
-    case 1:
+    case kPeakRecordNoLimitRow:
       text = u"internal logic error : at CheckParam2D1D()";
       break;
-    case 50:
+    case kPeakRecordBadVpos:
       text = m_rows[kVpos].messageText;
       break;
-    case 51:
+    case kPeakRecordBadShift:
       text = m_rows[kShift0].messageText;
       break;
-    case 52:
+    case kPeakRecordBadPeakseg:
       text = m_rows[kPeakseg].messageText;
       break;
     default:

@@ -1,5 +1,6 @@
 #include "tools/param_offset_correction_child_dlg.h"
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 
 using namespace res::param_offset_correction;
@@ -16,8 +17,7 @@ CParamOffsetCorrectionChildDlg::CParamOffsetCorrectionChildDlg(CTouchDevBase* de
     : CParamPage(IDD, device, camera, parent, 290, 160) {
   if (m_device) {
     m_device->GetParamInfo(EPRM_OFFSET_CORRECT_TYPE, m_typeLimit);
-    const auto* correction = static_cast<const OffsetCorrection*>(
-        m_device->GetRecordTable()->entry[DevRecordTable::kOffsetCorrection0 + camera]);
+    const auto* correction = &DevRecord<DevRecordTable::kOffsetCorrection0>(*m_device, camera);
     m_enable = correction->offset_correct_type != 0;
   }
   MapCommand(kEnable, BN_CLICKED, [this] { OnBnClickedEnableCorrection(); });

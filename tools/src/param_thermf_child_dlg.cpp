@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/camera_digits.h"
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 
 using namespace res::param_thermf;
@@ -33,8 +34,7 @@ void CParamThermfChildDlg::LayoutControls() {
 
 void CParamThermfChildDlg::LoadFromDevice() {
   if (!m_device) return;
-  m_record =
-      *static_cast<const ThermRecord*>(m_device->GetRecordTable()->entry[DevRecordTable::kThermRecord]);
+  m_record = DevRecord<DevRecordTable::kThermRecord>(*m_device);
   m_paramText = FormatThermText(m_record, false);
 }
 

@@ -1,5 +1,6 @@
 #include "tools/param_thresh_child_dlg.h"
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 
 using namespace res::param_thresh;
@@ -30,8 +31,7 @@ void CParamThreshChildDlg::LayoutControls() {
 
 void CParamThreshChildDlg::LoadFromDevice() {
   if (!m_device) return;
-  const auto* params =
-      static_cast<const CalcParams*>(m_device->GetRecordTable()->entry[DevRecordTable::kCalcParams]);
+  const auto* params = &DevRecord<DevRecordTable::kCalcParams>(*m_device);
   const CamCalcParams& cam = params->cam[m_camera];
   m_rows[0].value = cam.dlvl;
   m_rows[1].value = cam.dlvl_sh;

@@ -41,8 +41,9 @@ void ShiftNodes(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, const C2
   }
 }
 
-int GridError(const C2DBuffer& M, int code, int* count, const UINT* list, CString& message) {
-  if (code != 0) CCalCalculator::FormatGridErrors(M, code, *count, list, message);
+CalErrorCode GridError(const C2DBuffer& M, CalErrorCode code, int* count, const UINT* list,
+                       CString& message) {
+  if (code != kCalSuccess) CCalCalculator::FormatGridErrors(M, code, *count, list, message);
   return code;
 }
 
@@ -135,11 +136,11 @@ void CCalCalculator::MapByPreciseTable(POINT& p) const {
   p.y = FloorToLong((1 - s) * (1 - t) * a.y + s * (1 - t) * b.y + s * t * c.y + (1 - s) * t * d.y);
 }
 
-int CCalCalculator::AngleRangeCode(double dL, double dR) const {
-  if (std::fabs(dL) > 1.0 || std::fabs(dDeltaL) > 1.0) return 21;
-  if (std::fabs(dR) > 1.0 || std::fabs(dDeltaR) > 1.0) return 22;
-  if (std::fabs(dDeltaD) > 1.0) return 23;
-  return 0;
+CalErrorCode CCalCalculator::AngleRangeCode(double dL, double dR) const {
+  if (std::fabs(dL) > 1.0 || std::fabs(dDeltaL) > 1.0) return kCalErrDeltaL;
+  if (std::fabs(dR) > 1.0 || std::fabs(dDeltaR) > 1.0) return kCalErrDeltaR;
+  if (std::fabs(dDeltaD) > 1.0) return kCalErrDeltaD;
+  return kCalSuccess;
 }
 
 void CCalCalculator::MakeScreenBasic(int nx, int ny, int bnx, int bny, const CalMargins& m1,
@@ -163,27 +164,29 @@ void CCalCalculator::MakeScreenBasic(int nx, int ny, int bnx, int bny, const Cal
   devMax = {MulDiv(last.x - m1.x0, spanX, wx) + tl.x, MulDiv(last.y - m1.y0, spanY, wy) + tl.y};
 }
 
-int CCalCalculator::CalcPreciseTables(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
-                                      const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL,
-                                      double& dR, int* count, UINT* list, CString& message) {
+CalErrorCode CCalCalculator::CalcPreciseTables(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
+                                               const CalMargins& m1, const CalMargins& m2, C2DBuffer& M,
+                                               double& dL, double& dR, int* count, UINT* list,
+                                               CString& message) {
   return CalcTables(false, nx, ny, bnx, bny, angleEnable, W, m1, m2, M, dL, dR, count, list, message);
 }
 
-int CCalCalculator::CalcPreciseTablesEdge(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
-                                          const CalMargins& m1, const CalMargins& m2, C2DBuffer& M,
-                                          double& dL, double& dR, int* count, UINT* list, CString& message) {
+CalErrorCode CCalCalculator::CalcPreciseTablesEdge(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
+                                                   const CalMargins& m1, const CalMargins& m2, C2DBuffer& M,
+                                                   double& dL, double& dR, int* count, UINT* list,
+                                                   CString& message) {
   return CalcTables(true, nx, ny, bnx, bny, angleEnable, W, m1, m2, M, dL, dR, count, list, message);
 }
 
 // The edge layout measured only the top row and the two bottom corners: its checks look at those
 // alone, only those are corrected, and its precise table is the uniform grid between the corners.
-int CCalCalculator::CalcTables(bool edge, int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
-                               const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL,
-                               double& dR, int* count, UINT* list, CString& message) {
+CalErrorCode CCalCalculator::CalcTables(bool edge, int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
+                                        const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL,
+                                        double& dR, int* count, UINT* list, CString& message) {
   C2DBuffer U;
   POINT tl, br, bl, tr;
   MakeCornerGrid(nx, ny, M, U, tl, br, bl, tr);
-  int code;
+  CalErrorCode code;
   if (edge) {
     code = angleEnable ? CheckEdgeOrder(nx, ny, M, tl, br, count, list)
                        : CheckEdgeGrid(nx, ny, M, U, tl, br, count, list);
@@ -191,7 +194,7 @@ int CCalCalculator::CalcTables(bool edge, int nx, int ny, int bnx, int bny, int 
     code = angleEnable ? CheckGridOrder(nx, ny, M, tl, br, count, list)
                        : CheckGrid(nx, ny, M, U, tl, br, count, list);
   }
-  if (code != 0) return GridError(M, code, count, list, message);
+  if (code != kCalSuccess) return GridError(M, code, count, list, message);
   dL = 0.0;
   dR = 0.0;
   bAngleEnb = angleEnable;
@@ -205,7 +208,7 @@ int CCalCalculator::CalcTables(bool edge, int nx, int ny, int bnx, int bny, int 
       FitAngle3(corners, nx - 1, extras);
     }
     code = AngleRangeCode(dL, dR);
-    if (code != 0) return code;
+    if (code != kCalSuccess) return code;
     const auto correct = [&](POINT& p) {
       if (dL != 0.0 || dR != 0.0) CorrectAngleExact(W, dL, dR, p);
       CorrectAngleLinear(p);
@@ -222,7 +225,7 @@ int CCalCalculator::CalcTables(bool edge, int nx, int ny, int bnx, int bny, int 
     MakeCornerGrid(nx, ny, M, U, tl, br, bl, tr);
     code = edge ? CheckEdgeGrid(nx, ny, M, U, tl, br, count, list)
                 : CheckGrid(nx, ny, M, U, tl, br, count, list);
-    if (code != 0) return GridError(M, code, count, list, message);
+    if (code != kCalSuccess) return GridError(M, code, count, list, message);
   }
   if (edge) {
     SetPreciseTable(nx, ny, U);
@@ -230,16 +233,16 @@ int CCalCalculator::CalcTables(bool edge, int nx, int ny, int bnx, int bny, int 
     MakePreciseNodes(nx, ny, M, U);
   }
   MakeScreenBasic(nx, ny, bnx, bny, m1, m2, M);
-  return 0;
+  return kCalSuccess;
 }
 
-int CCalCalculator::CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuffer& M, int* count, UINT* list,
-                                   CString& message) {
+CalErrorCode CCalCalculator::CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuffer& M, int* count,
+                                            UINT* list, CString& message) {
   C2DBuffer U;
   POINT tl, br, bl, tr;
   MakeCornerGrid(bnx, bny, M, U, tl, br, bl, tr);
-  int code = CheckGridOrder(bnx, bny, M, tl, br, count, list);
-  if (code != 0) return GridError(M, code, count, list, message);
+  CalErrorCode code = CheckGridOrder(bnx, bny, M, tl, br, count, list);
+  if (code != kCalSuccess) return GridError(M, code, count, list, message);
   for (int i = 0; i <= bny; ++i) {
     for (int j = 0; j <= bnx; ++j) {
       if (bAngleEnb) CorrectAngleLinear(At(M, i, j));
@@ -248,13 +251,13 @@ int CCalCalculator::CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuff
   }
   MakeCornerGrid(bnx, bny, M, U, tl, br, bl, tr);
   code = CheckGrid(bnx, bny, M, U, tl, br, count, list);
-  if (code != 0) return GridError(M, code, count, list, message);
+  if (code != kCalSuccess) return GridError(M, code, count, list, message);
   MakeBasicNodes(bnx, bny, M, U, I);
   nx2 = static_cast<BYTE>(bnx);
   ny2 = static_cast<BYTE>(bny);
   devMin = tl;
   devMax = br;
-  return 0;
+  return kCalSuccess;
 }
 
 void CCalCalculator::StoreNodeS16(const POINT& node, CalDevPoint& out) {
@@ -281,16 +284,17 @@ std::int16_t CCalCalculator::StoreDelta(double radians) {
   return static_cast<std::int16_t>(static_cast<int>(radians * 16384.0));
 }
 
-int CCalCalculator::CalcPreciseCalibration(BYTE nx, BYTE ny, BYTE bnx, BYTE bny, int angleEnable, UINT W,
-                                           const CalMargins& m1, const CalMargins& m2,
-                                           const POINTDEV (*measured)[10], CalibrationData* cal, double* dL,
-                                           double* dR, int* errCount, UINT* errList, CString* message) {
+CalErrorCode CCalCalculator::CalcPreciseCalibration(BYTE nx, BYTE ny, BYTE bnx, BYTE bny, int angleEnable,
+                                                    UINT W, const CalMargins& m1, const CalMargins& m2,
+                                                    const POINTDEV (*measured)[10], CalibrationData* cal,
+                                                    double* dL, double* dR, int* errCount, UINT* errList,
+                                                    CString* message) {
   *dL = 0.0;
   *dR = 0.0;
   *errCount = 0;
   if (nx < 1 || nx > 9 || ny < 1 || ny > 9 || bnx < 1 || bnx > 4 || bny < 1 || bny > 4 || W == 0) {
-    GetErrorText(1, *message);
-    return 1;
+    GetErrorText(kCalErrInput, *message);
+    return kCalErrInput;
   }
   C2DBuffer M(ny + 1, nx + 1);
   for (int i = 0; i <= ny; ++i) {
@@ -298,11 +302,11 @@ int CCalCalculator::CalcPreciseCalibration(BYTE nx, BYTE ny, BYTE bnx, BYTE bny,
   }
   double fitL = 0.0;
   double fitR = 0.0;
-  const int code = mode == 3 ? CalcPreciseTablesEdge(nx, ny, bnx, bny, angleEnable, W, m1, m2, M, fitL, fitR,
-                                                     errCount, errList, *message)
-                             : CalcPreciseTables(nx, ny, bnx, bny, angleEnable, W, m1, m2, M, fitL, fitR,
-                                                 errCount, errList, *message);
-  if (code != 0) {
+  const CalErrorCode code = mode == 3 ? CalcPreciseTablesEdge(nx, ny, bnx, bny, angleEnable, W, m1, m2, M,
+                                                              fitL, fitR, errCount, errList, *message)
+                                      : CalcPreciseTables(nx, ny, bnx, bny, angleEnable, W, m1, m2, M, fitL,
+                                                          fitR, errCount, errList, *message);
+  if (code != kCalSuccess) {
     GetErrorText(code, *message);
     return code;
   }
@@ -318,18 +322,18 @@ int CCalCalculator::CalcPreciseCalibration(BYTE nx, BYTE ny, BYTE bnx, BYTE bny,
     for (int j = 0; j <= nx; ++j) StoreNodeS16(devTbl[i][j], cal->precise.devTbl[i][j]);
   }
   WriteBasicPart(cal->basic);
-  return 0;
+  return kCalSuccess;
 }
 
-int CCalCalculator::CalcBasicCalibration(BYTE bnx, BYTE bny, UINT W, const CalMargins& margins,
-                                         const POINTDEV (*measured)[5], CalibrationData* cal, int* errCount,
-                                         UINT* errList, CString* message) {
+CalErrorCode CCalCalculator::CalcBasicCalibration(BYTE bnx, BYTE bny, UINT W, const CalMargins& margins,
+                                                  const POINTDEV (*measured)[5], CalibrationData* cal,
+                                                  int* errCount, UINT* errList, CString* message) {
   *errCount = 0;
   const CalPreciseParam& precise = cal->precise;
   if (bnx < 1 || bnx > 4 || bny < 1 || bny > 4 || W == 0 || precise.nx1 < 1 || precise.nx1 > 9 ||
       precise.ny1 < 1 || precise.ny1 > 9) {
-    GetErrorText(1, *message);
-    return 1;
+    GetErrorText(kCalErrInput, *message);
+    return kCalErrInput;
   }
   LoadAngleParams(cal->angle, W);
   C2DBuffer table(precise.ny1 + 1, precise.nx1 + 1);
@@ -341,18 +345,18 @@ int CCalCalculator::CalcBasicCalibration(BYTE bnx, BYTE bny, UINT W, const CalMa
   }
   // A precise table whose corners coincide on an axis cannot place any point.
   if (devTbl[ny1][nx1].x == devTbl[0][0].x || devTbl[ny1][nx1].y == devTbl[0][0].y) {
-    GetErrorText(1, *message);
-    return 1;
+    GetErrorText(kCalErrInput, *message);
+    return kCalErrInput;
   }
   C2DBuffer M(bny + 1, bnx + 1);
   WidenTable(bnx, bny, &measured[0][0], 5, M);
   C2DBuffer I;
   MakeScreenGrid(bnx, bny, margins, I);
-  const int code = CalcBasicTable(bnx, bny, I, M, errCount, errList, *message);
-  if (code != 0) {
+  const CalErrorCode code = CalcBasicTable(bnx, bny, I, M, errCount, errList, *message);
+  if (code != kCalSuccess) {
     GetErrorText(code, *message);
     return code;
   }
   WriteBasicPart(cal->basic);
-  return 0;
+  return kCalSuccess;
 }

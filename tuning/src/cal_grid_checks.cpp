@@ -37,64 +37,64 @@ bool OffPlace(const POINT& m, const POINT& u, POINT tol) {
 
 }  // namespace
 
-int CCalCalculator::CheckGridOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br, int* count,
-                                   UINT* list) {
+CalErrorCode CCalCalculator::CheckGridOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br,
+                                            int* count, UINT* list) {
   *count = 0;
-  if (tl.x >= br.x) return 10;
-  if (tl.y >= br.y) return 11;
-  return ListOutOfOrder(nx, ny, M, count, list) ? 12 : 0;
+  if (tl.x >= br.x) return kCalErrMinMaxX;
+  if (tl.y >= br.y) return kCalErrMinMaxY;
+  return ListOutOfOrder(nx, ny, M, count, list) ? kCalErrNodeOrder : kCalSuccess;
 }
 
-int CCalCalculator::CheckGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl, POINT br,
-                              int* count, UINT* list) {
-  const int order = CheckGridOrder(nx, ny, M, tl, br, count, list);
-  if (order != 0) return order;
+CalErrorCode CCalCalculator::CheckGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl,
+                                       POINT br, int* count, UINT* list) {
+  const CalErrorCode order = CheckGridOrder(nx, ny, M, tl, br, count, list);
+  if (order != kCalSuccess) return order;
   const POINT tol = Tolerance(nx, ny, tl, br);
   for (int i = 0; i <= ny; ++i) {
     for (int j = 0; j <= nx; ++j) {
       if (OffPlace(At(M, i, j), At(U, i, j), tol)) list[(*count)++] = Entry(j, i);
     }
   }
-  return *count > 0 ? 13 : 0;
+  return *count > 0 ? kCalErrNodeGap : kCalSuccess;
 }
 
-int CCalCalculator::CheckEdgeOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br, int* count,
-                                   UINT* list) {
+CalErrorCode CCalCalculator::CheckEdgeOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br,
+                                            int* count, UINT* list) {
   *count = 0;
   const POINT& bl = At(M, ny, 0);
-  if (tl.x >= br.x) return 10;
-  if (tl.y >= br.y) return 11;
-  if (bl.x >= br.x) return 10;
-  if (tl.y >= bl.y) return 11;
+  if (tl.x >= br.x) return kCalErrMinMaxX;
+  if (tl.y >= br.y) return kCalErrMinMaxY;
+  if (bl.x >= br.x) return kCalErrMinMaxX;
+  if (tl.y >= bl.y) return kCalErrMinMaxY;
   for (int j = 0; j <= nx; ++j) {
     const POINT& p = At(M, 0, j);
     if ((j > 0 && At(M, 0, j - 1).x >= p.x) || (j < nx && p.x >= At(M, 0, j + 1).x) || p.y >= br.y) {
       list[(*count)++] = Entry(j, 0);
     }
   }
-  return *count > 0 ? 12 : 0;
+  return *count > 0 ? kCalErrNodeOrder : kCalSuccess;
 }
 
-int CCalCalculator::CheckEdgeGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl, POINT br,
-                                  int* count, UINT* list) {
-  const int order = CheckEdgeOrder(nx, ny, M, tl, br, count, list);
-  if (order != 0) return order;
+CalErrorCode CCalCalculator::CheckEdgeGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl,
+                                           POINT br, int* count, UINT* list) {
+  const CalErrorCode order = CheckEdgeOrder(nx, ny, M, tl, br, count, list);
+  if (order != kCalSuccess) return order;
   const POINT tol = Tolerance(nx, ny, tl, br);
   for (int j = 0; j <= nx; ++j) {
     if (OffPlace(At(M, 0, j), At(U, 0, j), tol)) list[(*count)++] = Entry(j, 0);
   }
   if (OffPlace(At(M, ny, 0), At(U, ny, 0), tol)) list[(*count)++] = Entry(0, ny);
   if (OffPlace(At(M, ny, nx), At(U, ny, nx), tol)) list[(*count)++] = Entry(nx, ny);
-  return *count > 0 ? 13 : 0;
+  return *count > 0 ? kCalErrNodeGap : kCalSuccess;
 }
 
-void CCalCalculator::FormatGridErrors(const C2DBuffer& M, int code, int count, const UINT* list,
+void CCalCalculator::FormatGridErrors(const C2DBuffer& M, CalErrorCode code, int count, const UINT* list,
                                       CString& message) {
-  if (code == 0) {
+  if (code == kCalSuccess) {
     message.Empty();
     return;
   }
-  if ((code != 12 && code != 13) || count < 1) return;
+  if ((code != kCalErrNodeOrder && code != kCalErrNodeGap) || count < 1) return;
   message.Empty();
   for (int k = 0; k < count; ++k) {
     if (message.GetLength() > 1199) {
@@ -109,30 +109,30 @@ void CCalCalculator::FormatGridErrors(const C2DBuffer& M, int code, int count, c
   }
 }
 
-void CCalCalculator::GetErrorText(int code, CString& message) {
+void CCalCalculator::GetErrorText(CalErrorCode code, CString& message) {
   switch (code) {
-    case 12:
-    case 13:
+    case kCalErrNodeOrder:
+    case kCalErrNodeGap:
       return;
-    case 1:
+    case kCalErrInput:
       message = u"ERR : input parameter(s).";
       return;
-    case 10:
+    case kCalErrMinMaxX:
       message = u"ERR : minimum x is greater than maximum x.";
       return;
-    case 11:
+    case kCalErrMinMaxY:
       message = u"ERR : minimum y is greater than maximum y.";
       return;
-    case 20:
+    case kCalErrAngleCalc:
       message = u"ERR : can't calculate the angle adjust parameter.";
       return;
-    case 21:
+    case kCalErrDeltaL:
       message = u"ERR : too large deltaL in the angle adjust parameter.";
       return;
-    case 22:
+    case kCalErrDeltaR:
       message = u"ERR : too large deltaR in the angle adjust parameter.";
       return;
-    case 23:
+    case kCalErrDeltaD:
       message = u"ERR : too large deltaD in the angle adjust parameter.";
       return;
     default:

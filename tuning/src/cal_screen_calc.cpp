@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "tuning/cal_calculator.h"
 #include "tuning/cal_screen_dlg.h"
@@ -33,15 +34,14 @@ struct CCalScreenDlg::CalcOutcome {
 };
 
 const CalibrationData& CCalScreenDlg::DeviceRecord() const {
-  return *static_cast<const CalibrationData*>(
-      m_pDev->GetRecordTable()->entry[DevRecordTable::kCalibrationData]);
+  return DevRecord<DevRecordTable::kCalibrationData>(*m_pDev);
 }
 
 void CCalScreenDlg::OnCalculate() {
   if (m_stage != 3 || m_finished) return;
   CalcOutcome outcome;
   outcome.errors.assign(static_cast<std::size_t>(m_grid.total), 0);
-  int code = 0;
+  CalErrorCode code = kCalSuccess;
   if (m_kind == kBasic)
     code = CalcBasic(outcome);
   else if (m_mode == 3)
@@ -50,14 +50,14 @@ void CCalScreenDlg::OnCalculate() {
     code = CalcPrecise(outcome);
   m_result = code;
   if (m_autoMode) {
-    if (code == 0)
+    if (code == kCalSuccess)
       m_applied = 1;
     else
       m_errorText = outcome.message;
     Finish();
     return;
   }
-  if (code != 0) {
+  if (code != kCalSuccess) {
     ShowFailure(outcome);
     return;
   }
@@ -73,37 +73,37 @@ void CCalScreenDlg::FillMeasuredGrid(POINTDEV* grid, int stride) const {
   }
 }
 
-int CCalScreenDlg::CalcPrecise(CalcOutcome& outcome) {
+CalErrorCode CCalScreenDlg::CalcPrecise(CalcOutcome& outcome) {
   FillMeasuredGrid(&m_precise[0][0], 10);
   CCalCalculator calculator(0);
   calculator.SetMode(m_mode);
   const CalMargins margins = MarginsOf(m_gen);
   double dL = 0.0;
   double dR = 0.0;
-  const int code = calculator.CalcPreciseCalibration(
+  const CalErrorCode code = calculator.CalcPreciseCalibration(
       static_cast<BYTE>(m_grid.columns - 1), static_cast<BYTE>(m_grid.rows - 1), m_gen.basicNx, m_gen.basicNy,
       m_gen.enableAngle, m_spec.cameraDistance, margins, margins, m_precise, &m_work, &dL, &dR,
       &outcome.errorCount, outcome.errors.data(), &outcome.message);
-  if (code != 0) return code;
+  if (code != kCalSuccess) return code;
   SaveDeviceRecord();
   SendWorkingRecord(true, true, true);
   UpdateLens(dL, dR);
-  return 0;
+  return kCalSuccess;
 }
 
-int CCalScreenDlg::CalcBasic(CalcOutcome& outcome) {
+CalErrorCode CCalScreenDlg::CalcBasic(CalcOutcome& outcome) {
   FillMeasuredGrid(&m_basic[0][0], 5);
   CCalCalculator calculator(0);
-  const int code = calculator.CalcBasicCalibration(
+  const CalErrorCode code = calculator.CalcBasicCalibration(
       static_cast<BYTE>(m_grid.columns - 1), static_cast<BYTE>(m_grid.rows - 1), m_spec.cameraDistance,
       MarginsOf(m_gen), m_basic, &m_work, &outcome.errorCount, outcome.errors.data(), &outcome.message);
-  if (code != 0) return code;
+  if (code != kCalSuccess) return code;
   SaveDeviceRecord();
   SendWorkingRecord(false, false, true);
-  return 0;
+  return kCalSuccess;
 }
 
-int CCalScreenDlg::CalcPreciseEdge(CalcOutcome& outcome) {
+CalErrorCode CCalScreenDlg::CalcPreciseEdge(CalcOutcome& outcome) {
   SaveDeviceRecord();
   FillMeasuredGrid(&m_precise[0][0], 10);
   const CalMargins margins = MarginsOf(m_gen);
@@ -112,10 +112,10 @@ int CCalScreenDlg::CalcPreciseEdge(CalcOutcome& outcome) {
   {
     CCalCalculator edge(0);
     edge.SetMode(3);
-    const int code = edge.CalcPreciseCalibration(
+    const CalErrorCode code = edge.CalcPreciseCalibration(
         m_gen.preciseNx, 1, m_gen.basicNx, m_gen.basicNy, m_gen.enableAngle, m_spec.cameraDistance, margins,
         margins, m_precise, &m_work, &dL, &dR, &outcome.errorCount, outcome.errors.data(), &outcome.message);
-    if (code != 0) return code;
+    if (code != kCalSuccess) return code;
   }
   // The alignment from the four corners, as the angle correction just found sees them.
   const int n = m_gen.preciseNx;
@@ -130,13 +130,13 @@ int CCalScreenDlg::CalcPreciseEdge(CalcOutcome& outcome) {
   }
   // The sensor's precise table stays.
   m_work.precise = m_saved.precise;
-  const int code =
+  const CalErrorCode code =
       corners.CalcBasicCalibration(m_gen.basicNx, m_gen.basicNy, m_spec.cameraDistance, margins, m_basic,
                                    &m_work, &outcome.errorCount, outcome.errors.data(), &outcome.message);
-  if (code != 0) return code;
+  if (code != kCalSuccess) return code;
   SendWorkingRecord(true, false, true);
   UpdateLens(dL, dR);
-  return 0;
+  return kCalSuccess;
 }
 
 void CCalScreenDlg::SaveDeviceRecord() {
@@ -179,7 +179,7 @@ void CCalScreenDlg::RestoreSavedRecord() {
 }
 
 void CCalScreenDlg::ShowFailure(const CalcOutcome& outcome) {
-  const bool checkError = m_result == 12 || m_result == 13;
+  const bool checkError = m_result == kCalErrNodeOrder || m_result == kCalErrNodeGap;
   if (checkError) {
     for (int k = 0; k < outcome.errorCount && k < static_cast<int>(outcome.errors.size()); ++k) {
       const POINT node = ErrorNode(outcome.errors[static_cast<std::size_t>(k)]);

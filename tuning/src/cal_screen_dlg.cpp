@@ -2,6 +2,7 @@
 // the stages of a calibration and its end.
 #include "tuning/cal_screen_dlg.h"
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "win/gdi.h"
 #include "win/window.h"
@@ -15,8 +16,7 @@ constexpr COLORREF kScreenColour = RGB(255, 255, 255);
 
 CCalScreenDlg::CCalScreenDlg(int kind, CTouchDevBase* device, CWnd* owner, UINT endMessage)
     : CDialog(kTemplateId, owner), m_kind(kind), m_pDev(device), m_owner(owner), m_endMessage(endMessage) {
-  if (m_pDev)
-    m_spec = *static_cast<const SensorSpec*>(m_pDev->GetRecordTable()->entry[DevRecordTable::kSensorSpec]);
+  if (m_pDev) m_spec = DevRecord<DevRecordTable::kSensorSpec>(*m_pDev);
 }
 
 CCalScreenDlg::~CCalScreenDlg() {
@@ -87,8 +87,7 @@ void CCalScreenDlg::ReleaseBackBuffer() {
 
 void CCalScreenDlg::BuildMarkPositions() {
   if (m_pDev) {
-    DevRecordTable& records = *m_pDev->GetRecordTable();
-    m_gen = *static_cast<const CalibGenState*>(records.entry[DevRecordTable::kCalibGenState]);
+    m_gen = DevRecord<DevRecordTable::kCalibGenState>(*m_pDev);
     m_work = DeviceRecord();
   }
   m_grid = CalMarkGridFor(m_kind, m_mode, m_columnMajor, m_gen);

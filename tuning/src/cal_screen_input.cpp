@@ -65,7 +65,7 @@ void CCalScreenDlg::OnReleaseTimer() {
 void CCalScreenDlg::OnKeyTimer() {
   if (m_keyGuard) return;
   if (KeyDown(VK_MENU) && KeyDown(VK_F4)) {
-    if (m_autoMode) m_result = kCancelled;
+    if (m_autoMode) m_result = kCalCancelled;
     // The calibration on trial is in the sensor already; closing without keeping it goes back to
     // the old one, as Esc does.
     if (m_stage == 6) RestoreSavedRecord();
@@ -83,7 +83,7 @@ void CCalScreenDlg::OnPanelCommand(WPARAM command) {
   if (m_finished) return;
   switch (command) {
     case CCalInstChildDlg::kCancel:
-      if (m_autoMode) m_result = kCancelled;
+      if (m_autoMode) m_result = kCalCancelled;
       Finish();
       break;
     case CCalInstChildDlg::kUndo:

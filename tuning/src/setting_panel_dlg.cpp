@@ -2,6 +2,7 @@
 
 #include "app/hub_messages.h"
 #include "app/tool_window_place.h"
+#include "device/dev_record.h"
 #include "device/flash_op.h"
 #include "device/touch_dev_base.h"
 #include "win/message_box.h"
@@ -14,7 +15,6 @@ constexpr UINT kMsgFlashWriteAsk = 900;
 constexpr UINT kMsgFlashDone = 902;
 constexpr UINT kMsgFlashFailed = 903;
 // The flash status of a sensor that does not answer.
-constexpr int kNoFlashAnswer = 4;
 
 }  // namespace
 
@@ -25,8 +25,7 @@ POINT& CSettingPanelDlg::SavedPosition() {
 
 CSettingPanelDlg::CSettingPanelDlg(CTouchDevBase* device, CWnd* parent)
     : CDialog(kTemplateId, parent), m_pDev(device) {
-  if (m_pDev)
-    m_spec = *static_cast<const SensorSpec*>(m_pDev->GetRecordTable()->entry[DevRecordTable::kSensorSpec]);
+  if (m_pDev) m_spec = DevRecord<DevRecordTable::kSensorSpec>(*m_pDev);
   namespace ids = res::setting_panel;
   MapCommand(ids::kPreciseCalibration, BN_CLICKED, [this] { OnBnClickedPreciseCalibration(); });
   MapCommand(ids::kBasicCalibration, BN_CLICKED, [this] { OnBnClickedBasicCalibration(); });
@@ -101,13 +100,13 @@ void CSettingPanelDlg::OnBnClickedWriteCalibrationToFlash() {
   if (!m_pDev) return;
   if (AfxMessageBox(kMsgFlashWriteAsk, MB_YESNO | MB_ICONWARNING) != IDYES) return;
   // A sensor that went while the question was up got nothing: that is a failed write too.
-  int status = kNoFlashAnswer;
+  FlashStatus status = kFlashNoAnswer;
   if (m_pDev) {
     m_pDev->FlashCommand(FlashOp::Write(kFlashPageCalibration));
     Sleep(kFlashWaitMs);
     status = m_pDev->GetFlashStatus();
   }
-  if (status != 0)
+  if (status != kFlashDone)
     AfxMessageBox(kMsgFlashFailed, MB_OK | MB_ICONERROR);
   else
     AfxMessageBox(kMsgFlashDone, MB_OK | MB_ICONINFORMATION);

@@ -3,6 +3,7 @@
 // them, and the camera's angle offset takes the mean error.
 #include <cmath>
 
+#include "device/dev_record.h"
 #include "device/touch_dev_base.h"
 #include "engine/fixed_math.h"
 #include "tuning/tuning_wiz_dlg.h"
@@ -31,8 +32,7 @@ float PixelAngle(int pixel, const LensModel& lens) {
 }  // namespace
 
 int CTuningWizDlg::CompensateCameraAngles(int& failedCamera) {
-  const auto* capture = static_cast<const DeviceCaptureParams*>(
-      m_device->GetRecordTable()->entry[DevRecordTable::kDeviceCapture]);
+  const auto* capture = &DevRecord<DevRecordTable::kDeviceCapture>(*m_device);
   const float diagonal = DiagonalAngle(capture->vertical_ratio);
   for (int camera = 0; camera < m_spec.cameraCount && camera < 4; ++camera) {
     const LensModel& lens = m_device->GetCalcWork()->lens[camera];

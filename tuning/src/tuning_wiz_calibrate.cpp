@@ -29,22 +29,22 @@ int PreciseModeOf(int calibrationType) {
 }
 
 struct ResultText {
-  int code;
+  CalErrorCode code;
   LPCWSTR text;
 };
 
 constexpr ResultText kResultTexts[] = {
-    {0, u"Calibration successed."},
-    {1, u"Calibration err : wrong input paramter."},
-    {10, u"Calibration err : xmin was greater than xmax."},
-    {11, u"Calibration err : ymin was greater than ymax."},
-    {12, u"Calibration err : wrong touched points."},
-    {13, u"Calibration err : too large gap among the touched points."},
-    {20, u"Calibration err : angle parameter calculation."},
-    {21, u"Calibration err : too large delta L."},
-    {22, u"Calibration err : too large delta R."},
-    {23, u"Calibration err : too large delta D."},
-    {30, u"Calibration sampling is canceled by the operator."},
+    {kCalSuccess, u"Calibration successed."},
+    {kCalErrInput, u"Calibration err : wrong input paramter."},
+    {kCalErrMinMaxX, u"Calibration err : xmin was greater than xmax."},
+    {kCalErrMinMaxY, u"Calibration err : ymin was greater than ymax."},
+    {kCalErrNodeOrder, u"Calibration err : wrong touched points."},
+    {kCalErrNodeGap, u"Calibration err : too large gap among the touched points."},
+    {kCalErrAngleCalc, u"Calibration err : angle parameter calculation."},
+    {kCalErrDeltaL, u"Calibration err : too large delta L."},
+    {kCalErrDeltaR, u"Calibration err : too large delta R."},
+    {kCalErrDeltaD, u"Calibration err : too large delta D."},
+    {kCalCancelled, u"Calibration sampling is canceled by the operator."},
 };
 constexpr LPCWSTR kCalibrationFailed = u"Calibration failed.";
 
@@ -92,7 +92,7 @@ void CTuningWizDlg::OpenCalibrationScreen() {
 void CTuningWizDlg::OnCalibrationEnd() {
   if (!m_calScreen) return;
   const int applied = m_calScreen->GetApplied();
-  const int code = m_calScreen->GetErrorCode();
+  const CalErrorCode code = m_calScreen->GetErrorCode();
   CString errorText;
   m_calScreen->GetErrorText(&errorText);
   // The screen has handed back: it goes before anything waits, so that it does not cover the
@@ -112,14 +112,14 @@ void CTuningWizDlg::OnCalibrationEnd() {
   if (m_closing) {
     PostMessage(WM_WIZ_DISCONNECT);
   } else if (m_autoMode) {
-    if (code == 0)
+    if (code == kCalSuccess)
       AutoAdvance(3);
     else
       ReportResult(kResultReject, CalibrationErrorText(code, errorText));
   }
 }
 
-CString CTuningWizDlg::CalibrationErrorText(int code, LPCWSTR errorText) {
+CString CTuningWizDlg::CalibrationErrorText(CalErrorCode code, LPCWSTR errorText) {
   CString text = kCalibrationFailed;
   for (const ResultText& row : kResultTexts)
     if (row.code == code) text = row.text;

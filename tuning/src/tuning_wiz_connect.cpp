@@ -19,7 +19,7 @@ constexpr int kCaptureMarginPercent = 15;
 
 }  // namespace
 
-int CreateTouchDevice(int modelId, std::unique_ptr<CTouchDevBase>& device) {
+OpenResult CreateTouchDevice(int modelId, std::unique_ptr<CTouchDevBase>& device) {
   device.reset();
   std::unique_ptr<CTouchDevBase> candidate;
   switch (modelId) {
@@ -36,7 +36,7 @@ int CreateTouchDevice(int modelId, std::unique_ptr<CTouchDevBase>& device) {
     default:
       return kOpenNoHid;
   }
-  const int result = candidate->Open();
+  const OpenResult result = candidate->Open();
   if (result == kOpenConnected) device = std::move(candidate);
   return result;
 }
@@ -54,7 +54,7 @@ void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
   std::unique_ptr<CTouchDevBase> found;
   for (int pass = 0; pass < kConnectPasses && !found; ++pass) {
     for (int i = 0; i < count; ++i) {
-      const int result = CreateTouchDevice(modelIds[i], found);
+      const OpenResult result = CreateTouchDevice(modelIds[i], found);
       if (result == kOpenConnected) break;
       if (result == kOpenInitNotDone) initialising = true;
       Sleep(kFailedTryPauseMs);
@@ -68,7 +68,7 @@ void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
     SetUiState(kStateConnecting);
     PumpMessages(1);
     BeginWaitCursor();
-    const int result = m_device->SetWinUsbMode(1);
+    const OpenResult result = m_device->SetWinUsbMode(1);
     if (result != kOpenConnected) {
       m_device.reset();
       SetUiState(kStateDisconnected, result == kOpenNoWinUsb ? WizardText(kTextWinUsbFailed) : nullptr,

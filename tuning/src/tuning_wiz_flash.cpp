@@ -63,12 +63,12 @@ int CTuningWizDlg::WriteFlash(CString& failureText) {
     return 0;
   }
   // A page that is not written counts as done; a failed parameter page skips the calibration.
-  int parameters = 0;
-  int calibration = 0;
+  FlashStatus parameters = kFlashDone;
+  FlashStatus calibration = kFlashDone;
   if (m_paramsChanged) parameters = m_device->FlashWrite(FlashOp::Write(kFlashPageParams), 1);
-  if (parameters == 0 && m_calibrated)
+  if (parameters == kFlashDone && m_calibrated)
     calibration = m_device->FlashWrite(FlashOp::Write(kFlashPageCalibration), 1);
-  if (parameters == 0 && calibration == 0) {
+  if (parameters == kFlashDone && calibration == kFlashDone) {
     ShowMessage(WizardText(kTextFlashWritten), kMessageBlue);
     m_beeper.Play(kFinishedJingle);
     return 1;

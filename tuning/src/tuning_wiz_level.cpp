@@ -128,7 +128,8 @@ int CTuningWizDlg::AdjustOffsets() {
             ++finished;
             continue;
           }
-          const int result = adjuster->Step(m_device->GetWaveBuffer(camera), m_adjust.gainOverride);
+          const COffsetAdjustControl::StepResult result =
+              adjuster->Step(m_device->GetWaveBuffer(camera), m_adjust.gainOverride);
           if (result == COffsetAdjustControl::kDone) {
             ++finished;
             adjuster.reset();

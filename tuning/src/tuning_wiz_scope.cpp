@@ -2,6 +2,7 @@
 // light-line patterns give every camera's first and last pixel and its light-line peak segment.
 #include <algorithm>
 
+#include "device/dev_record.h"
 #include "device/message_pump.h"
 #include "device/stop_watch.h"
 #include "device/touch_dev_base.h"
@@ -194,8 +195,7 @@ int CTuningWizDlg::DetectScopeFrom2DImages() {
       scope.last = std::min(scope.last, pixels - kLastFromEnd);
       m_device->SetParamCam(scope.first, EPRM_FIRST, camera);
       m_device->SetParamCam(scope.last, EPRM_LAST, camera);
-      const auto* capture = static_cast<const CameraCaptureParams*>(
-          m_device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera]);
+      const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_device, camera);
       PeakRecord peak = capture->peak;
       peak.peakseg = static_cast<std::uint16_t>(scope.peak / std::max<int>(m_spec.segmentWidth, 1));
       m_device->SetPeakRecord(camera, peak, 1);

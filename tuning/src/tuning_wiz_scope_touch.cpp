@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "device/desktop_helpers.h"
+#include "device/dev_record.h"
 #include "device/message_pump.h"
 #include "device/stop_watch.h"
 #include "device/touch_dev_base.h"
@@ -100,8 +101,7 @@ int CTuningWizDlg::AdjustScopeByTouch(CString& failureText) {
       m_device->SetParamCam(lastOfL, EPRM_LAST, 1);
       m_device->SetParamCam(firstOfR, EPRM_FIRST, 0);
       for (const auto& [camera, segment] : {std::pair{0, peaksegOfR}, std::pair{1, peaksegOfL}}) {
-        const auto* capture = static_cast<const CameraCaptureParams*>(
-            m_device->GetRecordTable()->entry[DevRecordTable::kCameraCapture0 + camera]);
+        const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(*m_device, camera);
         PeakRecord peak = capture->peak;
         peak.peakseg = static_cast<std::uint16_t>(segment);
         m_device->SetPeakRecord(camera, peak, 1);

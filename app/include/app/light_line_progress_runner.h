@@ -5,13 +5,15 @@
 // the runner); the hub opens nothing for it.
 #include <functional>
 
+#include "device/result_codes.h"
 #include "win/cwnd.h"
 
 class CTouchDevBase;
 
-// Runs the progress modally for the device and gives its outcome (0, 14 or 15).
-using LightLineProgressRunner = std::function<int(CTouchDevBase* device, CWnd* parent)>;
+// Runs the progress modally for the device and gives its outcome (kOpenConnected when the
+// initialisation completed, kOpenNoAnswer or kOpenInitNotDone).
+using LightLineProgressRunner = std::function<OpenResult(CTouchDevBase* device, CWnd* parent)>;
 
 void SetLightLineProgressRunner(LightLineProgressRunner runner);
-// The installed runner's outcome; 15 (not completed) when none is installed.
-int RunLightLineProgress(CTouchDevBase* device, CWnd* parent);
+// The installed runner's outcome; kOpenInitNotDone when none is installed.
+OpenResult RunLightLineProgress(CTouchDevBase* device, CWnd* parent);

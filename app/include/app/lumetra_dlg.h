@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "device/events.h"
+#include "device/result_codes.h"
 #include "res/lumetra_ids.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -40,7 +41,7 @@ class CLumetraDlg : public CDialog, public CMsgThrower {
   // Searches every model in turn; with openAdjust the sensor-adjust window opens after a connect.
   void ConnectSensor(int openAdjust);
   // Constructs and opens one model: 0 and the device, or the open's failure with its text.
-  int TryConnectModel(int modelId, std::unique_ptr<CTouchDevBase>& device, CString& text);
+  OpenResult TryConnectModel(int modelId, std::unique_ptr<CTouchDevBase>& device, CString& text);
   void OnBnClickedDisconnect();
 
   CTouchDevBase* Device() const { return m_device.get(); }

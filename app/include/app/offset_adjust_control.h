@@ -5,6 +5,8 @@
 // comes to 4, and the gain follows from the new offset (or is restored). The tuning wizard runs one
 // per camera; a line panel runs one on its own camera. The caller feeds the camera's lines to Step
 // until it returns anything but kWaiting, then deletes the object.
+#include <iosfwd>
+
 #include "device/param_types.h"
 #include "device/stop_watch.h"
 #include "engine/sensor_spec.h"
@@ -14,14 +16,13 @@ class CTouchDevBase;
 
 class COffsetAdjustControl {
  public:
-  // Start
-  static constexpr int kStarted = 1;
-  static constexpr int kModelNotSupported = 2;
-  // Step
-  static constexpr int kWaiting = 0;
-  static constexpr int kDone = 1;
-  static constexpr int kNotStarted = 3;
-  static constexpr int kFailed = 4;
+  enum StartResult : int { kStarted = 1, kModelNotSupported = 2 };
+  enum StepResult : int {
+    kWaiting = 0,
+    kDone = 1,  // offset and gain written
+    kNotStarted = 3,
+    kFailed = 4,  // the saved offset and gain written back
+  };
   // The gain override that keeps the camera's own gain.
   static constexpr int kKeepSavedGain = 10000;
 
@@ -33,18 +34,18 @@ class COffsetAdjustControl {
   COffsetAdjustControl(CTouchDevBase* device, int camera);
 
   // Saves the camera's offset and gain, then sets the offset to its maximum and gain 16.
-  int Start();
+  StartResult Start();
   // One look at the camera's current line (the model's pixels per line of 8-bit samples).
-  int Step(const BYTE* samples, int gainOverride);
+  StepResult Step(const BYTE* samples, int gainOverride);
 
   int GetState() const { return m_state; }
 
  private:
   enum State { kIdle = 0, kMeasuring = 1, kSettingGain = 2 };
 
-  int Measure(const BYTE* samples, int& offset);
+  StepResult Measure(const BYTE* samples, int& offset);
   void SetGain(int offset, int gainOverride);
-  int Fail();
+  StepResult Fail();
 
   CTouchDevBase* m_device;
   SensorSpec m_spec{};
@@ -59,3 +60,10 @@ class COffsetAdjustControl {
   int m_measuringGain = 16;
   int m_correctionFactor = 4;
 };
+
+// The enumerator's name ("kDone"); "?" for a number that is none of them.
+const char* OffsetAdjustStartName(COffsetAdjustControl::StartResult result);
+const char* OffsetAdjustStepName(COffsetAdjustControl::StepResult result);
+// GoogleTest's printers: the name and the number.
+void PrintTo(COffsetAdjustControl::StartResult result, std::ostream* out);
+void PrintTo(COffsetAdjustControl::StepResult result, std::ostream* out);

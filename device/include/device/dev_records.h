@@ -79,16 +79,9 @@ enum CaptureMode : std::int32_t {
   kCapture2DWindow = 4,
 };
 
-enum OpenResult : std::int32_t {
-  kOpenConnected = 0,
-  kOpenNoWinUsb = 10,
-  kOpenNoHid = 11,
-  kOpenAlreadyHeld = 12,  // the monitor window's search: a device is already held
-  kOpenNoAnswer = 14,
-  kOpenInitNotDone = 15,
-};
-
 // The way windows reach the device's records: 27 pointers that never change after construction.
+// DevRecord (device/dev_record.h) reads an entry as the type it holds; the two array entries point
+// at the whole arrays of four.
 struct DevRecordTable {
   enum Entry : int {
     kSensorSpec = 0,

@@ -11,21 +11,21 @@ class CKestaV2Dev : public CTouchDevBase {
  public:
   CKestaV2Dev();
   void SetDefaultParams(CalcParams& params);
-  int Open() override;
+  OpenResult Open() override;
 };
 
 class CKestaPDev : public CTouchDevBase {
  public:
   CKestaPDev();
   void SetDefaultParams(CalcParams& params);
-  int Open() override;
+  OpenResult Open() override;
 };
 
 class CMimbuV2 : public CTouchDevBase {
  public:
   CMimbuV2();
   void SetDefaultParams(CalcParams& params);
-  int Open() override;
+  OpenResult Open() override;
 };
 
 // Model 4, or model 6 when the opened interface says so.
@@ -33,28 +33,28 @@ class CVemoDev : public CTouchDevBase {
  public:
   CVemoDev();
   void SetDefaultParams(CalcParams& params);
-  int Open() override;
+  OpenResult Open() override;
 };
 
 class CVemoDevR7 : public CTouchDevBase {
  public:
   CVemoDevR7();
   void SetDefaultParams(CalcParams& params);
-  int Open() override;
+  OpenResult Open() override;
 };
 
 class CGrellinDev : public CTouchDevBase {
  public:
   CGrellinDev();
   void SetDefaultParams(CalcParams& params);
-  int Open() override;
+  OpenResult Open() override;
 };
 
 class CVemoQDev : public CTouchDevBase {
  public:
   CVemoQDev();
   void SetDefaultParams(CalcParams& params);
-  int Open() override;
+  OpenResult Open() override;
 };
 
 // The model class of a model id (6 gives the model-4 class); null for an unknown id.

@@ -12,6 +12,7 @@
 #include "device/hid_link.h"
 #include "device/model_tables.h"
 #include "device/param_types.h"
+#include "device/result_codes.h"
 #include "device/stop_watch.h"
 #include "device/win_usb_pipe.h"
 #include "engine/calc_control.h"
@@ -42,18 +43,19 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   CTouchDevBase();
   ~CTouchDevBase() override;
 
-  // Every model class supplies the open; 0 or an OpenResult.
-  virtual int Open() = 0;
+  // Every model class supplies the open.
+  virtual OpenResult Open() = 0;
 
   // ---- Open and close ----
-  // 0, or 11 when no candidate interface of the model opens.
-  int OpenHid();
-  // 0, or 15 when the sensor reports its light-line initialisation as not completed.
-  int InitAfterHidOpen();
+  // Connected, or kOpenNoHid when no candidate interface of the model opens.
+  OpenResult OpenHid();
+  // Connected, or kOpenInitNotDone when the sensor reports its light-line initialisation as not
+  // completed.
+  OpenResult InitAfterHidOpen();
   void Close();
   bool StartLightLineInit();
-  // 0 completed, 15 not completed, 14 no answer.
-  int CheckLightLineInit();
+  // Connected (completed), kOpenInitNotDone or kOpenNoAnswer.
+  OpenResult CheckLightLineInit();
 
   // ---- HID link wrappers ----
   // false without a link.
@@ -69,8 +71,8 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   CHidLink* GetHidLink() const { return m_link.get(); }
 
   // ---- WinUSB pipe and frames ----
-  // 0 (also when a pipe is already open) or 10.
-  int OpenWinUsb(const GUID* guid);
+  // Connected (also when a pipe is already open) or kOpenNoWinUsb.
+  OpenResult OpenWinUsb(const GUID* guid);
   bool HasWinUsbPipe() const { return m_pipe != nullptr; }
   // The pipe's read; false without a pipe.
   bool ReadBulk(BYTE* buffer, DWORD& length);
@@ -81,8 +83,8 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   void OnPollTimer();
   bool CheckLink();
   bool RequestLevelMonitor();
-  // 0 done, 10 WinUSB pipe not opened, 11 HID link not reopened.
-  int SetWinUsbMode(int on);
+  // Connected when done, kOpenNoWinUsb (pipe not opened) or kOpenNoHid (HID link not reopened).
+  OpenResult SetWinUsbMode(int on);
   int GetLinkFailures() const { return m_linkFailures; }
   bool IsBusy() const { return m_busy != 0; }
 
@@ -104,7 +106,9 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   const CMouseInjector* GetMouseInjector() const { return m_calcControl.MouseInjector(); }
 
   // ---- Accessors ----
+  // Read the records through DevRecord (device/dev_record.h), which knows each entry's type.
   DevRecordTable* GetRecordTable() { return &m_records; }
+  const DevRecordTable* GetRecordTable() const { return &m_records; }
   CalcResult* GetCalcResult() { return &m_calcResult; }
   // The engine's live records; a debug window may change the parameters between frames.
   CalcParams* GetCalcParams() { return m_pCalcParams; }
@@ -163,8 +167,7 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   void SetLedOn(int on);
   void SetOffsetCorrectType(int camera, int type);
   void SetOffsetCorrection(int camera, int value, int reflevel, int refpos);
-  // 0, 1 (a limit row missing), 50 vpos, 51 shift, 52 peakseg, 53 inconsistent.
-  int ValidatePeakRecord(const PeakRecord& record) const;
+  PeakRecordCheck ValidatePeakRecord(const PeakRecord& record) const;
   void SetPeakRecord(int camera, const PeakRecord& record, int send);
   // cp, p_h, x offset, phy0, a[0] to a[5].
   void GetLensParams(int camera, float out[10]) const;
@@ -195,9 +198,9 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
 
   // Flash pages, serial number and read-back.
   void FlashCommand(int op);
-  // The flash write and its status poll; the last status (0 done, 4 no answer).
-  int FlashWrite(int pageOp, int silent);
-  int GetFlashStatus();
+  // The flash write and its status poll; the last status.
+  FlashStatus FlashWrite(int pageOp, int silent);
+  FlashStatus GetFlashStatus();
   // Ask first (messages 901 and 905), then FlashCommand.
   void LoadFlashPageConfirmed(int op);
   void ClearFlashPageConfirmed(int op);

@@ -24,7 +24,7 @@ struct UsbDeviceIdentity {
 };
 
 struct UsbPipeInfo {
-  std::uint8_t type = 0;  // USB transfer type: 2 = bulk
+  std::uint8_t type = 0;      // USB transfer type: 2 = bulk
   std::uint8_t endpoint = 0;  // with the direction bit: 0x81 = IN 1
   std::uint16_t maxPacketSize = 0;
   std::uint8_t interval = 0;
@@ -58,8 +58,8 @@ class VirtualUsbDevice {
   virtual std::optional<UsbPipeInfo> pipe(std::uint8_t alternateSetting, std::uint8_t index) const = 0;
   // Reads one transfer (one frame) from a bulk IN endpoint, waiting on the platform clock for up
   // to timeoutMs (0 = wait for ever). Nothing partial is returned on a time-out.
-  virtual UsbReadStatus readPipe(std::uint8_t endpoint, std::span<std::uint8_t> buffer, std::uint32_t timeoutMs,
-                                 std::uint32_t& transferred) = 0;
+  virtual UsbReadStatus readPipe(std::uint8_t endpoint, std::span<std::uint8_t> buffer,
+                                 std::uint32_t timeoutMs, std::uint32_t& transferred) = 0;
   virtual void flushPipe(std::uint8_t endpoint) = 0;
 };
 

@@ -41,4 +41,3 @@ BOOL DeleteFileW(LPCWSTR fileName);
 // Creates every folder of the path up to its last separator ("\" or "/"); what follows the
 // last separator is taken as a file name and not created. TRUE when the folder exists after.
 BOOL MakeSureDirectoryPathExists(LPCSTR dirPath);
-

@@ -5,16 +5,16 @@
 #include <functional>
 #include <string>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "win/errors.h"
 #include "win/files.h"
 
 namespace {
 
-using kernel_test::readBytes;
-using kernel_test::TempFolder;
-using kernel_test::wide;
-using kernel_test::writeBytes;
+using test_support::readBytes;
+using test_support::TempFolder;
+using test_support::wide;
+using test_support::writeBytes;
 
 TEST(FileMoves, ARenameReplacesTheTargetOnlyWhenAsked) {
   TempFolder folder;

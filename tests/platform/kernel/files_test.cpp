@@ -6,16 +6,16 @@
 
 #include "plat/handles.h"
 #include "plat/program_folder.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "win/errors.h"
 #include "win/module.h"
 
 namespace {
 
-using kernel_test::readBytes;
-using kernel_test::TempFolder;
-using kernel_test::wide;
-using kernel_test::writeBytes;
+using test_support::readBytes;
+using test_support::TempFolder;
+using test_support::wide;
+using test_support::writeBytes;
 
 HANDLE openExisting(const std::u16string& path, DWORD access = GENERIC_READ) {
   return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

@@ -9,15 +9,15 @@
 
 #include "plat/file_faults.h"
 #include "plat/profile_read_scope.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "win/errors.h"
 
 namespace {
 
-using kernel_test::readBytes;
-using kernel_test::TempFolder;
-using kernel_test::wide;
-using kernel_test::writeBytes;
+using test_support::readBytes;
+using test_support::TempFolder;
+using test_support::wide;
+using test_support::writeBytes;
 
 const std::string kSettings =
     "; settings\r\n"

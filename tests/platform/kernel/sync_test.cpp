@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "plat/named_objects.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "win/errors.h"
 
 namespace {
@@ -41,7 +41,7 @@ class NamedMutex : public ::testing::Test {
  protected:
   void SetUp() override { plat::setNamedObjectFolder(folder.path()); }
   void TearDown() override { plat::setNamedObjectFolder({}); }
-  kernel_test::TempFolder folder;
+  test_support::TempFolder folder;
 };
 
 // A second process that takes the mutex and keeps it until it is killed.

@@ -37,7 +37,7 @@ class LineRecorder : public CMsgThrower {
 };
 
 struct SequenceResult {
-  int switchResult = -1;
+  OpenResult switchResult = static_cast<OpenResult>(-1);
   std::vector<sim::TrafficRecord> traffic;
   std::vector<SeenLine> lines;
   std::vector<int> params;

@@ -3,13 +3,15 @@
 // The camera-module viewer's search for a sensor: up to four passes over a list of model ids.
 #include <memory>
 
+#include "device/result_codes.h"
 #include "win/types.h"
 
 class CTouchDevBase;
 
 // Tries the ids in order, each pass: 4 and 6 make the model-4 class, 5 the model-5 class, 8 the
-// four-camera class; any other id makes nothing (11) and the next id follows at once. A device
-// that opens (0) is handed out and the search ends. A sensor still initialising its light lines
-// (15) ends the pass, and 800 ms pass before the next one; any other failure waits 50 ms before
-// the next id. The result of the last try; 11 for no list or a count below 1.
-int CreateCcmDevice(const int* modelIds, int count, std::unique_ptr<CTouchDevBase>& device);
+// four-camera class; any other id makes nothing (kOpenNoHid) and the next id follows at once. A
+// device that opens (kOpenConnected) is handed out and the search ends. A sensor still
+// initialising its light lines (kOpenInitNotDone) ends the pass, and 800 ms pass before the next
+// one; any other failure waits 50 ms before the next id. The result of the last try; kOpenNoHid
+// for no list or a count below 1.
+OpenResult CreateCcmDevice(const int* modelIds, int count, std::unique_ptr<CTouchDevBase>& device);

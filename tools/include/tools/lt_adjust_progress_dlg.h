@@ -5,6 +5,7 @@
 // by itself. DoModal gives the outcome: 0 completed, 15 not completed in time (also when closed
 // before the first answer), 14 no answer from the sensor.
 #include "device/events.h"
+#include "device/result_codes.h"
 #include "res/lt_adjust_progress_ids.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -50,11 +51,11 @@ class CLtAdjustProgressDlg : public CDialog, public CMsgThrower {
   CTouchDevBase* m_pDev;
   int m_steps = 30;
   int m_done = 0;
-  int m_status = 15;
+  OpenResult m_status = kOpenInitNotDone;
   int m_otherAnswers = 0;
   int m_initialVpos = kKeepVpos;
   CProgressCtrl m_bar;
 };
 
 // Runs the progress modally for the device, the runner programs give the sensor-adjust window.
-int RunLtAdjustProgress(CTouchDevBase* device, CWnd* parent);
+OpenResult RunLtAdjustProgress(CTouchDevBase* device, CWnd* parent);

@@ -4,12 +4,12 @@
 // CalibrationData: camera-angle corrections, the precise (distortion) table and the basic
 // (alignment) table. One object per calculation: construct, SetMode, one entry point, delete.
 //
-// Return codes of the entry points: 0 success; 1 input out of range; 10/11 measured minimum x/y
-// not below the maximum; 12 nodes out of order; 13 nodes too far from their uniform place;
-// 21..23 a fitted camera-angle error beyond one radian. For 12 and 13 the error list names the
-// nodes ({column in the low half, row in the high half}) and the message lists them.
+// The entry points end with a CalErrorCode (tuning/cal_error_code.h). For kCalErrNodeOrder and
+// kCalErrNodeGap the error list names the nodes ({column in the low half, row in the high half})
+// and the message lists them.
 #include "device/buffer_2d.h"
 #include "engine/calibration_data.h"
+#include "tuning/cal_error_code.h"
 #include "tuning/point_dev.h"
 #include "win/cstring.h"
 #include "win/types.h"
@@ -28,14 +28,14 @@ class CCalCalculator {
   // measured: (ny + 1) rows of (nx + 1) points used. On success all three parts of cal are
   // written and dL, dR hold the two-parameter fit of the two-stage modes (0 otherwise); the
   // caller adds them to the lens angle offsets. errList has room for (nx + 1) x (ny + 1).
-  int CalcPreciseCalibration(BYTE nx, BYTE ny, BYTE bnx, BYTE bny, int angleEnable, UINT W,
-                             const CalMargins& m1, const CalMargins& m2, const POINTDEV (*measured)[10],
-                             CalibrationData* cal, double* dL, double* dR, int* errCount, UINT* errList,
-                             CString* message);
+  CalErrorCode CalcPreciseCalibration(BYTE nx, BYTE ny, BYTE bnx, BYTE bny, int angleEnable, UINT W,
+                                      const CalMargins& m1, const CalMargins& m2,
+                                      const POINTDEV (*measured)[10], CalibrationData* cal, double* dL,
+                                      double* dR, int* errCount, UINT* errList, CString* message);
   // The angle and precise parts of cal are inputs; on success only its basic part is written.
-  int CalcBasicCalibration(BYTE bnx, BYTE bny, UINT W, const CalMargins& margins,
-                           const POINTDEV (*measured)[5], CalibrationData* cal, int* errCount, UINT* errList,
-                           CString* message);
+  CalErrorCode CalcBasicCalibration(BYTE bnx, BYTE bny, UINT W, const CalMargins& margins,
+                                    const POINTDEV (*measured)[5], CalibrationData* cal, int* errCount,
+                                    UINT* errList, CString* message);
 
   // The steps behind the entry points. Grids are C2DBuffers of POINTs, (ny + 1) x (nx + 1).
   static void MakeScreenGrid(int nx, int ny, const CalMargins& m, C2DBuffer& grid);
@@ -45,12 +45,14 @@ class CCalCalculator {
   void SetPreciseTable(int nx, int ny, const C2DBuffer& U);
   void MakeBasicNodes(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, const C2DBuffer& I);
 
-  static int CheckGridOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br, int* count, UINT* list);
-  static int CheckGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl, POINT br, int* count,
-                       UINT* list);
-  static int CheckEdgeOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br, int* count, UINT* list);
-  static int CheckEdgeGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl, POINT br,
-                           int* count, UINT* list);
+  static CalErrorCode CheckGridOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br, int* count,
+                                     UINT* list);
+  static CalErrorCode CheckGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl, POINT br,
+                                int* count, UINT* list);
+  static CalErrorCode CheckEdgeOrder(int nx, int ny, const C2DBuffer& M, POINT tl, POINT br, int* count,
+                                     UINT* list);
+  static CalErrorCode CheckEdgeGrid(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, POINT tl,
+                                    POINT br, int* count, UINT* list);
 
   // Corners in the order TL, BR, BL, TR; e: n extra points on the top edge, left to right.
   // Results: -1 singular; otherwise bit 1 |dL| > 1, bit 2 |dR| > 1, bit 4 |dD| > 1 (radians).
@@ -62,17 +64,18 @@ class CCalCalculator {
   void CorrectAngleLinear(POINT& p) const;
   void MapByPreciseTable(POINT& p) const;
 
-  int CalcPreciseTables(int nx, int ny, int bnx, int bny, int angleEnable, UINT W, const CalMargins& m1,
-                        const CalMargins& m2, C2DBuffer& M, double& dL, double& dR, int* count, UINT* list,
-                        CString& message);
-  int CalcPreciseTablesEdge(int nx, int ny, int bnx, int bny, int angleEnable, UINT W, const CalMargins& m1,
-                            const CalMargins& m2, C2DBuffer& M, double& dL, double& dR, int* count,
-                            UINT* list, CString& message);
-  int CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuffer& M, int* count, UINT* list,
-                     CString& message);
+  CalErrorCode CalcPreciseTables(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
+                                 const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL,
+                                 double& dR, int* count, UINT* list, CString& message);
+  CalErrorCode CalcPreciseTablesEdge(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
+                                     const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL,
+                                     double& dR, int* count, UINT* list, CString& message);
+  CalErrorCode CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuffer& M, int* count, UINT* list,
+                              CString& message);
 
-  static void FormatGridErrors(const C2DBuffer& M, int code, int count, const UINT* list, CString& message);
-  static void GetErrorText(int code, CString& message);
+  static void FormatGridErrors(const C2DBuffer& M, CalErrorCode code, int count, const UINT* list,
+                               CString& message);
+  static void GetErrorText(CalErrorCode code, CString& message);
   static void StoreNodeS16(const POINT& node, CalDevPoint& out);
   static void StoreNodeU16(const POINT& node, CalHiPoint& out);
   // Radians to the record's fixed point (units of 2^-14), truncated toward zero.
@@ -85,9 +88,9 @@ class CCalCalculator {
   double DeltaD() const { return dDeltaD; }
 
  private:
-  int CalcTables(bool edge, int nx, int ny, int bnx, int bny, int angleEnable, UINT W, const CalMargins& m1,
-                 const CalMargins& m2, C2DBuffer& M, double& dL, double& dR, int* count, UINT* list,
-                 CString& message);
+  CalErrorCode CalcTables(bool edge, int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
+                          const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL, double& dR,
+                          int* count, UINT* list, CString& message);
   void WriteBasicPart(CalBasicParam& basic) const;
   // Shared tail of both precise layouts: the basic table as the ideal screen grid and the area.
   void MakeScreenBasic(int nx, int ny, int bnx, int bny, const CalMargins& m1, const CalMargins& m2,
@@ -95,8 +98,9 @@ class CCalCalculator {
   // Least-squares rows of one point: columns dL, dR, dD and the right-hand side.
   void AngleRows(const POINT& p, double x[4], double y[4]) const;
   int SolveAngle(const POINT p[4], int n, const POINT* e, int columns, double solution[3]) const;
-  // 21, 22 or 23 when a fitted delta (or the two-stage dL, dR) lies beyond one radian, else 0.
-  int AngleRangeCode(double dL, double dR) const;
+  // kCalErrDeltaL, R or D when a fitted delta (or the two-stage dL, dR) lies beyond one radian,
+  // else kCalSuccess.
+  CalErrorCode AngleRangeCode(double dL, double dR) const;
 
   int bAngleEnb = 0;
   double dDeltaL = 0.0;

@@ -20,6 +20,7 @@
 #include "engine/calibration_data.h"
 #include "engine/sensor_spec.h"
 #include "res/cal_screen_ids.h"
+#include "tuning/cal_error_code.h"
 #include "tuning/cal_inst_child_dlg.h"
 #include "tuning/cal_mark_layout.h"
 #include "tuning/cal_touch_point_child_dlg.h"
@@ -41,9 +42,6 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT kTemplateId = res::cal_screen::kTemplate;
   enum Kind : int { kPrecise = 0, kBasic = 1 };
-  // Result codes besides the calculator's: no calculation ran, cancelled in AutoMode.
-  static constexpr int kNoCalculation = 100;
-  static constexpr int kCancelled = 30;
   static constexpr UINT_PTR kKeyTimer = 1;
   static constexpr UINT_PTR kKeyGuardTimer = 4;
   static constexpr UINT_PTR kReleaseTimer = 5;
@@ -64,7 +62,9 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   BOOL Create(CWnd* parent = nullptr);
 
   int GetApplied() const { return m_applied; }
-  int GetErrorCode() const { return m_result; }
+  // kCalNotCalculated until a calculation ran, then the calculator's code; kCalCancelled when
+  // cancelled in AutoMode.
+  CalErrorCode GetErrorCode() const { return m_result; }
   // The calculator's message of a calculation in AutoMode; empty otherwise.
   void GetErrorText(CString* out) const;
 
@@ -115,9 +115,9 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   // The calculations (cal_screen_calc.cpp).
   struct CalcOutcome;
   void OnCalculate();
-  int CalcPrecise(CalcOutcome& outcome);
-  int CalcBasic(CalcOutcome& outcome);
-  int CalcPreciseEdge(CalcOutcome& outcome);
+  CalErrorCode CalcPrecise(CalcOutcome& outcome);
+  CalErrorCode CalcBasic(CalcOutcome& outcome);
+  CalErrorCode CalcPreciseEdge(CalcOutcome& outcome);
   void FillMeasuredGrid(POINTDEV* grid, int stride) const;
   void SaveDeviceRecord();
   void SendWorkingRecord(bool angle, bool precise, bool basic);
@@ -167,6 +167,6 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   // offsets, so that discarding the calibration puts them back as well.
   float m_savedLens[2][10]{};
   int m_lensSaved = 0;
-  int m_result = kNoCalculation;
+  CalErrorCode m_result = kCalNotCalculated;
   CString m_errorText;
 };

@@ -19,6 +19,7 @@
 #include "app/wave_view_set_child_dlg.h"
 #include "device/beeper.h"
 #include "device/events.h"
+#include "device/result_codes.h"
 #include "engine/calc_control.h"
 #include "engine/sensor_spec.h"
 #include "res/tuning_wiz_ids.h"
@@ -41,9 +42,9 @@ constexpr UINT WM_WIZ_AUTO_CALIBRATE = WM_APP + 106;
 constexpr UINT WM_WIZ_AUTO_FLASH = WM_APP + 107;
 constexpr UINT WM_WIZ_SHOW_RESULT = WM_APP + 108;
 
-// The wizard's own device factory: models 4 and 6, 5 and 8 only. The open's result; the device
-// only when that is 0.
-int CreateTouchDevice(int modelId, std::unique_ptr<CTouchDevBase>& device);
+// The wizard's own device factory: models 4 and 6, 5 and 8 only (kOpenNoHid for any other). The
+// open's result; the device only when that is kOpenConnected.
+OpenResult CreateTouchDevice(int modelId, std::unique_ptr<CTouchDevBase>& device);
 
 class CTuningWizDlg : public CDialog, public CMsgThrower {
  public:
@@ -161,7 +162,7 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   // ---- Calibrate step ----
   void OnCalibrationEnd();
   // The text of a calibration result code, a line break and the screen's error text.
-  static CString CalibrationErrorText(int code, LPCWSTR errorText);
+  static CString CalibrationErrorText(CalErrorCode code, LPCWSTR errorText);
 
   // ---- Flash step ----
   // Writes the changed flash pages: 1, or 0 with the failure text.

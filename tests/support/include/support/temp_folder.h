@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-namespace kernel_test {
+namespace test_support {
 
 class TempFolder {
  public:
@@ -48,4 +48,4 @@ inline std::u16string wide(const std::filesystem::path& path) {
   return text;
 }
 
-}  // namespace kernel_test
+}  // namespace test_support

@@ -4,62 +4,28 @@
 // devices throw recorded.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <memory>
 #include <vector>
 
-#include "device/events.h"
 #include "device/sensor_models.h"
 #include "plat/clock.h"
 #include "plat/device_bus.h"
 #include "sim/attach.h"
+#include "support/event_recorder.h"
+#include "support/registered_broadcaster.h"
 #include "win/time.h"
 
-namespace device_test {
-
-struct RecordedEvent {
-  int number;
-  CTouchDevBase* device;
-  int camera;
-  int line;
-  std::array<BYTE, 5> status;
-  const BYTE* data;
-  DWORD timeMs;
-};
-
-class EventRecorder : public CMsgThrower {
- public:
-  void OnBroadcast(int eventNumber, BroadcastEvent* record) override {
-    RecordedEvent event{eventNumber, record->device, record->camera, record->line,
-                        {},          record->data,   timeGetTime()};
-    std::copy(record->status, record->status + 5, event.status.begin());
-    events.push_back(event);
-  }
-  int count(int eventNumber) const {
-    return static_cast<int>(std::count_if(events.begin(), events.end(),
-                                          [&](const RecordedEvent& e) { return e.number == eventNumber; }));
-  }
-  std::vector<int> numbers() const {
-    std::vector<int> out;
-    for (const RecordedEvent& e : events) out.push_back(e.number);
-    return out;
-  }
-
-  std::vector<RecordedEvent> events;
-};
+namespace test_support {
 
 class SimDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::clock().setMode(plat::ClockMode::Virtual);
     plat::deviceBus().useVirtual();
-    SetBroadCaster(&broadcaster_);
     recorder_.Subscribe();
   }
   void TearDown() override {
     recorder_.Unsubscribe();
-    SetBroadCaster(nullptr);
     for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
     plat::clock().setMode(plat::ClockMode::Real);
   }
@@ -79,6 +45,30 @@ class SimDeviceTest : public ::testing::Test {
     EXPECT_EQ(device->Open(), kOpenConnected);
     return device;
   }
+  // Attaches a sensor of the configuration (sensor_ from then on), opens a device of its model on
+  // it and forgets the open's traffic and events.
+  std::unique_ptr<CTouchDevBase> openQuietly(sim::SensorConfig config) {
+    const int model = config.model;
+    sensor_ = &attach(std::move(config));
+    auto device = open(model);
+    sensor_->traffic().clear();
+    recorder_.events.clear();
+    return device;
+  }
+  std::unique_ptr<CTouchDevBase> openQuietly(int model) {
+    sim::SensorConfig config;
+    config.model = model;
+    return openQuietly(config);
+  }
+  // openQuietly, with the device kept as device_.
+  CTouchDevBase& openModel(sim::SensorConfig config) {
+    device_ = openQuietly(std::move(config));
+    return *device_;
+  }
+  CTouchDevBase& openModel(int model) {
+    device_ = openQuietly(model);
+    return *device_;
+  }
   // Polls every 10 ms of virtual time for the milliseconds given.
   static void pollFor(CTouchDevBase& device, DWORD ms) {
     for (DWORD end = timeGetTime() + ms; static_cast<int>(end - timeGetTime()) > 0;) {
@@ -89,9 +79,11 @@ class SimDeviceTest : public ::testing::Test {
     }
   }
 
-  CBroadCaster broadcaster_;
+  RegisteredBroadcaster broadcaster_;
   EventRecorder recorder_;
   std::vector<std::shared_ptr<sim::Sensor>> sensors_;
+  sim::Sensor* sensor_ = nullptr;
+  std::unique_ptr<CTouchDevBase> device_;
 };
 
-}  // namespace device_test
+}  // namespace test_support
