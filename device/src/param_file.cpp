@@ -212,7 +212,6 @@ int CTouchDevBase::WriteDeviceInfo(LPCWSTR path) {
   ValueWriter out(path);
   SYSTEMTIME now;
   GetLocalTime(&now);
-  bool ok = true;
   CString text;
   text.Format(u"%02d/%02d, %04d, %02d:%02d:%02d", now.wMonth, now.wDay, now.wYear, now.wHour, now.wMinute,
               now.wSecond);
