@@ -70,7 +70,8 @@ TEST_F(PresentedGeometry, AWindowThatCoversAMonitorShowsFullScreenWithTheMonitor
   // A captioned window of the same size is a placed window, not a full-screen one.
   screen.DestroyWindow();
   CWnd captioned;
-  ASSERT_TRUE(captioned.CreateEx(0, u"Frame", u"Placed", WS_POPUP | WS_CAPTION | WS_VISIBLE, bounds, nullptr, 0));
+  ASSERT_TRUE(
+      captioned.CreateEx(0, u"Frame", u"Placed", WS_POPUP | WS_CAPTION | WS_VISIBLE, bounds, nullptr, 0));
   present();
   ASSERT_NE(surfaceOf(captioned), nullptr);
   EXPECT_FALSE(surfaceOf(captioned)->isFullScreen());
@@ -90,8 +91,8 @@ TEST_F(PresentedGeometry, AWindowPlacedPastTheWorkAreasEdgeIsMovedOntoIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     CWnd window;
-    ASSERT_TRUE(window.CreateEx(0, u"Frame", u"Placed", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, c.place,
-                                nullptr, 0));
+    ASSERT_TRUE(window.CreateEx(0, u"Frame", u"Placed", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                c.place, nullptr, 0));
     present();
     RECT r;
     window.GetWindowRect(&r);

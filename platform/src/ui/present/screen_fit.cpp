@@ -20,7 +20,8 @@ bool coversMonitor(const Window& w) {
   if ((w.style & WS_CAPTION) == WS_CAPTION) return false;
   return std::any_of(monitors().begin(), monitors().end(), [&](const Monitor& m) {
     const RECT& b = m.bounds;
-    return w.rect.left == b.left && w.rect.top == b.top && w.rect.right == b.right && w.rect.bottom == b.bottom;
+    return w.rect.left == b.left && w.rect.top == b.top && w.rect.right == b.right &&
+           w.rect.bottom == b.bottom;
   });
 }
 
