@@ -66,22 +66,9 @@ void takeMonitors() {
   setMonitors(std::move(list));
 }
 
-// What the screen stacks after the window system put `onTop` in front of what it had.
-std::vector<HWND> restackedOnScreen(const std::vector<HWND>& before, const std::vector<HWND>& shown,
-                                    const std::vector<HWND>& onTop) {
-  std::vector<HWND> screen;
-  for (auto it = onTop.rbegin(); it != onTop.rend(); ++it)
-    if (std::find(screen.begin(), screen.end(), *it) == screen.end()) screen.push_back(*it);
-  for (HWND hwnd : before)
-    if (std::find(shown.begin(), shown.end(), hwnd) != shown.end() &&
-        std::find(screen.begin(), screen.end(), hwnd) == screen.end())
-      screen.push_back(hwnd);
-  return screen;
-}
-
 std::size_t windowsToRaise(const std::vector<HWND>& screen, const std::vector<HWND>& layer) {
   // The longest tail of the layer's order that the screen already stacks in that order stays; the
-  // windows in front of it are raised.
+  // windows in front of it, and any whose place on the screen is unknown, are raised.
   auto place = [&](HWND hwnd) {
     const auto it = std::find(screen.begin(), screen.end(), hwnd);
     return it == screen.end() ? std::ptrdiff_t{-1} : it - screen.begin();
@@ -101,7 +88,8 @@ void syncPresenter() {
   auto& p = presenter();
   if (!p.running) return;
   std::vector<HWND> shown;  // front first, as the layer stacks them
-  std::vector<HWND> onTop;  // shown anew or clicked: the window system may have put them in front
+  // Shown anew or clicked: the window system or its manager may have put them in front, or not.
+  std::vector<HWND> unknown;
   for (HWND hwnd : topLevelWindows()) {
     const Window* w = findWindow(hwnd);
     if (!w) continue;
@@ -123,12 +111,17 @@ void syncPresenter() {
       }
     }
     Surface& s = *it->second;
-    if (s.follow(*w)) onTop.push_back(hwnd);
-    if (s.takePressed()) onTop.push_back(hwnd);
+    const bool shownAnew = s.follow(*w);
+    if (s.takePressed() || shownAnew) unknown.push_back(hwnd);
     s.refresh();
     shown.push_back(hwnd);
   }
-  std::vector<HWND> screen = restackedOnScreen(p.stacked, shown, onTop);
+  // Our windows as the screen stacks them, as far as the layer knows.
+  std::vector<HWND> screen;
+  for (HWND hwnd : p.stacked)
+    if (std::find(shown.begin(), shown.end(), hwnd) != shown.end() &&
+        std::find(unknown.begin(), unknown.end(), hwnd) == unknown.end())
+      screen.push_back(hwnd);
   // Only an activation by the user or a program hands the activation to the window system; a
   // window that lost it to another program's window stays behind that window.
   const HWND active = activeWindow();
