@@ -135,7 +135,8 @@ void syncPresenter() {
   // user sees. Raising puts a window over every other program's, so only the front windows that
   // are out of the layer's order are raised, from the back.
   const std::size_t raise = windowsToRaise(screen, shown);
-  for (std::size_t i = raise; i-- > 0;) p.surfaces[shown[i]]->raise();
+  for (std::size_t i = raise; i-- > 0;)
+    if (const auto it = p.surfaces.find(shown[i]); it != p.surfaces.end()) it->second->raise();
   p.stacked = std::move(shown);
 }
 
