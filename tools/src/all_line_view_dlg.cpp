@@ -334,6 +334,9 @@ void CAllLineViewDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
     case EBC_DEV_CLOSING:
       if (!m_busy && !m_exitRequested) PostMessage(WM_CCM_EXIT);
       m_exitRequested = 1;
+      // Every close ends here, before the hub deletes the window: the light line goes back on
+      // now, while the device still takes commands, since the destructor will not reach it.
+      if (!m_device->GetLedOn()) m_device->SetLedOn(1);
       // The connect window deletes the device shortly: nothing here reaches it again.
       m_device = nullptr;
       break;
