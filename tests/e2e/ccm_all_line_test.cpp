@@ -3,6 +3,7 @@
 // and FAILED, its modes and buttons, the serial mode's ends, the dark line's time limit, the light line
 // left on by every close, and an unplug during each test.
 #include <numeric>
+#include <string>
 #include <tuple>
 
 #include "ccm_viewer_fixture.h"
@@ -296,10 +297,18 @@ TEST_P(ClosingWithTheLightOff, LeavesTheModulesLightLineOn) {
   EXPECT_EQ(sensor.settings().cameras[kCamera].ledOff, 0);
 }
 
+std::string ClosingCaseName(const ::testing::TestParamInfo<std::tuple<CloseBy, DarkAt>>& info) {
+  static const char* const kBy[] = {"CloseBox", "Esc", "Ng", "Pass"};
+  static const char* const kAt[] = {"InDarkFrames", "InTogglingOff"};
+  return std::string(kBy[static_cast<int>(std::get<0>(info.param))]) +
+         kAt[static_cast<int>(std::get<1>(info.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(Tests, ClosingWithTheLightOff,
                          ::testing::Combine(::testing::Values(CloseBy::CloseBox, CloseBy::Esc, CloseBy::Ng,
                                                               CloseBy::Pass),
-                                            ::testing::Values(DarkAt::DarkFrames, DarkAt::TogglingOff)));
+                                            ::testing::Values(DarkAt::DarkFrames, DarkAt::TogglingOff)),
+                         ClosingCaseName);
 
 // Where in a test the module goes.
 enum class UnplugAt { OneDAdjustment, DarkFrame, LitFrame };
