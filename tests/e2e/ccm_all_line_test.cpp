@@ -1,9 +1,13 @@
 // The camera-module viewer's all-lines test window on a bench of simulated modules: the offset
 // adjustments from the dark line and the dark frame, the vertical-line defect check to OK, ALERT
-// and FAILED, its modes and buttons, the serial mode's ends, and an unplug during each test.
+// and FAILED, its modes and buttons, the serial mode's ends, the dark line's time limit, the light line
+// left on by every close, and an unplug during each test.
 #include <numeric>
+#include <string>
+#include <tuple>
 
 #include "ccm_viewer_fixture.h"
+#include "plat/message_queue.h"
 #include "res/ccm_histogram_row_ids.h"
 #include "tools/ccm_image_checks.h"
 #include "tools/param_main_dlg.h"
@@ -207,6 +211,104 @@ TEST_F(AllLineTest, NgAndExitEndsTheModuleAsNg) {
   EXPECT_EQ(codeAtClose, CAllLineViewDlg::kNgCode);
   EXPECT_TRUE(connectShown());
 }
+
+TEST_F(AllLineTest, TheDarkLineAdjustmentGivesUpThreeSecondsAfterItsLastLine) {
+  // Which of the two dark lines never comes: the first, or the second after the light's blink.
+  // The camera parameters change at each one's start (offset 36, then the adjusted offset) and
+  // again when the toggling mode starts after the give-up.
+  for (int missing : {1, 2}) {
+    SCOPED_TRACE(missing);
+    restart();
+    events_.events.clear();
+    sim::Sensor& sensor = attach(4);
+    int changes = 0;
+    watcher_.handler = [&](int event, BroadcastEvent*) {
+      // Frames keep coming, every one unreadable: no line, and no read that waits for one.
+      if (event == EBC_CAM_PARAMS_CHANGED && ++changes == missing)
+        sensor.faults().frameFault = sim::FrameFault::Corrupt;
+    };
+    startTesting();
+    watcher_.handler = nullptr;
+    EXPECT_EQ(testMessage(), u"ALERT : TIME EXPIRED to get sensor data.");
+    EXPECT_EQ(testWindow()->GetMessageColour(), kAlertColour);
+    std::vector<DWORD> at;
+    for (const auto& e : events_.events)
+      if (e.number == EBC_CAM_PARAMS_CHANGED) at.push_back(e.timeMs);
+    ASSERT_EQ(at.size(), static_cast<std::size_t>(missing + 1));
+    // Before the wait: 100 ms to settle, or the light's 1000 ms on and 50 ms off; around it, no
+    // more than the few commands of the light and the parameters, 14 ms apart.
+    const DWORD before = missing == 1 ? 100 : 1050;
+    const DWORD waited = at[static_cast<std::size_t>(missing)] - at[static_cast<std::size_t>(missing - 1)];
+    EXPECT_GE(waited, before + 3000);
+    EXPECT_LE(waited, before + 3000 + 150);
+  }
+}
+
+// How the operator ends a module.
+enum class CloseBy { CloseBox, Esc, Ng, Pass };
+// Where the light line is off when the window closes: the adjusted dark frames, or the dark half
+// of the toggling mode.
+enum class DarkAt { DarkFrames, TogglingOff };
+
+class ClosingWithTheLightOff : public AllLineTest,
+                               public ::testing::WithParamInterface<std::tuple<CloseBy, DarkAt>> {};
+
+TEST_P(ClosingWithTheLightOff, LeavesTheModulesLightLineOn) {
+  const auto [by, dark] = GetParam();
+  writeSettings("serialNumberInput=1\n");
+  sim::Sensor& sensor = attach(4);
+  sensor.bench()[kCamera].flatLight = 60;
+  answerSerialPrompt(u"4242");
+  startTesting();
+  ASSERT_TRUE(runTest(test::kCheckVerticalLineDefect));  // the 2D offset for the dark frames
+  if (by == CloseBy::Pass) {
+    press(testHwnd(), test::k2DLedOnAdjusted);
+    ASSERT_TRUE(waitForWholeFrame());
+    ASSERT_TRUE(session_.isEnabled(testHwnd(), test::kPassAndExit));
+  }
+  if (dark == DarkAt::DarkFrames) {
+    press(testHwnd(), test::k2DLedOffAdjusted);
+    ASSERT_EQ(testWindow()->GetViewMode(), CAllLineViewDlg::kModeDarkAdjusted);
+  } else {
+    ASSERT_TRUE(runTest(test::k1DTogglingLed));
+    ASSERT_EQ(testWindow()->GetViewMode(), CAllLineViewDlg::kModeLines);
+    ASSERT_TRUE(wait([&] { return sensor.settings().cameras[kCamera].ledOff == 1; }, 4000));
+  }
+  ASSERT_EQ(sensor.settings().cameras[kCamera].ledOff, 1);
+  switch (by) {
+    case CloseBy::CloseBox:
+      PostMessageW(testHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case CloseBy::Esc: {
+      const HWND focus = GetFocus() ? GetFocus() : testHwnd();
+      plat::postInput(MSG{focus, WM_KEYDOWN, VK_ESCAPE, 1, 0, {}});
+      plat::postInput(MSG{focus, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001u), 0, {}});
+      break;
+    }
+    case CloseBy::Ng:
+      press(testHwnd(), test::kNgAndExit);
+      break;
+    case CloseBy::Pass:
+      press(testHwnd(), test::kPassAndExit);
+      break;
+  }
+  ASSERT_TRUE(waitForViewerAlone());
+  EXPECT_EQ(events_.count(EBC_VIEWER_CLOSED), 1);
+  EXPECT_EQ(sensor.settings().cameras[kCamera].ledOff, 0);
+}
+
+std::string ClosingCaseName(const ::testing::TestParamInfo<std::tuple<CloseBy, DarkAt>>& info) {
+  static const char* const kBy[] = {"CloseBox", "Esc", "Ng", "Pass"};
+  static const char* const kAt[] = {"InDarkFrames", "InTogglingOff"};
+  return std::string(kBy[static_cast<int>(std::get<0>(info.param))]) +
+         kAt[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, ClosingWithTheLightOff,
+                         ::testing::Combine(::testing::Values(CloseBy::CloseBox, CloseBy::Esc, CloseBy::Ng,
+                                                              CloseBy::Pass),
+                                            ::testing::Values(DarkAt::DarkFrames, DarkAt::TogglingOff)),
+                         ClosingCaseName);
 
 // Where in a test the module goes.
 enum class UnplugAt { OneDAdjustment, DarkFrame, LitFrame };

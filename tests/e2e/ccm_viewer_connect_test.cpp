@@ -1,5 +1,7 @@
 // The camera-module viewer from start-up: the connect window's search, what it shows, the serial
 // prompt and its three ways out, the settings the test window takes, and the ways the program ends.
+#include <cstring>
+
 #include "app/file_version_info.h"
 #include "ccm_viewer_fixture.h"
 #include "res/serial_num_input_ids.h"
@@ -148,18 +150,27 @@ TEST_F(SerialPrompt, AModuleLostWhileAskingHidesTheConnectButton) {
   EXPECT_EQ(events_.count(EBC_DEV_LOST), 1);
 }
 
-TEST_F(CcmViewerRoad, AScopeErrorKeepsTheTestWindowFromOpeningAndSaysWhy) {
-  writeSettings("vpos=120\npeakseg=24\nshift1=25\n");
-  sim::Sensor& sensor = attach(4);
-  const auto vposBefore = sensor.settings().cameras[1].vpos;
-  start();
-  ASSERT_TRUE(wait([&] { return connectShown(); }, 30000));
-  EXPECT_EQ(viewerMessage(),
-            u"Found parameter error(s) in PyxCcmViewer.ini file.\r\nCheck vpos, shift, or peakseg settings.");
-  EXPECT_EQ(testWindow(), nullptr);
-  EXPECT_TRUE(IsWindowVisible(viewerWindow()));
-  EXPECT_EQ(events_.count(EBC_VIEWER_OPENED), 0);
-  EXPECT_EQ(sensor.settings().cameras[1].vpos, vposBefore);
+TEST_F(CcmViewerRoad, AScopeErrorKeepsTheTestWindowFromOpeningAndNamesTheFileItWasReadFrom) {
+  // Either program's own settings file, whichever the application read.
+  for (const char* file : {"Halvex.ini", "Tovanel.ini"}) {
+    SCOPED_TRACE(file);
+    restart();
+    std::ofstream(session_.sandbox() / file) << "[CCM_VIEW]\nvpos=120\npeakseg=24\nshift1=25\n";
+    const std::u16string path = plat::windowsPath(session_.sandbox() / file);
+    _snwprintf_s(app_.m_szSettingsPath, _TRUNCATE, u"%s", path.c_str());
+    sim::Sensor& sensor = attach(4);
+    const auto vposBefore = sensor.settings().cameras[1].vpos;
+    const int openedBefore = events_.count(EBC_VIEWER_OPENED);
+    start();
+    ASSERT_TRUE(wait([&] { return connectShown(); }, 30000));
+    const std::u16string name(file, file + std::strlen(file));
+    EXPECT_EQ(viewerMessage(),
+              u"Found parameter error(s) in " + name + u" file.\r\nCheck vpos, shift, or peakseg settings.");
+    EXPECT_EQ(testWindow(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(viewerWindow()));
+    EXPECT_EQ(events_.count(EBC_VIEWER_OPENED), openedBefore);
+    EXPECT_EQ(sensor.settings().cameras[1].vpos, vposBefore);
+  }
 }
 
 TEST_F(CcmViewerRoad, TheTestWindowAppliesTheSettingsToTheCameraTheyName) {

@@ -135,6 +135,46 @@ TEST_F(WizardAutoResult, FromTheConnectToPassTheStepsRunByThemselvesAndThePassDi
   }
 }
 
+TEST_F(WizardAutoResult, TheChainPausesThreeSecondsAfterTheConnectAndOneSecondAfterEachStep) {
+  // Looked at every 10 ms of virtual time, in whatever loop runs: the connect is over when the
+  // wave panels are there, and each step, from the signal level to the flash, runs with the
+  // wizard disabled. The pauses are the stretches from the connect and from each step's end to the
+  // next step's start (a step's few queries of the sensor, 14 ms apart, aside).
+  attachQuad();
+  std::vector<DWORD> pauses;
+  bool connected = false, wasEnabled = false;
+  DWORD since = 0;
+  const e2e::ActWhen watch(
+      [&] {
+        if (!connected) {
+          connected = wizard() && wizard()->WaveView(1);
+          since = timeGetTime();
+          wasEnabled = connected;
+          return false;
+        }
+        const bool enabled = wizard() && IsWindowEnabled(window());
+        if (enabled && !wasEnabled) since = timeGetTime();
+        if (!enabled && wasEnabled && timeGetTime() - since > 500) pauses.push_back(timeGetTime() - since);
+        wasEnabled = enabled;
+        return false;
+      },
+      [] {});
+  ResultSeen seen;
+  const auto close = watchResult(
+      seen, nullptr, [&] { PostMessageW(session_.control(resultDialog(), result::kClose), BM_CLICK, 0, 0); });
+  start();
+  ASSERT_TRUE(calibrateWhenAsked());
+  ASSERT_TRUE(wait([&] { return programEnded(); }, 60000));
+  EXPECT_EQ(seen.word, u"PASS");
+  // After the connect; after the signal level, the scope and the calibration.
+  ASSERT_EQ(pauses.size(), 4u);
+  // The first one counts from the wave panels, which come before the connect's last few settings
+  // reach the sensor.
+  EXPECT_GE(pauses[0], 3000u);
+  EXPECT_LE(pauses[0], 3200u);
+  for (std::size_t k = 1; k < 4; ++k) EXPECT_NEAR(pauses[k], 1000, 40) << k;
+}
+
 TEST_F(WizardAutoResult, EachStepThatFailsEndsTheRunWithRejectUntilTheSensorIsUnplugged) {
   struct Case {
     const char* name;

@@ -225,6 +225,39 @@ TEST_F(WizardExpertFlash, AFailedFlashOrFileFailsTheStepAndSaysWhy) {
   }
 }
 
+TEST_F(WizardExpertFlash, TheFlashMarkGoesWithAFailedFlashAndWithAnyEarlierStepRunAgain) {
+  // What follows a good flash of the adjusted signal level.
+  struct Case {
+    const char* name;
+    std::function<void(sim::Sensor&)> then;
+    std::u16string message;  // the message box's start afterwards; empty: not looked at
+  };
+  const Case cases[] = {
+      {"a second flash fails",
+       [this](sim::Sensor& s) {
+         s.faults().flashStuck = true;
+         press(wiz::kWriteToFlash);
+       },
+       kFlashFailed},
+      {"the signal level again", [this](sim::Sensor&) { press(wiz::kAdjustSignalLevel); },
+       u"Level adjusted.\r\n"},
+      {"the scope again", [this](sim::Sensor&) { press(wiz::kAdjustScope); }, {}},
+      {"the calibration again", [this](sim::Sensor&) { ASSERT_TRUE(calibrate()); }, u"Calibrated."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Sensor& sensor = startAgain();
+    press(wiz::kAdjustSignalLevel);
+    press(wiz::kWriteToFlash);
+    ASSERT_TRUE(visible(wiz::kCheckMarkFlash));
+    c.then(sensor);
+    if (!c.message.empty()) {
+      EXPECT_TRUE(text(wiz::kMessageBox).starts_with(c.message));
+    }
+    EXPECT_FALSE(visible(wiz::kCheckMarkFlash));
+  }
+}
+
 TEST_F(WizardExpertFlash, ASerialFromTheDeviceNamesAFileInsideTheDatedFolderOnly) {
   struct Case {
     const char16_t* serial;

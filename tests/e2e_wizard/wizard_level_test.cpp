@@ -1,6 +1,7 @@
 // The signal-level step on the simulated four-camera sensor: to its check mark, to each of its
 // failures with this program's texts, and with the sensor unplugged at each stage.
 #include <QImage>
+#include <algorithm>
 #include <functional>
 
 #include "sim/model_table.h"
@@ -33,9 +34,23 @@ bool InitialRowsSent(sim::Sensor& sensor, int row) {
   return cameras >= 4;
 }
 
+// Samples of the camera's latest line that the sensor delivered saturated (254 or 255), within
+// the window the step judges: the line without 15 % at each end.
+int SaturatedInWindow(CTouchDevBase& device, int camera) {
+  const int pixels = sim::modelInfo(8).pixels;
+  const BYTE* line = device.GetWaveBuffer(camera);
+  if (!line) return -1;
+  const int margin = pixels * 15 / 100;
+  return static_cast<int>(
+      std::count_if(line + margin, line + pixels - margin, [](BYTE b) { return b >= 254; }));
+}
+
 TEST_F(WizardRoad, SignalLevelReachesItsCheckMarkAndOpensTheScopeStep) {
   sim::Sensor& sensor = attach(8);
   startConnected();
+  // Not before: the sensor starts with integration times too short for it.
+  for (int camera = 0; camera < 4; ++camera)
+    ASSERT_EQ(SaturatedInWindow(*wizard()->Device(), camera), 0) << camera;
   EXPECT_FALSE(enabled(wiz::kAdjustScope));
   sensor.traffic().clear();
   // While it runs: the window is disabled and a 3-pixel frame stands around the step's button.
@@ -75,7 +90,9 @@ TEST_F(WizardRoad, SignalLevelReachesItsCheckMarkAndOpensTheScopeStep) {
   for (int camera = 0; camera < 4; ++camera)
     EXPECT_EQ(settings.cameras[static_cast<std::size_t>(camera)].ledOff, 0);
   // Every camera's lit window reaches saturation now.
-  EXPECT_GT(settings.cameras[0].integWidth, 0);
+  pass(100);
+  for (int camera = 0; camera < 4; ++camera)
+    EXPECT_GE(SaturatedInWindow(*wizard()->Device(), camera), 1) << camera;
   EXPECT_EQ(wizard()->Device()->GetPcCalcEnabled(), 1);
   // A finished step can be repeated.
   EXPECT_TRUE(enabled(wiz::kAdjustSignalLevel));

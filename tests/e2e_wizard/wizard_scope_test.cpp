@@ -118,6 +118,18 @@ TEST_F(WizardScope, FourCameraFailuresShowTheirTextsAndLeaveTheCheckMarkHidden) 
          s.faults().sampleCeiling = {90, 255, 255, 255};
        },
        u"Level too low to detect the corners."},
+      // Camera R's dark rows read as bright as the row search's level: its band fills the window.
+      {"too bright",
+       [](sim::Sensor& s, CTouchDevBase&, std::unique_ptr<e2e::ActWhen>&) {
+         s.faults().sampleShift = {120, 0, 0, 0};
+       },
+       u"Too bright to detect the corners."},
+      // Camera R's light band passes the row search's level but never the edge search's.
+      {"no corner",
+       [](sim::Sensor& s, CTouchDevBase&, std::unique_ptr<e2e::ActWhen>&) {
+         s.faults().sampleCeiling = {140, 255, 255, 255};
+       },
+       u"Failed to detect the corner positions."},
       // Camera R Low's lens is 0.1 rad off what its geometry says: R and L are corrected first.
       {"angle",
        [](sim::Sensor&, CTouchDevBase& device, std::unique_ptr<e2e::ActWhen>&) {
@@ -135,6 +147,7 @@ TEST_F(WizardScope, FourCameraFailuresShowTheirTextsAndLeaveTheCheckMarkHidden) 
     startConnected();
     std::unique_ptr<e2e::ActWhen> later;
     c.prepare(sensor, *wizard()->Device(), later);
+    const sim::SensorSettings before = sensor.settings();
     const DWORD started = timeGetTime();
     press(wiz::kAdjustScope);
     EXPECT_EQ(text(wiz::kMessageBox), c.text);
@@ -145,12 +158,51 @@ TEST_F(WizardScope, FourCameraFailuresShowTheirTextsAndLeaveTheCheckMarkHidden) 
     if (c.text.starts_with(u"Failed to get data")) {
       EXPECT_GE(timeGetTime() - started, 10000u);
     }
+    if (!c.text.starts_with(u"Failed to compensate")) {
+      // Found nothing: no camera's scope was written.
+      for (int camera = 0; camera < 4; ++camera) {
+        const auto& was = before.cameras[static_cast<std::size_t>(camera)];
+        const auto& is = sensor.settings().cameras[static_cast<std::size_t>(camera)];
+        EXPECT_EQ(is.first, was.first) << camera;
+        EXPECT_EQ(is.last, was.last) << camera;
+        EXPECT_EQ(is.peakseg, was.peakseg) << camera;
+      }
+    }
     if (c.text.ends_with(u"at R Low.")) {
       float lens[10];
       for (int camera : {0, 1}) {
         wizard()->Device()->GetLensParams(camera, lens);
         EXPECT_NEAR(lens[3], sim::modelInfo(8).lens[static_cast<std::size_t>(camera)].phy0, 0.01) << camera;
       }
+    }
+  }
+}
+
+TEST_F(WizardScope, AnOrientationUpToFiveDegreesOffEitherWayIsCorrectedAndBeyondItFails) {
+  // Camera R's lens told an angle offset the sensor's geometry does not have: every angle the step
+  // measures through it is off by that much, give or take the pixel rounding of the scope's ends
+  // (a few thousandths of a radian): 0.007 rad either side of the limit is clear of it.
+  constexpr double kLimit = 0.08726646;  // 5 degrees
+  for (double off : {kLimit - 0.007, -(kLimit - 0.007), kLimit + 0.007, -(kLimit + 0.007)}) {
+    SCOPED_TRACE(off);
+    restart();
+    attachQuad();
+    startConnected();
+    const double truePhy0 = sim::modelInfo(8).lens[0].phy0;
+    float lens[10];
+    wizard()->Device()->GetLensParams(0, lens);
+    lens[3] = static_cast<float>(truePhy0 + off);
+    wizard()->Device()->SetLensParams(0, lens, 1);
+    press(wiz::kAdjustScope);
+    wizard()->Device()->GetLensParams(0, lens);
+    if (std::fabs(off) < kLimit) {
+      EXPECT_EQ(text(wiz::kMessageBox), u"Camera scopes and orientations adjusted.");
+      EXPECT_TRUE(visible(wiz::kCheckMarkScope));
+      EXPECT_NEAR(lens[3], truePhy0, 0.01);
+    } else {
+      EXPECT_EQ(text(wiz::kMessageBox), u"Failed to compensate camera angle at R.");
+      EXPECT_FALSE(visible(wiz::kCheckMarkScope));
+      EXPECT_FLOAT_EQ(lens[3], static_cast<float>(truePhy0 + off));
     }
   }
 }

@@ -169,6 +169,32 @@ TEST_F(WizardScopeTouch, EscapeCancelsAndTimeOutFailsWithoutWritingTheCorners) {
   }
 }
 
+TEST_F(WizardScopeTouch, ACameraDarkWhereItsSearchStartsFailsTheSearchAndWritesNothing) {
+  // Either camera's line dark everywhere: its search finds no bright sample to start from.
+  for (int dark : {0, 1}) {
+    SCOPED_TRACE(dark);
+    restart();
+    sim::Sensor& sensor = connectTwoCameraSensor();
+    const sim::SensorSettings before = sensor.settings();
+    sensor.faults().sampleCeiling[static_cast<std::size_t>(dark)] = 10;
+    press(wiz::kAdjustScope);
+    EXPECT_EQ(text(wiz::kMessageBox), u"FAILED to find first and last values.");
+    EXPECT_TRUE(
+        e2e::ShowsColour(session_.capture(session_.control(window(), wiz::kMessageBox)), RGB(255, 0, 50)));
+    EXPECT_FALSE(visible(wiz::kCheckMarkScope));
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_FALSE(wizard()->IsBusy());
+    const sim::SensorSettings after = sensor.settings();
+    for (int camera : {0, 1}) {
+      const auto& was = before.cameras[static_cast<std::size_t>(camera)];
+      const auto& is = after.cameras[static_cast<std::size_t>(camera)];
+      EXPECT_EQ(is.first, was.first) << camera;
+      EXPECT_EQ(is.last, was.last) << camera;
+      EXPECT_EQ(is.peakseg, was.peakseg) << camera;
+    }
+  }
+}
+
 TEST_F(WizardScopeTouch, UnpluggingWhileTheCornerIsAwaitedDisconnects) {
   sim::Sensor& sensor = connectTwoCameraSensor();
   e2e::ActWhen unplugging([&] { return asking(true); }, [&] { sensor.faults().unplugged = true; });

@@ -399,6 +399,41 @@ TEST_F(CalScreen, EdgeModeKeepsTheSensorsPreciseTable) {
   cal_test::ExpectMarksOnThemselves(after, screen_->Marks(), mapping_, 1, {0, 4, 5, 6});
 }
 
+TEST_F(CalScreen, AnEdgeCornerCheckErrorMarksTheCornersItListsOnTheLayout) {
+  // The edge path's second calculation takes the four corners through the sensor's own precise
+  // table. A one-cell table on the corners' raw positions that drags the top-right one below the
+  // bottom-right one puts the corner grid out of order there: it lists corner nodes (1, 0) and
+  // (1, 1), which on the edge layout are the top-right mark 4 and the bottom-right mark 6.
+  openScreen(CCalScreenDlg::kPrecise, 3);
+  ASSERT_EQ(screen_->Marks().GetSize(), 7);
+  const auto raw = [&](int mark) {
+    const POINT p = screen_->Marks()[mark];
+    const sim::SensorPoint r = mapping_.toSensor({static_cast<double>(p.x), static_cast<double>(p.y)});
+    return CalDevPoint{static_cast<std::int16_t>(r.x), static_cast<std::uint16_t>(r.y)};
+  };
+  CalPreciseParam precise{};
+  precise.nx1 = 1;
+  precise.ny1 = 1;
+  precise.devTbl[0][0] = raw(0);
+  precise.devTbl[0][1] = raw(4);
+  precise.devTbl[1][0] = raw(5);
+  precise.devTbl[1][1] = raw(6);
+  precise.devTbl[0][1].y = static_cast<std::uint16_t>(std::min(65535, 2 * raw(6).y - raw(0).y));
+  device_->SetPreciseTable(precise, 1);
+  sensor_->traffic().clear();
+  takeAllMarks();
+  ASSERT_EQ(screen_->Stage(), 4);
+  EXPECT_EQ(screen_->GetErrorCode(), kCalErrNodeOrder);
+  const std::u16string detail = panelText(panel_ids::kDetail);
+  EXPECT_EQ(detail.rfind(u"(1, 0) -> (", 0), 0u) << std::string(detail.begin(), detail.end());
+  EXPECT_NE(detail.find(u", (1, 1) -> ("), std::u16string::npos) << std::string(detail.begin(), detail.end());
+  const QImage image = shot();
+  for (int k = 0; k < 7; ++k)
+    EXPECT_EQ(lookAt(image, screen_->Marks()[k]), k == 4 || k == 6 ? Look::Bad : Look::Taken) << k;
+  // Nothing reached the sensor.
+  EXPECT_EQ(calibrationPackets(), 0);
+}
+
 TEST_F(CalScreen, ALostSensorEndsTheScreenAndIsNotTouchedAgain) {
   for (int lostAt : {1, 6}) {
     SCOPED_TRACE(lostAt);

@@ -133,9 +133,10 @@ TEST_F(WizardSettings, UiStatesOpenTheStepsOneAfterAnotherAndShowTheirCheckMarks
       {4, {true, true, true, true}, {true, false, true, false}},
       {5, {true, true, true, true}, {true, false, false, true}},
       {6, {true, true, true, true}, {true, false, false, false}},
-      {7, {false, false, false, true}, {true, false, false, false}},
-      {8, {true, false, false, true}, {true, false, false, false}},
-      {9, {true, true, false, true}, {true, false, false, false}},
+      // A step started again takes its own mark, the later steps' and the flash's.
+      {7, {false, false, false, false}, {true, false, false, false}},
+      {8, {true, false, false, false}, {true, false, false, false}},
+      {9, {true, true, false, false}, {true, false, false, false}},
   };
   for (const bool autoMode : {false, true}) {
     const std::u16string path = Write(autoMode ? "[MANAGE]\r\nAutoMode=1\r\n" : "[MANAGE]\r\n");

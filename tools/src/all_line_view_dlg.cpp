@@ -20,7 +20,7 @@ using namespace res::all_line_view;
 
 constexpr LPCWSTR kTitle = u"CCM Viewer";
 constexpr LPCWSTR kScopeError =
-    u"Found parameter error(s) in PyxCcmViewer.ini file.\r\nCheck vpos, shift, or peakseg settings.";
+    u"Found parameter error(s) in %s file.\r\nCheck vpos, shift, or peakseg settings.";
 constexpr LPCWSTR kSerialCaption = u"CCM serial number: ";
 constexpr COLORREF kBusyMarkerColour = 0x7FFF00;
 constexpr COLORREF kPassFace = 0xD2FF8C;
@@ -119,7 +119,11 @@ BOOL CAllLineViewDlg::OnInitDialog() {
   // would then hide its Connect button and the refusal's text.
   SetAllLineViewExitFlag(0);
   if (m_settings.scopeState == kCcmScopeError) {
-    SetCcmLastErrorText(kScopeError);
+    // The operator is told which file to mend: the one the settings were read from.
+    const CString path(GetAppSettingsPath());
+    CString refusal;
+    refusal.Format(kScopeError, path.Mid(path.ReverseFind(u'\\') + 1).GetString());
+    SetCcmLastErrorText(refusal);
     PostMessage(WM_CLOSE);
     return TRUE;
   }
@@ -330,6 +334,9 @@ void CAllLineViewDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
     case EBC_DEV_CLOSING:
       if (!m_busy && !m_exitRequested) PostMessage(WM_CCM_EXIT);
       m_exitRequested = 1;
+      // Every close ends here, before the hub deletes the window: the light line goes back on
+      // now, while the device still takes commands, since the destructor will not reach it.
+      if (!m_device->GetLedOn()) m_device->SetLedOn(1);
       // The connect window deletes the device shortly: nothing here reaches it again.
       m_device = nullptr;
       break;

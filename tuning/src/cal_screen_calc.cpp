@@ -31,6 +31,9 @@ struct CCalScreenDlg::CalcOutcome {
   std::vector<UINT> errors;
   int errorCount = 0;
   CString message;
+  // Columns of the mark layout per column of the listed nodes: the edge path's corner grid has two
+  // columns, its right one the layout's last.
+  int columnStep = 1;
 };
 
 const CalibrationData& CCalScreenDlg::DeviceRecord() const {
@@ -133,7 +136,10 @@ CalErrorCode CCalScreenDlg::CalcPreciseEdge(CalcOutcome& outcome) {
   const CalErrorCode code =
       corners.CalcBasicCalibration(m_gen.basicNx, m_gen.basicNy, m_spec.cameraDistance, margins, m_basic,
                                    &m_work, &outcome.errorCount, outcome.errors.data(), &outcome.message);
-  if (code != kCalSuccess) return code;
+  if (code != kCalSuccess) {
+    outcome.columnStep = n;
+    return code;
+  }
   SendWorkingRecord(true, false, true);
   UpdateLens(dL, dR);
   return kCalSuccess;
@@ -183,7 +189,7 @@ void CCalScreenDlg::ShowFailure(const CalcOutcome& outcome) {
   if (checkError) {
     for (int k = 0; k < outcome.errorCount && k < static_cast<int>(outcome.errors.size()); ++k) {
       const POINT node = ErrorNode(outcome.errors[static_cast<std::size_t>(k)]);
-      const int mark = CalMarkOfNode(m_grid, node.x, node.y);
+      const int mark = CalMarkOfNode(m_grid, node.x * outcome.columnStep, node.y);
       if (mark >= 0) DrawMark(m_marks[mark], kBadMarkState);
     }
   }

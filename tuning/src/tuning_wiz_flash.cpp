@@ -46,6 +46,9 @@ void CTuningWizDlg::OnBnClickedWriteToFlash() {
                   kMessageRed);
     }
   }
+  // A failed step: an earlier flash's mark must not stand beside its failure, since what the
+  // sensor's flash and the file now hold is no longer what that flash vouched for.
+  if (!ok) m_checkMarks[3].ShowWindow(SW_HIDE);
   const bool closing = m_closing != 0;
   EndStep();
   if (closing) return;

@@ -84,14 +84,16 @@ void CTuningWizDlg::SetUiState(int state, LPCWSTR text, int kind) {
     case kStateFlashed:
       showMark(3, true);
       break;
+    // A step run again takes back what it vouched for, and the flash no longer holds what the
+    // sensor will have: the flash mark goes with the marks of the steps after it.
     case kStateLevelStarts:
-      for (int i : {0, 1, 2}) showMark(i, false);
+      for (int i : {0, 1, 2, 3}) showMark(i, false);
       break;
     case kStateScopeStarts:
-      for (int i : {1, 2}) showMark(i, false);
+      for (int i : {1, 2, 3}) showMark(i, false);
       break;
     case kStateCalibrateStarts:
-      showMark(2, false);
+      for (int i : {2, 3}) showMark(i, false);
       break;
     default:
       break;
