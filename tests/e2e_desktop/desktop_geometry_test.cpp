@@ -60,7 +60,8 @@ std::optional<XWindowInfo> WaitForWizard(const XDisplay& display, const ProgramP
 double Share(const QImage& picture, const QRect& area, QRgb colour) {
   int hits = 0, all = 0;
   for (int y = area.top(); y <= area.bottom(); y += 2)
-    for (int x = area.left(); x <= area.right(); x += 2, ++all) hits += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    for (int x = area.left(); x <= area.right(); x += 2, ++all)
+      hits += (picture.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
   return all ? static_cast<double>(hits) / all : 0;
 }
 
@@ -99,7 +100,8 @@ TEST(DesktopGeometry, KioskWizardFillsTheScreenWithoutAWindowManager) {
     SCOPED_TRACE(size.width());
     const XDisplay display({.width = size.width(), .height = size.height()});
     ProgramProcess tovanel(display, "Tovanel", {}, {{"SENSOR_SIM", "8"}}, Settings(""));
-    const auto wizard = WaitForWizard(display, tovanel, [&](const XWindowInfo& w) { return Fills(w, display); });
+    const auto wizard =
+        WaitForWizard(display, tovanel, [&](const XWindowInfo& w) { return Fills(w, display); });
     ASSERT_TRUE(wizard) << tovanel.output();
     const QSize content = Content();
     const QPoint block(std::max(0, (size.width() - content.width()) / 2),
@@ -127,7 +129,10 @@ TEST(DesktopGeometry, CalibrationScreenFillsTheScreenWithItsFourMarksWithoutAWin
     // "Calibrate ..." at (36, 124) of the client area, 120 x 40.
     display.click(client.x() + 96, client.y() + 144);
     const auto screen = display.waitForWindow(
-        [&](const XWindowInfo& w) { return w.pid == tovanel.pid() && w.id != wizard->id && Fills(w, display); }, 20s);
+        [&](const XWindowInfo& w) {
+          return w.pid == tovanel.pid() && w.id != wizard->id && Fills(w, display);
+        },
+        20s);
     ASSERT_TRUE(screen) << tovanel.output();
     std::this_thread::sleep_for(1s);
     // Every mark is drawn at start, one in each quarter of the screen (default margins).
@@ -180,8 +185,9 @@ TEST(DesktopGeometry, TheWholeWizardIsUsableAt1366x768InBothLayouts) {
       const QRect labelScrolled = LabelPart(label + QPoint(0, 200 - scroll));
       // The wheel scrolls to the last row, where "Disconnect" is.
       Wheel(display, wizard->x + wizard->width / 2, 400, 20);
-      display.savePng(display.capture(), std::string("desktop_wizard_1366_scrolled_") + (kiosk ? "kiosk" : "window") +
-                                             (windowManager ? "_wm" : "") + ".png");
+      display.savePng(display.capture(), std::string("desktop_wizard_1366_scrolled_") +
+                                             (kiosk ? "kiosk" : "window") + (windowManager ? "_wm" : "") +
+                                             ".png");
       const QPoint button(wizard->x + block.x() + 36 + 60, block.y() + content.height() - 46 + 20 - scroll);
       ASSERT_LT(button.y() + 20, 768);
       display.click(button.x(), button.y());

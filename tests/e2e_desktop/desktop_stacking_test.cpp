@@ -91,7 +91,9 @@ TEST(DesktopStacking, AnotherClientsWindowStaysInFrontOfTheStreamingWizard) {
     ProgramProcess tovanel(display, "Tovanel", {}, {{"SENSOR_SIM", "8"}},
                            {{"Tovanel.ini", std::string("[MANAGE]\r\n") + manage}});
     const auto wizard = display.waitForWindow(
-        [&](const XWindowInfo& w) { return w.pid == tovanel.pid() && w.title.find("Sensor Tuning Wizard") == 0; },
+        [&](const XWindowInfo& w) {
+          return w.pid == tovanel.pid() && w.title.find("Sensor Tuning Wizard") == 0;
+        },
         20s);
     ASSERT_TRUE(wizard) << tovanel.output();
     std::this_thread::sleep_for(3s);  // connected: the wave views stream
@@ -109,7 +111,8 @@ TEST(DesktopStacking, AnotherClientsWindowStaysInFrontOfTheStreamingMonitor) {
   std::this_thread::sleep_for(1s);
   display.click(monitor->x + 374, monitor->y + 46);
   ASSERT_TRUE(display.waitForWindow(
-      [&](const XWindowInfo& w) { return w.pid == halvex.pid() && w.title.find("Sensor Waveforms") == 0; }, 20s))
+      [&](const XWindowInfo& w) { return w.pid == halvex.pid() && w.title.find("Sensor Waveforms") == 0; },
+      20s))
       << halvex.output();
   std::this_thread::sleep_for(2s);
   ExpectOtherWindowStaysInFront(display, halvex);
