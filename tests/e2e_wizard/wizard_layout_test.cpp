@@ -72,6 +72,10 @@ TEST_F(WizardRoad, TheKioskScreenCoversTheDesktopWithTheWindowFramedInItsMiddle)
   EXPECT_EQ(PixelAt(picture, x0 - 1, y0 + 100), RGB(239, 242, 252));           // the light left border
   EXPECT_EQ(PixelAt(picture, x0 + content.cx, y0 + 100), RGB(164, 189, 232));  // the dark right one
   EXPECT_EQ(PixelAt(picture, x0 + 400, y0 + 15), RGB(71, 132, 255));  // the title bar, right of its text
+  // "X" lies on the title bar and shows there.
+  const QImage close = session_.capture(session_.control(window(), wiz::kClose));
+  EXPECT_EQ(picture.copy(x0 + content.cx - 41, y0 + 1, 36, 20), close);
+  EXPECT_NE(PixelAt(picture, x0 + content.cx - 41 + 4, y0 + 10), RGB(71, 132, 255));
   // The start text is empty outside AutoMode.
   EXPECT_EQ(text(wiz::kMessageBox), u"");
 
@@ -117,6 +121,24 @@ TEST_F(WizardRoad, TheCentredWindowWithShiftInExpertModeOrOnASmallDesktop) {
     EXPECT_FALSE(visible(wiz::kClose));
     EXPECT_EQ(wizard()->FirstPanelPosition().x, 162);
     EXPECT_EQ(wizard()->FirstPanelPosition().y, 32);
+  }
+}
+
+TEST_F(WizardRoad, OnADesktopLowerThanTheKioskBlockTheScreenHoldsTheWholeBlock) {
+  // The content fits the desktop, its title bar over it does not.
+  const SIZE content = Content();
+  session_.setDesktopSize(1366, content.cy + 20);
+  start();
+  EXPECT_TRUE(wizard()->IsKiosk());
+  const RECT screen = WindowRect(window());
+  EXPECT_EQ(screen.left, 0);
+  EXPECT_EQ(screen.top, 0);
+  EXPECT_EQ(screen.right, 1366);
+  EXPECT_EQ(screen.bottom, content.cy + 30);
+  for (int id : {wiz::kConnect, wiz::kDisconnect}) {
+    RECT button;
+    GetWindowRect(session_.control(window(), id), &button);
+    EXPECT_LE(button.bottom, screen.bottom) << id;
   }
 }
 

@@ -50,8 +50,11 @@ void CTuningWizDlg::LayoutControls() {
   const int x0 = std::max(0, (dw - ww) / 2);
   const int y0 = std::max(0, (dh - wh) / 2);
   if (m_kiosk) {
+    // The screen covers the desktop; where the desktop is lower than the block under its title bar
+    // the screen holds the whole block, and the desktop lets it scroll.
     ModifyStyle(WS_CAPTION, 0, SWP_FRAMECHANGED);
-    SetWindowPos(&CWnd::wndTop, m_desktop.left, m_desktop.top, dw, dh, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    SetWindowPos(&CWnd::wndTop, m_desktop.left, m_desktop.top, std::max(dw, x0 + ww), std::max(dh, y0 + wh),
+                 SWP_SHOWWINDOW | SWP_FRAMECHANGED);
   } else {
     SetWindowPos(&CWnd::wndTop, m_desktop.left + x0, m_desktop.top + y0, ww, wh, SWP_SHOWWINDOW);
   }

@@ -25,8 +25,9 @@ struct PictureWindow {
 };
 
 // The windows of hwnd's picture in the order they are drawn: hwnd first, then each visible child
-// from the bottom of the z-order up (group boxes first: they frame their neighbours and never
-// hide them), each followed by its own children. `out` is refilled, keeping its capacity.
+// from the bottom of the z-order up (group boxes and statics that take no clicks first: they lie
+// under the siblings they overlap), each followed by its own children. `out` is refilled, keeping its
+// capacity.
 void listPictureWindows(HWND hwnd, std::vector<PictureWindow>& out);
 
 // Draws `area` of the picture of `windows` (a list from listPictureWindows) into target, a

@@ -193,4 +193,29 @@ TEST_F(Stacking, AClickOnADisabledWindowLeavesTheOrderAsTheLayerHasIt) {
   EXPECT_EQ(onScreen(), inLayer());
 }
 
+TEST_F(Stacking, AnotherProgramsWindowTheUserActivatedStaysInFrontOfARunningProgram) {
+  // Another program's window that the user activated over ours.
+  QWidget other;
+  other.setGeometry(250, 150, 300, 300);
+  other.show();
+  other.raise();
+  other.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::activeWindow(), &other);
+  // The program goes on drawing and ticking; its windows stay behind.
+  for (int i = 0; i < 5; ++i) {
+    for (CButton& button : buttons) button.Invalidate();
+    present();
+    QCoreApplication::processEvents();
+  }
+  std::vector<QWidget*> all{&other, surface(0), surface(1), surface(2)};
+  EXPECT_EQ(QApplication::activeWindow(), &other);
+  EXPECT_EQ(screen.order(all).front(), &other);
+  // A window the program activates comes in front, the others keep their place behind.
+  SetForegroundWindow(frames[0].m_hWnd);
+  present();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(screen.order(all), (std::vector<QWidget*>{surface(0), &other, surface(2), surface(1)}));
+}
+
 }  // namespace

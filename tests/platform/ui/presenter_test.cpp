@@ -14,6 +14,7 @@
 #include "plat/compose.h"
 #include "plat/program_folder.h"
 #include "plat/raster_resources.h"
+#include "plat/window_tree.h"
 #include "testkit/session.h"
 #include "win/controls.h"
 #include "win/gdi.h"
@@ -243,6 +244,44 @@ TEST_F(PresentedPicture, FollowsChildrenThatMoveHideShowChangeOrderOrGoAndTheCap
     present();
     expectShownAsComposed();
   }
+}
+
+// A window that colours its statics, as a dialog answers WM_CTLCOLORSTATIC.
+class ColouringWindow : public CWnd {
+ public:
+  ~ColouringWindow() override { DeleteObject(brush_); }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_CTLCOLORSTATIC) return reinterpret_cast<LRESULT>(brush_);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  HBRUSH brush_ = CreateSolidBrush(RGB(255, 0, 0));
+};
+
+TEST(Presenter, AControlMadeAfterTheStaticItLiesOnShowsOverItAndTakesItsClicks) {
+  // A title bar static and a close button on it, made in that order (the static is higher in
+  // the z-order): Win32 paints the button after the static, over it.
+  testkit::Session session;
+  ColouringWindow frame;
+  ASSERT_TRUE(frame.CreateEx(0, u"Frame", u"", WS_POPUP | WS_VISIBLE, RECT{100, 100, 500, 300}, nullptr, 0));
+  CStatic bar;
+  CButton close;
+  ASSERT_TRUE(bar.Create(u"  Title", WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 30}, &frame, 1));
+  ASSERT_TRUE(close.Create(u"X", WS_VISIBLE | BS_PUSHBUTTON, RECT{359, 1, 395, 21}, &frame, 2));
+  int clicks = 0;
+  frame.MapCommand(2, BN_CLICKED, [&] { ++clicks; });
+  session.runUntilIdle();
+  const QImage picture = plat::composeWindow(frame.m_hWnd, false);
+  const QImage button = plat::composeWindow(close.m_hWnd, false);
+  EXPECT_EQ(picture.pixel(200, 25), qRgb(255, 0, 0));  // the bar
+  // The button shows whole, as it drew itself.
+  EXPECT_EQ(picture.copy(359, 1, 36, 20), button);
+  EXPECT_NE(button.pixel(2, 10), qRgb(255, 0, 0));
+  session.mouseClick(POINT{100 + 377, 100 + 11});
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

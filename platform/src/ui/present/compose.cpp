@@ -16,8 +16,14 @@
 namespace plat {
 namespace {
 
-bool isGroupBox(const Window& w) {
-  return w.className == u"Button" && (w.style & 0xF) == 0x7;
+// Group boxes and statics that take no clicks lie under the siblings they overlap. Win32 paints
+// siblings from the top of the z-order down, so a control that a template or a layout makes after
+// the static it overlaps (a close button on a title bar, the fields in a frame) paints over it;
+// those statics never take the mouse, so what shows over them is also what a click reaches.
+bool liesUnderSiblings(const Window& w) {
+  constexpr DWORD kSsNotify = 0x100;
+  const bool groupBox = w.className == u"Button" && (w.style & 0xF) == 0x7;
+  return groupBox || (w.className == u"Static" && !(w.style & kSsNotify));
 }
 
 // One ring of a 3D edge: the top and left lines in one colour, the bottom and right in another.
@@ -95,10 +101,10 @@ namespace {
 // The visible children of hwnd and theirs, in drawing order (see listPictureWindows).
 void listChildren(HWND hwnd, QPoint clientOrigin, const QRect& clip, std::vector<PictureWindow>& out) {
   const Window* w = findWindow(hwnd);
-  for (const bool groupBoxes : {true, false}) {
+  for (const bool underSiblings : {true, false}) {
     for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
       const Window* c = findWindow(*it);
-      if (isGroupBox(*c) != groupBoxes || !(c->style & WS_VISIBLE)) continue;
+      if (liesUnderSiblings(*c) != underSiblings || !(c->style & WS_VISIBLE)) continue;
       const QPoint at = clientOrigin + QPoint(c->rect.left, c->rect.top);
       const RECT in = frameInsets(c->style, c->exStyle);
       const QRect client(at + QPoint(in.left, in.top),

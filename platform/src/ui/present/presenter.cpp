@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "plat/message_queue.h"
 #include "plat/raster_resources.h"
 #include "plat/window_tree.h"
+#include "screen_fit.h"
 #include "surface.h"
 #include "win/window.h"
 #include "window_picture.h"
@@ -33,7 +35,10 @@ class Waker : public QObject {
 struct Presenter {
   bool running = false;
   std::map<HWND, std::unique_ptr<Surface>> surfaces;
-  std::vector<HWND> stacked;  // the shown windows as their Qt windows were last raised, front first
+  // The shown windows as the screen stacks their Qt windows, front first, as far as the layer
+  // knows: other programs' windows may lie anywhere among them.
+  std::vector<HWND> stacked;
+  HWND activated = nullptr;  // the active window as last handed to the window system
   std::function<bool()> previousPump;
   int destroyObserver = 0;
   std::unique_ptr<Waker> waker;
@@ -61,37 +66,78 @@ void takeMonitors() {
   setMonitors(std::move(list));
 }
 
+std::size_t windowsToRaise(const std::vector<HWND>& screen, const std::vector<HWND>& layer) {
+  // The longest tail of the layer's order that the screen already stacks in that order stays; the
+  // windows in front of it, and any whose place on the screen is unknown, are raised.
+  auto place = [&](HWND hwnd) {
+    const auto it = std::find(screen.begin(), screen.end(), hwnd);
+    return it == screen.end() ? std::ptrdiff_t{-1} : it - screen.begin();
+  };
+  std::size_t keep = layer.size();
+  while (keep > 0) {
+    const std::ptrdiff_t at = place(layer[keep - 1]);
+    if (at < 0 || (keep < layer.size() && at > place(layer[keep]))) break;
+    --keep;
+  }
+  return keep;
+}
+
 }  // namespace
 
 void syncPresenter() {
   auto& p = presenter();
   if (!p.running) return;
   std::vector<HWND> shown;  // front first, as the layer stacks them
-  bool moved = false;       // the window system may have restacked what Qt shows
+  // Shown anew or clicked: the window system or its manager may have put them in front, or not.
+  std::vector<HWND> unknown;
   for (HWND hwnd : topLevelWindows()) {
     const Window* w = findWindow(hwnd);
+    if (!w) continue;
     auto it = p.surfaces.find(hwnd);
     if (!(w->style & WS_VISIBLE)) {
       if (it != p.surfaces.end() && it->second->isVisible()) it->second->conceal();
       continue;
     }
     if (it == p.surfaces.end()) it = p.surfaces.emplace(hwnd, std::make_unique<Surface>(hwnd)).first;
+    // The layer keeps every window where it can be reached, as a window manager would, but not
+    // while the user moves it.
+    if (!coversMonitor(*w) && !it->second->dragging()) {
+      const RECT place = placeOnWorkArea(w->rect, workAreaOf(hwnd));
+      if (place.left != w->rect.left || place.top != w->rect.top) {
+        setWindowRect(hwnd, place, true);
+        w = findWindow(hwnd);
+        it = p.surfaces.find(hwnd);
+        if (!w || !(w->style & WS_VISIBLE) || it == p.surfaces.end()) continue;
+      }
+    }
     Surface& s = *it->second;
-    moved = s.follow(*w) || moved;
-    moved = s.takePressed() || moved;
+    const bool shownAnew = s.follow(*w);
+    if (s.takePressed() || shownAnew) unknown.push_back(hwnd);
     s.refresh();
     shown.push_back(hwnd);
   }
-  if (const HWND active = activeWindow(); active && p.surfaces.count(active)) {
-    Surface* s = p.surfaces[active].get();
-    if (s->isVisible() && !s->isActiveWindow()) s->activateWindow();
+  // Our windows as the screen stacks them, as far as the layer knows.
+  std::vector<HWND> screen;
+  for (HWND hwnd : p.stacked)
+    if (std::find(shown.begin(), shown.end(), hwnd) != shown.end() &&
+        std::find(unknown.begin(), unknown.end(), hwnd) == unknown.end())
+      screen.push_back(hwnd);
+  // Only an activation by the user or a program hands the activation to the window system; a
+  // window that lost it to another program's window stays behind that window.
+  const HWND active = activeWindow();
+  if (const auto it = p.surfaces.find(active); it != p.surfaces.end() && it->second->isVisible()) {
+    if (active != p.activated && !it->second->isActiveWindow()) it->second->activateWindow();
+    p.activated = active;
+  } else if (!active || !isWindow(active)) {
+    p.activated = nullptr;
   }
-  // The screen stacks the windows as the layer does, so that a click lands on the window the
-  // user sees: raised from the back, the front one last.
-  if (moved || shown != p.stacked) {
-    for (auto it = shown.rbegin(); it != shown.rend(); ++it) p.surfaces[*it]->raise();
-    p.stacked = std::move(shown);
-  }
+  // The screen stacks our windows as the layer does, so that a click lands on the window the
+  // user sees. Raising puts a window over every other program's, so only the front windows that
+  // are out of the layer's order are raised, from the back.
+  const std::size_t raise = windowsToRaise(screen, shown);
+  for (std::size_t i = raise; i-- > 0;)
+    if (const auto it = p.surfaces.find(shown[i]); it != p.surfaces.end()) it->second->raise();
+  p.stacked = std::move(shown);
 }
 
 void startPresenter() {
@@ -130,6 +176,7 @@ void stopPresenter() {
   if (!p.running) return;
   p.running = false;
   p.stacked.clear();
+  p.activated = nullptr;
   p.surfaces.clear();
   removeDestroyObserver(p.destroyObserver);
   setEventPump(std::move(p.previousPump));

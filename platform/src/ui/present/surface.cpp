@@ -6,12 +6,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QWheelEvent>
+#include <algorithm>
 #include <utility>
 
 #include "plat/desktop.h"
 #include "plat/message_queue.h"
 #include "plat/raster_resources.h"
+#include "screen_fit.h"
 #include "win/window.h"
 
 namespace plat {
@@ -110,6 +113,39 @@ POINT screenPoint(QMouseEvent* e) {
   return {g.x(), g.y()};
 }
 
+bool shown(const QScrollBar* bar) {
+  return bar && !bar->isHidden();
+}
+
+// Shows `bar` at `place` over `range` pixels of scrolling with `page` pixels in view, or hides it
+// at its start when the window fits.
+void placeBar(QScrollBar*& bar, QWidget* view, Qt::Orientation orientation, bool needed, const QRect& place,
+              int range, int page) {
+  if (!needed) {
+    if (bar) {
+      bar->hide();
+      bar->setValue(0);
+    }
+    return;
+  }
+  if (!bar) {
+    bar = new QScrollBar(orientation, view);
+    bar->setSingleStep(20);
+    QObject::connect(bar, &QScrollBar::valueChanged, view, [view] { view->update(); });
+  }
+  bar->setGeometry(place);
+  bar->setRange(0, std::max(0, range));
+  bar->setPageStep(page);
+  bar->show();
+}
+
+// The start of a scroll that shows [from, to) in a view of `page` pixels scrolled by `at`.
+int scrollToShow(int at, int page, int from, int to) {
+  if (from < at) return from;
+  if (to > at + page) return std::min(from, to - page);
+  return at;
+}
+
 }  // namespace
 
 Surface::Surface(HWND hwnd) : hwnd_(hwnd) {
@@ -126,16 +162,14 @@ bool Surface::follow(const Window& w) {
   if (w.exStyle & WS_EX_NOACTIVATE) flags |= Qt::WindowDoesNotAcceptFocus;
   setAttribute(Qt::WA_ShowWithoutActivating, (w.exStyle & WS_EX_NOACTIVATE) != 0);
   if (windowFlags() != flags) setWindowFlags(flags);
-  const QRect geometry(w.rect.left, w.rect.top, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
-  // A captionless window that covers a whole monitor is shown full screen, above panels.
-  bool fullScreen = false;
-  for (const Monitor& m : monitors()) {
-    const RECT& b = m.bounds;
-    fullScreen = fullScreen || ((w.style & WS_CAPTION) != WS_CAPTION && w.rect.left == b.left &&
-                                w.rect.top == b.top && w.rect.right == b.right && w.rect.bottom == b.bottom);
-  }
+  // A captionless window that covers a whole monitor is shown full screen, above panels. Its
+  // geometry is set all the same: a desktop without a window manager honours no state.
+  const bool fullScreen = coversMonitor(w);
   if (fullScreen != isFullScreen()) setWindowState(fullScreen ? Qt::WindowFullScreen : Qt::WindowNoState);
-  if (!fullScreen && this->geometry() != geometry) setGeometry(geometry);
+  const QSize size(w.rect.right - w.rect.left, w.rect.bottom - w.rect.top);
+  const QRect geometry(QPoint(w.rect.left, w.rect.top),
+                       fullScreen ? size : layoutView(w, size, workAreaOf(hwnd_)));
+  if (this->geometry() != geometry) setGeometry(geometry);
   if (!titleShown_ || w.text != shownTitle_) {
     shownTitle_ = w.text;
     titleShown_ = true;
@@ -157,9 +191,66 @@ bool Surface::follow(const Window& w) {
   return true;
 }
 
+QSize Surface::layoutView(const Window& w, QSize size, const RECT& work) {
+  const int areaWidth = work.right - work.left, areaHeight = work.bottom - work.top;
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  bool vertical = size.height() > areaHeight;
+  const bool horizontal = size.width() > areaWidth - (vertical ? bar : 0);
+  vertical = vertical || size.height() > areaHeight - (horizontal ? bar : 0);
+  const QSize view(std::min(size.width() + (vertical ? bar : 0), areaWidth),
+                   std::min(size.height() + (horizontal ? bar : 0), areaHeight));
+  const int pictureWidth = view.width() - (vertical ? bar : 0);
+  const int pictureHeight = view.height() - (horizontal ? bar : 0);
+  fixedTop_ = vertical && (w.style & WS_CAPTION) == WS_CAPTION ? frameInsets(w.style, w.exStyle).top : 0;
+  placeBar(vertical_, this, Qt::Vertical, vertical, QRect(pictureWidth, 0, bar, pictureHeight),
+           size.height() - pictureHeight, pictureHeight - fixedTop_);
+  placeBar(horizontal_, this, Qt::Horizontal, horizontal, QRect(0, pictureHeight, pictureWidth, bar),
+           size.width() - pictureWidth, pictureWidth);
+  return view;
+}
+
+QPoint Surface::scrollOffset() const {
+  return {shown(horizontal_) ? horizontal_->value() : 0, shown(vertical_) ? vertical_->value() : 0};
+}
+
+QPoint Surface::toPicture(QPoint view) const {
+  const QPoint d = scrollOffset();
+  return {view.x() + d.x(), view.y() < fixedTop_ ? view.y() : view.y() + d.y()};
+}
+
+QRegion Surface::toView(const QRegion& picture) const {
+  const QPoint d = scrollOffset();
+  if (d.isNull()) return picture;
+  const QRect caption(0, 0, picture.boundingRect().right() + 1, fixedTop_);
+  return (picture & caption).translated(-d.x(), 0) + (picture - caption).translated(-d.x(), -d.y());
+}
+
+POINT Surface::layerPoint(QMouseEvent* e) const {
+  const QPoint local = e->position().toPoint();
+  const QPoint at = e->globalPosition().toPoint() + toPicture(local) - local;
+  return {at.x(), at.y()};
+}
+
+void Surface::showFocus() {
+  const HWND focus = focusWindow();
+  if (focus == seenFocus_) return;
+  seenFocus_ = focus;
+  if (!focus || focus == hwnd_ || topLevelOf(focus) != hwnd_) return;
+  const RECT window = findWindow(hwnd_)->rect, control = windowRectOnScreen(focus);
+  if (shown(vertical_)) {
+    const int top = control.top - window.top - fixedTop_, bottom = control.bottom - window.top - fixedTop_;
+    vertical_->setValue(scrollToShow(vertical_->value(), vertical_->pageStep(), top, bottom));
+  }
+  if (shown(horizontal_)) {
+    horizontal_->setValue(scrollToShow(horizontal_->value(), horizontal_->pageStep(),
+                                       control.left - window.left, control.right - window.left));
+  }
+}
+
 void Surface::refresh() {
   const QRegion changed = picture_.update(hwnd_);
-  if (!changed.isEmpty()) update(changed);
+  showFocus();
+  if (!changed.isEmpty()) update(toView(changed));
 }
 
 bool Surface::takePressed() {
@@ -173,11 +264,18 @@ void Surface::conceal() {
 
 void Surface::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
-  for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), picture_.image(), r);
+  const QPoint d = scrollOffset();
+  const QRect caption(0, 0, width(), fixedTop_), below(0, fixedTop_, width(), height());
+  for (const QRect& r : e->region()) {
+    if (const QRect part = r & caption; !part.isEmpty())
+      painter.drawImage(part.topLeft(), picture_.image(), part.translated(d.x(), 0));
+    if (const QRect part = r & below; !part.isEmpty())
+      painter.drawImage(part.topLeft(), picture_.image(), part.translated(d));
+  }
 }
 
 void Surface::mousePressEvent(QMouseEvent* e) {
-  const POINT p = screenPoint(e);
+  const POINT p = layerPoint(e);
   // The window system may have raised this window over others for the click.
   pressed_ = true;
   if (inCaption(p)) {
@@ -198,7 +296,7 @@ void Surface::mousePressEvent(QMouseEvent* e) {
           hwnd_, WM_SYSCOMMAND, SC_MOUSEMENU,
           MAKELPARAM(static_cast<WORD>(w->rect.left + in.left), static_cast<WORD>(w->rect.top + in.top)));
     } else if (e->button() == Qt::LeftButton) {
-      dragFrom_ = p;
+      dragFrom_ = screenPoint(e);
       dragging_ = true;
     }
     return;
@@ -208,7 +306,7 @@ void Surface::mousePressEvent(QMouseEvent* e) {
 }
 
 void Surface::mouseDoubleClickEvent(QMouseEvent* e) {
-  postMouse(hwnd_, WM_LBUTTONDBLCLK, screenPoint(e), mouseKeys(e->buttons(), e->modifiers()));
+  postMouse(hwnd_, WM_LBUTTONDBLCLK, layerPoint(e), mouseKeys(e->buttons(), e->modifiers()));
 }
 
 void Surface::mouseReleaseEvent(QMouseEvent* e) {
@@ -216,13 +314,13 @@ void Surface::mouseReleaseEvent(QMouseEvent* e) {
     dragging_ = false;
     return;
   }
-  postMouse(hwnd_, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, screenPoint(e),
+  postMouse(hwnd_, e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, layerPoint(e),
             mouseKeys(e->buttons(), e->modifiers()));
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* e) {
-  const POINT p = screenPoint(e);
   if (dragging_) {
+    const POINT p = screenPoint(e);
     // Moving by the caption is the layer's frame's job, as Win32's non-client area does it.
     RECT r;
     GetWindowRect(hwnd_, &r);
@@ -231,10 +329,15 @@ void Surface::mouseMoveEvent(QMouseEvent* e) {
     dragFrom_ = p;
     return;
   }
-  postMouse(hwnd_, WM_MOUSEMOVE, p, mouseKeys(e->buttons(), e->modifiers()));
+  postMouse(hwnd_, WM_MOUSEMOVE, layerPoint(e), mouseKeys(e->buttons(), e->modifiers()));
 }
 
 void Surface::wheelEvent(QWheelEvent* e) {
+  // A window larger than its work area scrolls under the wheel.
+  if (QScrollBar* bar = shown(vertical_) ? vertical_ : (shown(horizontal_) ? horizontal_ : nullptr)) {
+    bar->setValue(bar->value() - e->angleDelta().y() / 120 * 3 * bar->singleStep());
+    return;
+  }
   const QPoint g = e->globalPosition().toPoint();
   const POINT p{g.x(), g.y()};
   const HWND target = focusWindow() ? focusWindow() : windowUnderMouse(hwnd_, p);

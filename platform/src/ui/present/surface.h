@@ -2,7 +2,9 @@
 
 // The Qt window that shows one visible top-level window of the layer: it follows the window's
 // place, caption, style and icon, shows its picture where it changed, and turns Qt's mouse and
-// keyboard events into input messages.
+// keyboard events into input messages. A window larger than its monitor's work area shows in a
+// view of that area's size whose client part scrolls under a fixed caption.
+#include <QScrollBar>
 #include <QWidget>
 #include <string>
 
@@ -26,6 +28,10 @@ class Surface : public QWidget {
   bool takePressed();
   // Hides the Qt window; its picture is composed whole when it shows again.
   void conceal();
+  // Whether the user is moving the window by its caption.
+  bool dragging() const { return dragging_; }
+  // How far the view is scrolled (zero where the window fits its work area).
+  QPoint scrollOffset() const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -40,6 +46,15 @@ class Surface : public QWidget {
   bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the dialogs
 
  private:
+  // Sizes the view and its scroll bars for a window of `size` on `work` (screen coordinates).
+  QSize layoutView(const Window& w, QSize size, const RECT& work);
+  // The picture point under a point of the view, and the view's area that shows a picture area.
+  QPoint toPicture(QPoint view) const;
+  QRegion toView(const QRegion& picture) const;
+  // Scrolls so that the focused control shows, when the focus moved into this window.
+  void showFocus();
+  // The layer's screen point under the mouse: where the window would show it unscrolled.
+  POINT layerPoint(QMouseEvent* e) const;
   bool inCaption(POINT p) const;
   bool inCloseBox(POINT p) const;
   // The icon that leads the caption of a window with a system menu.
@@ -53,6 +68,10 @@ class Surface : public QWidget {
   bool titleShown_ = false;
   BYTE shownAlpha_ = 255;
   HICON shownIcon_ = nullptr;
+  QScrollBar* vertical_ = nullptr;
+  QScrollBar* horizontal_ = nullptr;
+  int fixedTop_ = 0;  // the rows of the frame that stay while the rest scrolls: the caption
+  HWND seenFocus_ = nullptr;
   bool pressed_ = false;
   bool dragging_ = false;
   POINT dragFrom_{0, 0};
