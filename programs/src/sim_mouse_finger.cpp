@@ -49,9 +49,10 @@ void SimMouseFinger::onPointer(const plat::PointerEvent& event) {
       screenLeft_ = desktop.left;
       screenTop_ = desktop.top;
       mapping_ = DemoScreenMapping(sensor->model().id, desktop.Width(), desktop.Height());
-      fingerId_ = sim::touchScreen(sensor->scene(), mapping_,
-                                   {static_cast<double>(event.x - screenLeft_), static_cast<double>(event.y - screenTop_)},
-                                   plat::clock().now(), std::numeric_limits<std::uint64_t>::max(), kFingerRadius);
+      fingerId_ = sim::touchScreen(
+          sensor->scene(), mapping_,
+          {static_cast<double>(event.x - screenLeft_), static_cast<double>(event.y - screenTop_)},
+          plat::clock().now(), std::numeric_limits<std::uint64_t>::max(), kFingerRadius);
       touched_ = sensor;
       return;
     }

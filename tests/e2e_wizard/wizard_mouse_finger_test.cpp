@@ -21,8 +21,8 @@ void PostLeft(UINT message, POINT screen, WPARAM keys) {
   const HWND target = WindowFromPoint(screen);
   POINT client = screen;
   ScreenToClient(target, &client);
-  plat::postInput(MSG{target, message, keys, MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)),
-                      0, screen});
+  plat::postInput(MSG{target, message, keys,
+                      MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)), 0, screen});
 }
 
 class WizardMouseFinger : public WizardCalibrationRoad {
@@ -38,7 +38,8 @@ class WizardMouseFinger : public WizardCalibrationRoad {
     const int before = screen()->TakenCount();
     const POINT at = shownMark();
     PostLeft(WM_LBUTTONDOWN, at, MK_LBUTTON);
-    const bool taken = e2e::WaitWhileStreaming([&] { return !screen() || screen()->TakenCount() > before; }, 5000);
+    const bool taken =
+        e2e::WaitWhileStreaming([&] { return !screen() || screen()->TakenCount() > before; }, 5000);
     PostLeft(WM_LBUTTONUP, at, 0);
     if (!taken || !screen()) return taken;
     return e2e::WaitWhileStreaming([&] { return !screen() || screen()->Stage() != 2; }, 2000);
