@@ -30,7 +30,8 @@ constexpr int kArmFrom = 4;
 constexpr int kArm = 14;
 
 bool Blue(const QImage& image, int x, int y) {
-  return x >= 0 && y >= 0 && x < image.width() && y < image.height() && (image.pixel(x, y) & 0xFFFFFF) == (kMarkBlue & 0xFFFFFF);
+  return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+         (image.pixel(x, y) & 0xFFFFFF) == (kMarkBlue & 0xFFFFFF);
 }
 
 // The centre of a blue + on the screen: a point whose four arms are blue.
@@ -40,7 +41,8 @@ std::optional<QPoint> FindMark(const QImage& screen) {
       if (!Blue(screen, x - kArmFrom, y)) continue;
       bool cross = true;
       for (int d = kArmFrom; d <= kArm && cross; ++d)
-        cross = Blue(screen, x - d, y) && Blue(screen, x + d, y) && Blue(screen, x, y - d) && Blue(screen, x, y + d);
+        cross = Blue(screen, x - d, y) && Blue(screen, x + d, y) && Blue(screen, x, y - d) &&
+                Blue(screen, x, y + d);
       if (cross) return QPoint(x, y);
     }
   return std::nullopt;
@@ -68,7 +70,8 @@ TEST(ByHand, TovanelAutoModeTakesTheMarksFromTheMouseReachesPassAndEndsWhenUnplu
   // The calibration screen covers the display; each mark is held until the screen takes it (its
   // cross turns pale) and the next one shows.
   std::optional<QPoint> mark;
-  ASSERT_TRUE(WaitFor([&] { return (mark = FindMark(display.capture())).has_value(); }, 180s)) << tovanel.output();
+  ASSERT_TRUE(WaitFor([&] { return (mark = FindMark(display.capture())).has_value(); }, 180s))
+      << tovanel.output();
   int taken = 0;
   while (mark) {
     display.mouseMove(mark->x(), mark->y());
@@ -81,7 +84,8 @@ TEST(ByHand, TovanelAutoModeTakesTheMarksFromTheMouseReachesPassAndEndsWhenUnplu
         },
         10s);
     display.mouseUp();
-    ASSERT_TRUE(moved) << "the mark at " << held.x() << ", " << held.y() << " was not taken\n" << tovanel.output();
+    ASSERT_TRUE(moved) << "the mark at " << held.x() << ", " << held.y() << " was not taken\n"
+                       << tovanel.output();
     ++taken;
     // The next mark shows after the screen's release wait; the last one ends the screen.
     std::this_thread::sleep_for(800ms);
@@ -98,7 +102,8 @@ TEST(ByHand, TovanelAutoModeTakesTheMarksFromTheMouseReachesPassAndEndsWhenUnplu
   // Its big result word on the PASS blue: a band of some 600 x 100 pixels.
   int passBlue = 0;
   for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) passBlue += (picture.pixel(x, y) & 0xFFFFFF) == (kPassBlue & 0xFFFFFF);
+    for (int x = 0; x < picture.width(); ++x)
+      passBlue += (picture.pixel(x, y) & 0xFFFFFF) == (kPassBlue & 0xFFFFFF);
   EXPECT_GT(passBlue, 500 * 80);
 
   // Unplugged while PASS shows: the dialog closes and the program ends.
