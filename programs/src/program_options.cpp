@@ -47,14 +47,13 @@ std::string ProgramUsage(const std::string& programName) {
          "                          bench; closing it ends the program\n"
          "  --help, -h              show this text and end\n"
          "\n"
-         "SENSOR_SIM=<model id 1 to 8> runs the program on a simulated sensor of that\n"
-         "model: " +
+         "SENSOR_SIM=<model id 1 to 8> runs the program on a simulated sensor of that model:\n" +
          FirstWindowName(false) + " connects " + ModelListText(ConnectedModels(false)) +
          ", the camera-module viewer " + ModelListText(ConnectedModels(true)) +
-         ";\nwith any other model the window stays disconnected, as the program says when it starts. On the "
-         "simulated sensor, holding the left mouse button on a window is a\n"
-         "finger on the screen there, and SIGUSR1 (kill -USR1 <pid>) unplugs the sensor or plugs it\n"
-         "in again.\n"
+         ";\n"
+         "with any other model the window stays disconnected, as the program says when it starts.\n"
+         "On the simulated sensor, holding the left mouse button on a window is a finger on the\n"
+         "screen there, and SIGUSR1 (kill -USR1 <pid>) unplugs the sensor or plugs it in again.\n"
          "SENSOR_SIM_BENCH=clean|defective|dim chooses the module the camera-module viewer finds on\n"
          "the simulated sensor's bench (clean when unset).\n";
 }
