@@ -1,12 +1,17 @@
 #include "programs/program_start.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "app/hub_first_window.h"
 #include "app/hub_messages.h"
 #include "plat/clock.h"
 #include "programs/program_options.h"
+#include "programs/sim_bench_module.h"
+#include "programs/sim_operator.h"
 #include "sim/attach.h"
 #include "sim/circling_finger.h"
 #include "variant/build_variant.h"
@@ -33,12 +38,35 @@ void addDemoFinger(sim::Sensor& sensor) {
   sim::addCirclingFinger(sensor.scene(), motion, plat::clock().now() + kDemoFingerDelayUs);
 }
 
+// The monitor build's model 8 has the circling finger, except on the camera-module bench.
+void addDemoFingerWhereWanted(sim::Sensor& sensor, bool cameraModuleViewer) {
+  if (!cameraModuleViewer && kBuildVariant == BuildVariant::Monitor && sensor.model().id == 8)
+    addDemoFinger(sensor);
+}
+
+bool listed(std::span<const int> models, int model) {
+  return std::find(models.begin(), models.end(), model) != models.end();
+}
+
 }  // namespace
 
-std::shared_ptr<sim::Sensor> AttachSimulatedSensor() {
+std::shared_ptr<sim::Sensor> AttachSimulatedSensor(bool cameraModuleViewer) {
   std::shared_ptr<sim::Sensor> sensor = sim::attachSensorFromEnvironment();
-  if (sensor && kBuildVariant == BuildVariant::Monitor && sensor->model().id == 8) addDemoFinger(*sensor);
+  if (!sensor) return nullptr;
+  addDemoFingerWhereWanted(*sensor, cameraModuleViewer);
+  if (cameraModuleViewer) {
+    std::string problem;
+    PutOnBench(*sensor, BenchModuleFromEnvironment(problem));
+    if (!problem.empty()) std::cerr << problem << ".\n";
+  }
   return sensor;
+}
+
+std::string UnconnectedModelNote(const std::string& programName, bool cameraModuleViewer, int model) {
+  const std::span<const int> models = ConnectedModels(cameraModuleViewer);
+  if (models.empty() || listed(models, model)) return {};
+  return programName + ": " + FirstWindowName(cameraModuleViewer) + " connects " + ModelListText(models) +
+         "; it will not find the simulated model " + std::to_string(model) + ".";
 }
 
 int RunProgram(res::Program program, int argc, const char* const* argv) {
@@ -55,6 +83,15 @@ int RunProgram(res::Program program, int argc, const char* const* argv) {
   res::InstallResources(program);
   InstallHubWindows();
   if (options.cameraModuleViewer) SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
-  AttachSimulatedSensor();  // the bus keeps it for the whole run
+  const std::shared_ptr<sim::Sensor> sensor = AttachSimulatedSensor(options.cameraModuleViewer);
+  std::unique_ptr<SimulatedOperator> person;
+  if (sensor) {
+    const std::string note = UnconnectedModelNote(name, options.cameraModuleViewer, sensor->model().id);
+    if (!note.empty()) std::cerr << note << "\n";
+    person = std::make_unique<SimulatedOperator>(sensor,
+                                                 [viewer = options.cameraModuleViewer](sim::Sensor& again) {
+                                                   addDemoFingerWhereWanted(again, viewer);
+                                                 });
+  }
   return plat::runApplication();
 }

@@ -4,11 +4,24 @@
 
 namespace sim {
 
-std::shared_ptr<Sensor> attachSensor(SensorConfig config) {
-  auto sensor = std::make_shared<Sensor>(std::move(config));
+namespace {
+
+std::shared_ptr<Sensor> attach(std::shared_ptr<Sensor> sensor) {
   sensor->setPresenceListener([raw = sensor.get()] { plat::deviceBus().reenumerated(*raw); });
   plat::deviceBus().attach(sensor);
   return sensor;
+}
+
+}  // namespace
+
+std::shared_ptr<Sensor> attachSensor(SensorConfig config) {
+  return attach(std::make_shared<Sensor>(std::move(config)));
+}
+
+std::shared_ptr<Sensor> plugInAgain(const Sensor& unplugged) {
+  auto sensor = std::make_shared<Sensor>(unplugged.config(), unplugged.flashPages());
+  sensor->bench() = unplugged.bench();
+  return attach(std::move(sensor));
 }
 
 std::shared_ptr<Sensor> attachSensorFromEnvironment() {

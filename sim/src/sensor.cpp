@@ -26,12 +26,14 @@ std::vector<std::uint8_t> stringDescriptor(const std::u16string& text) {
 
 }  // namespace
 
-Sensor::Sensor(SensorConfig config)
+Sensor::Sensor(SensorConfig config) : Sensor(config, FlashPages(config.model, config.flashFile)) {}
+
+Sensor::Sensor(SensorConfig config, FlashPages flash)
     : model_(modelInfo(config.model)),
       config_(std::move(config)),
       powerOn_(powerOnSettings(model_)),
       working_(powerOn_),
-      flash_(model_.id, config_.flashFile),
+      flash_(std::move(flash)),
       noise_(config_.seed) {
   if (config_.product.empty()) config_.product = defaultProduct(model_.id);
   // Power-on loads whatever the flash keeps.
@@ -48,6 +50,11 @@ Sensor::Sensor(SensorConfig config)
 
 Sensor::~Sensor() {
   plat::clock().removeWakeSource(wakeSource_);
+}
+
+FlashPages Sensor::flashPages() const {
+  std::lock_guard lock(mutex_);
+  return flash_;
 }
 
 SensorSettings Sensor::settings() const {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "plat/clock.h"
+#include "programs/program_options.h"
 #include "sim/attach.h"
 #include "testkit/session.h"
 #include "variant/build_variant.h"
@@ -49,6 +50,29 @@ TEST_F(SimulatedSensorAtStart, OtherModelsStandStillAndNoSettingMeansNoSensor) {
   sim::detachSensor(*sensor);
   ::unsetenv("SENSOR_SIM");
   EXPECT_EQ(AttachSimulatedSensor(), nullptr);
+}
+
+// What --help and the start-up say about the simulated models each first window connects.
+TEST(SimulatedModels, HelpAndStartUpSayWhichModelsTheFirstWindowConnects) {
+  const bool wizard = kBuildVariant == BuildVariant::TuningWizard;
+  const std::string usage = ProgramUsage(wizard ? "Tovanel" : "Halvex");
+  EXPECT_NE(usage.find(wizard ? "the tuning wizard connects model 8 only"
+                              : "the monitor connects every model 1 to 8"),
+            std::string::npos)
+      << usage;
+  EXPECT_NE(usage.find("the camera-module viewer models 4, 8 and 5"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("SIGUSR1"), std::string::npos);
+  EXPECT_NE(usage.find("SENSOR_SIM_BENCH=clean|defective|dim"), std::string::npos);
+
+  EXPECT_EQ(UnconnectedModelNote("Tovanel", false, 8), "");
+  EXPECT_EQ(UnconnectedModelNote("Tovanel", false, 3),
+            wizard
+                ? "Tovanel: the tuning wizard connects model 8 only; it will not find the simulated model 3."
+                : "");
+  EXPECT_EQ(
+      UnconnectedModelNote("Halvex", true, 6),
+      "Halvex: the camera-module viewer connects models 4, 8 and 5; it will not find the simulated model 6.");
+  EXPECT_EQ(UnconnectedModelNote("Halvex", true, 5), "");
 }
 
 }  // namespace

@@ -15,5 +15,9 @@ std::shared_ptr<Sensor> attachSensor(SensorConfig config);
 std::shared_ptr<Sensor> attachSensorFromEnvironment();
 // Takes the sensor off the bus (an unplug the host sees as the device gone).
 void detachSensor(Sensor& sensor);
+// The unplugged sensor plugged in again: it powers on anew (the power-on values and what its
+// flash pages keep), with its configuration, flash pages and camera-module bench, and no finger
+// on it. The new sensor is attached to the virtual bus.
+std::shared_ptr<Sensor> plugInAgain(const Sensor& unplugged);
 
 }  // namespace sim

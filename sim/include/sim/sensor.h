@@ -34,6 +34,9 @@ namespace sim {
 class Sensor : public plat::VirtualUsbDevice {
  public:
   explicit Sensor(SensorConfig config);
+  // A sensor powering on with the flash pages given (another sensor's, as it is plugged in
+  // again) in place of empty pages or the configuration's file.
+  Sensor(SensorConfig config, FlashPages flash);
   ~Sensor() override;
   Sensor(const Sensor&) = delete;
   Sensor& operator=(const Sensor&) = delete;
@@ -45,7 +48,10 @@ class Sensor : public plat::VirtualUsbDevice {
   TrafficLog& traffic() { return traffic_; }
   // The camera-module bench in front of each camera (camera_bench.h).
   Bench& bench() { return bench_; }
+  const Bench& bench() const { return bench_; }
 
+  // A copy of the flash pages.
+  FlashPages flashPages() const;
   // A copy of the working values.
   SensorSettings settings() const;
   int captureMode() const;

@@ -1,8 +1,11 @@
 #pragma once
 
 // Every transfer between the host and a simulated sensor, with the virtual time it happened,
-// so tests can assert the exact traffic.
+// so tests can assert the exact traffic. The log is bounded, so that a sensor streaming for hours
+// (a demonstration) keeps its memory flat: when it is full it forgets its older half, and a test
+// that clears it before the exchange it checks always sees that exchange whole.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,16 +30,25 @@ struct TrafficRecord {
 
 class TrafficLog {
  public:
-  void add(const TrafficRecord& record) { records_.push_back(record); }
+  // Some 10 minutes of streaming at the power-on frame interval, a few megabytes.
+  static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 16;
+
+  void add(const TrafficRecord& record);
   const std::vector<TrafficRecord>& records() const { return records_; }
   void clear() { records_.clear(); }
+  // The most records kept (at least 2); a smaller capacity forgets the older records at once.
+  void setCapacity(std::size_t capacity);
+  std::size_t capacity() const { return capacity_; }
   // The packets the sensor took, in order (successful set-feature transfers).
   std::vector<std::array<std::uint8_t, 8>> sentPackets() const;
   // Feature transfers that began less than 14 ms after the previous one.
   int pacingViolations() const;
 
  private:
+  void forgetOlderHalf();
+
   std::vector<TrafficRecord> records_;
+  std::size_t capacity_ = kDefaultCapacity;
 };
 
 }  // namespace sim

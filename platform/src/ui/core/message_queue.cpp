@@ -9,6 +9,7 @@
 
 #include "plat/clock.h"
 #include "plat/device_change.h"
+#include "plat/pointer_observer.h"
 #include "plat/window_tree.h"
 #include "win/time.h"
 
@@ -237,6 +238,7 @@ void postQuit(int exitCode) {
 }
 
 void postInput(const MSG& msg) {
+  observePointer(msg);
   MSG m = msg;
   m.time = timeGetTime();
   queue().input.push_back(m);
