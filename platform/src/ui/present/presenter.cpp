@@ -16,7 +16,9 @@
 #include "plat/desktop.h"
 #include "plat/message_queue.h"
 #include "plat/raster_resources.h"
+#include "plat/sleep_pass.h"
 #include "plat/window_tree.h"
+#include "sleep_painting.h"
 #include "surface.h"
 #include "win/window.h"
 #include "window_picture.h"
@@ -123,6 +125,7 @@ void startPresenter() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     waker.killTimer(timer);
   });
+  setSleepPass(sleepPainting);
 }
 
 void stopPresenter() {
@@ -134,6 +137,7 @@ void stopPresenter() {
   removeDestroyObserver(p.destroyObserver);
   setEventPump(std::move(p.previousPump));
   setIdleWait({});
+  setSleepPass({});
   p.waker.reset();
 }
 
