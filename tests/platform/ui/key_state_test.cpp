@@ -74,7 +74,8 @@ TEST_F(KeyState, TheBitsOfOneLookAfterAnother) {
   post('R', true);
   // Down as soon as the input arrives, before any loop took it; GetKeyState follows the messages.
   EXPECT_EQ(GetKeyState('R') & 0x8000, 0);
-  EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState('R')), 0x8001u);  // down, pressed since the last look
+  // Down, and pressed since the last look.
+  EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState('R')), 0x8001u);
   EXPECT_EQ(static_cast<unsigned short>(GetAsyncKeyState('R')), 0x8000u);
   session.runUntilIdle();
   EXPECT_NE(GetKeyState('R') & 0x8000, 0);

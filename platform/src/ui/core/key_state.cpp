@@ -85,8 +85,8 @@ SHORT lookAtKey(int virtualKey) {
     if (const auto x = unfocusedKeyDown(virtualKey)) down = *x;
   }
   const bool recentTap =
-      k.tappedSinceLook && clock().now() - k.releasedAt <= static_cast<Clock::Micros>(
-                                                                std::chrono::microseconds(kTapMemory).count());
+      k.tappedSinceLook && clock().now() - k.releasedAt <=
+                               static_cast<Clock::Micros>(std::chrono::microseconds(kTapMemory).count());
   const auto answer = static_cast<SHORT>(((down || recentTap) ? 0x8000 : 0) | (k.pressedSinceLook ? 1 : 0));
   k.pressedSinceLook = false;
   k.tappedSinceLook = false;

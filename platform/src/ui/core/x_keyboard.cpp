@@ -1,7 +1,8 @@
 #include "x_keyboard.h"
 
-#include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
+
+#include <QGuiApplication>
 #include <vector>
 
 #include "win/messages.h"
