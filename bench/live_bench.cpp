@@ -17,7 +17,6 @@
 //   ticks_per_s        ticks of a 10 ms timer (the bare loop)
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -38,6 +37,7 @@
 #include "plat/device_bus.h"
 #include "plat/named_objects.h"
 #include "plat/program_folder.h"
+#include "process_meter.h"
 #include "programs/program_start.h"
 #include "res/resources.h"
 #include "sim/attach.h"
@@ -45,6 +45,7 @@
 
 namespace {
 
+using bench::ProcessMeter;
 using Steady = std::chrono::steady_clock;
 
 double Seconds() {
@@ -52,33 +53,6 @@ double Seconds() {
   const double seconds = text ? std::atof(text) : 0;
   return seconds > 0 ? seconds : 20;
 }
-
-double CpuSeconds(const rusage& u) {
-  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// CPU time, sleeps and wall time of the process between two instants.
-class ProcessMeter {
- public:
-  void Start() {
-    getrusage(RUSAGE_SELF, &start_);
-    wallStart_ = Steady::now();
-  }
-  void Stop() {
-    getrusage(RUSAGE_SELF, &stop_);
-    wallStop_ = Steady::now();
-  }
-  double Wall() const { return std::chrono::duration<double>(wallStop_ - wallStart_).count(); }
-  double CpuPercent() const { return 100 * (CpuSeconds(stop_) - CpuSeconds(start_)) / Wall(); }
-  double WakesPerSecond() const { return static_cast<double>(stop_.ru_nvcsw - start_.ru_nvcsw) / Wall(); }
-
- private:
-  rusage start_{};
-  rusage stop_{};
-  Steady::time_point wallStart_;
-  Steady::time_point wallStop_;
-};
 
 // Counts what the presenter hands to the screen: Qt's repaints of its top-level windows (one
 // update request each, whatever part of the window it repaints).

@@ -1,5 +1,7 @@
 // The sensor-adjust window's layouts: the normal one, the compact one the hidden toggle switches
 // to, and the debug controls that no layout the programs use shows.
+#include <algorithm>
+
 #include "app/touch_mon_dlg.h"
 #include "device/touch_dev_base.h"
 #include "variant/build_variant.h"
@@ -9,6 +11,11 @@ using namespace res::touch_mon;
 namespace {
 
 constexpr int kNoText = 0;
+
+// The "Parameters" group box: its place and full height, and the room it keeps above the client
+// area's bottom.
+constexpr int kGroupX = 5, kGroupY = 143, kGroupWidth = 381, kGroupHeight = 54;
+constexpr int kGroupBottomRoom = 2;
 
 constexpr const char16_t* kModelCaptions[] = {
     u"model : Kesta-V2", u"model : KestaP", u"model : QXV-CC",  u"model : Vemo",
@@ -70,7 +77,13 @@ void CTouchMonDlg::LayoutControls() {
   PlaceControl(kButtonLightLine, 216, 5, 116, 120, 24);
   PlaceControl(kButtonSampling, 217, 128, 116, 120, 24);
   if (CWnd* calibration = GetDlgItem(kButtonCalibration)) calibration->MoveWindow(251, 116, 120, 24);
-  PlaceControl(kGroupParameters, 221, 5, 143, 381, 54);
+  // The window's size leaves a client area of less than the box's full height under the caption;
+  // the box ends above the client's bottom edge so that its frame shows whole.
+  RECT client{};
+  GetClientRect(&client);
+  const int groupHeight =
+      std::max(0, std::min(kGroupHeight, static_cast<int>(client.bottom) - kGroupBottomRoom - kGroupY));
+  PlaceControl(kGroupParameters, 221, kGroupX, kGroupY, kGroupWidth, groupHeight);
   PlaceControl(kButtonWriteFlash, 218, 10, 161, 120, 24);
   PlaceControl(kButtonSaveFile, 219, 139, 161, 120, 24);
   PlaceControl(kButtonLoadFile, 220, 262, 161, 120, 24);

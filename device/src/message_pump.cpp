@@ -1,6 +1,8 @@
 #include "device/message_pump.h"
 
 #include "device/stop_watch.h"
+#include "plat/clock.h"
+#include "plat/message_queue.h"
 #include "win/messages.h"
 
 namespace {
@@ -13,6 +15,12 @@ bool dispatchOne() {
   return true;
 }
 
+// Sleeps until a message waits (a timer falls due, input or a sensor frame arrives) or ms have
+// passed, then dispatches one when there is one.
+void dispatchNext(unsigned int ms) {
+  if (plat::waitForMessageUntil(plat::clock().now() + plat::millis(ms))) dispatchOne();
+}
+
 }  // namespace
 
 void PumpMessages(int maxCount) {
@@ -22,10 +30,14 @@ void PumpMessages(int maxCount) {
 
 int WaitPumping(unsigned int ms) {
   CStopWatch watch;
-  // An empty look at the queue lets the clock move on (on the virtual clock up to the next due
-  // timer or sensor event), so the wait also ends in tests.
+  DWORD remaining = ms;
   do {
-    dispatchOne();
-  } while (!watch.HasElapsed(ms));
+    dispatchNext(remaining);
+  } while (!watch.HasElapsed(ms, &remaining));
   return 1;
+}
+
+void PumpNextMessage(const CStopWatch& watch, unsigned int limitMs) {
+  const DWORD elapsed = watch.Elapsed();
+  dispatchNext(elapsed < limitMs ? limitMs - elapsed : 0);
 }

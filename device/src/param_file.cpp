@@ -11,6 +11,7 @@
 #include "device/therm_fixed.h"
 #include "device/touch_dev_base.h"
 #include "param_file_keys.h"
+#include "plat/paths.h"
 #include "win/crt_strings.h"
 #include "win/errors.h"
 #include "win/files.h"
@@ -218,7 +219,9 @@ int CTouchDevBase::WriteDeviceInfo(LPCWSTR path) {
   out.Text(kDeviceInfo, u"savedAt", text);
   WCHAR program[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, program, MAX_PATH);
-  out.Text(kDeviceInfo, u"appFilePath", program);
+  // The path as the file system has it, cleaned like the model string: a folder name holding a line
+  // break must not add lines (a section of its own) to every file saved.
+  out.Text(kDeviceInfo, u"appFilePath", plat::shownPath(program).c_str());
   out.Text(kDeviceInfo, u"appFileVersion", GetProgramFileVersion());
   text.Format(u"%04Xh", GetVendorId());
   out.Text(kDeviceInfo, u"VID", text);

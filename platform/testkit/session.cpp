@@ -9,6 +9,7 @@
 #include "plat/compose.h"
 #include "plat/control_actions.h"
 #include "plat/file_faults.h"
+#include "plat/key_state.h"
 #include "plat/message_queue.h"
 #include "plat/program_folder.h"
 #include "plat/raster.h"
@@ -352,6 +353,7 @@ void Session::key(int vk, bool shift, bool control, bool alt) {
 }
 
 void Session::holdKey(int vk, bool down) {
+  plat::setPhysicalKey(vk, down);
   plat::setKeyDown(vk, down);
 }
 

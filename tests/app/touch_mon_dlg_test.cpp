@@ -139,6 +139,28 @@ TEST_F(SensorAdjustWindow, NormalLayoutAtTheDefaultPlaceThenWhereTheLastOneClose
   EXPECT_EQ(r.bottom - r.top, 220);  // a new window starts in the normal layout
 }
 
+// The window's size leaves less client area under the caption than the layout gives the
+// "Parameters" group box: the box ends inside the client area, so its frame shows whole around
+// its three buttons.
+TEST_F(SensorAdjustWindow, TheParametersGroupShowsWhole) {
+  open(FALSE);
+  RECT client, group, button;
+  GetClientRect(window(), &client);
+  const auto inClient = [&](int id, RECT& r) {
+    GetWindowRect(session_.control(window(), id), &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ScreenToClient(window(), &corners[0]);
+    ScreenToClient(window(), &corners[1]);
+    r = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+  };
+  inClient(ids::kGroupParameters, group);
+  inClient(ids::kButtonSaveFile, button);
+  EXPECT_EQ(group.top, 143);
+  EXPECT_LT(group.bottom, client.bottom);
+  EXPECT_GT(group.bottom, button.bottom);
+  session_.captureToFile(window(), testkit::Session::artifactDir() / "sensor_adjust_normal.png", true);
+}
+
 // Records the tool-tip text requests the window answers.
 class TipRecordingAdjustWindow : public CTouchMonDlg {
  public:

@@ -180,6 +180,24 @@ TEST_F(ParamFile, AProductStringCannotAddLinesToTheFile) {
   EXPECT_EQ(DevRecord<DevRecordTable::kCalibrationData>(*device).angle.dDeltaL, before.dDeltaL);
 }
 
+// The program's path goes into the device section as the file system has it, cleaned as the
+// product string is: a folder name holding line breaks must not add a section to every file.
+TEST_F(ParamFile, TheProgramsFolderCannotAddLinesToTheFile) {
+  plat::setProgramFolder("/opt/lu\r\n[CALIBRATION]\r\nDrA_DeltaL=77\r\nmetra");
+  sensor_ = &attach(3);
+  auto device = open(3);
+  ASSERT_EQ(device->SaveParamFile(path("folder.prm").c_str()), 1);
+  const std::string text = read("folder.prm");
+  EXPECT_EQ(text.find("\nDrA_DeltaL=77"), std::string::npos);
+  EXPECT_NE(
+      text.find(
+          "\r\nappFilePath=/opt/lu??[CALIBRATION]??DrA_DeltaL=77??metra/test_device_param_file_test\r\n"),
+      std::string::npos);
+  const CalAngleParam before = DevRecord<DevRecordTable::kCalibrationData>(*device).angle;
+  ASSERT_EQ(device->LoadParamFile(path("folder.prm").c_str(), 1), 1);
+  EXPECT_EQ(DevRecord<DevRecordTable::kCalibrationData>(*device).angle.dDeltaL, before.dDeltaL);
+}
+
 // The letters of the packets a sensor took, in order.
 std::string Letters(const std::vector<Packet>& packets) {
   std::string letters;

@@ -9,6 +9,8 @@
 #include "device/desktop_helpers.h"
 #include "device/events.h"
 #include "device/message_pump.h"
+#include "device/stop_watch.h"
+#include "plat/message_queue.h"
 #include "plat/window_tree.h"
 #include "testkit/session.h"
 #include "win/controls.h"
@@ -48,9 +50,30 @@ TEST_F(UiUtilities, WaitPumpingServesWindowsUntilItsTimeHasPassed) {
   SetTimer(window.hwnd, 1, 40, nullptr);
   PostMessageW(window.hwnd, WM_APP + 1, 0, 0);
   const DWORD start = timeGetTime();
+  const auto busyBefore = plat::busyTurns();
   EXPECT_EQ(WaitPumping(100), 1);
   EXPECT_EQ(timeGetTime() - start, 100u);  // the virtual clock moved on while nothing was due
   EXPECT_EQ(log, (std::vector<std::string>{"app1@0", "timer@40", "timer@80"}));
+  // It slept between them: it never looked at an empty queue twice in a row.
+  EXPECT_EQ(plat::busyTurns(), busyBefore);
+  KillTimer(window.hwnd, 1);
+}
+
+// A step's own pumped loop sleeps until the next message, or until its time limit is reached.
+TEST_F(UiUtilities, PumpNextMessageSleepsToTheNextMessageOrTheLimit) {
+  LoggingWindow window(log);
+  session.runUntilIdle();
+  SetTimer(window.hwnd, 1, 40, nullptr);
+  const CStopWatch watch;
+  const auto busyBefore = plat::busyTurns();
+  PumpNextMessage(watch, 30);
+  EXPECT_EQ(watch.Elapsed(), 30u);
+  EXPECT_TRUE(log.empty());
+  PumpNextMessage(watch, 30);  // the limit has passed: only a look
+  EXPECT_EQ(watch.Elapsed(), 30u);
+  PumpNextMessage(watch, 100);
+  EXPECT_EQ(log, (std::vector<std::string>{"timer@40"}));
+  EXPECT_EQ(plat::busyTurns(), busyBefore);
   KillTimer(window.hwnd, 1);
 }
 

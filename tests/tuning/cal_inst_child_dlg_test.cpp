@@ -304,6 +304,9 @@ TEST_F(CalInstChildDlgTest, KeysPostCommandsAndLeaveTheirStates) {
     for (int vk : c.held) session.holdKey(vk, true);
     panel->PollKeys();
     for (int vk : c.held) session.holdKey(vk, false);
+    // A key this state does not read went down and up unseen: the next look would take it for
+    // a tap. Looked at here, it does not reach the next case.
+    for (int vk : c.held) GetAsyncKeyState(vk);
     session.runUntilIdle();
     EXPECT_EQ(screen.commands, c.commands);
     EXPECT_EQ(panel->State(), c.after);

@@ -166,7 +166,7 @@ int CAllLineViewDlg::WaitForFlag(const int& flag, DWORD limitMs) {
       ShowMessage(kTimeExpired, kAlert);
       return kCcmTestTimeExpired;
     }
-    PumpMessages(1);
+    PumpNextMessage(watch, limitMs);
     if (Stopped()) return kCcmTestExit;
   }
   return 0;

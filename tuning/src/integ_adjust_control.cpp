@@ -95,7 +95,7 @@ bool CIntegAdjustControl::WaitForLine() {
   const CStopWatch watch;
   while (!m_frameFlag) {
     if (watch.Elapsed() >= kLineWaitMs) return false;
-    PumpMessages(1);
+    PumpNextMessage(watch, kLineWaitMs);
   }
   return true;
 }

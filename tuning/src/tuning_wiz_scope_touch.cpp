@@ -166,7 +166,7 @@ int CTuningWizDlg::WaitForCornerTouch(int side, int& position, int& segment) {
   m_newFrame = 0;
   CStopWatch watch;
   for (;;) {
-    PumpMessages(1);
+    PumpNextMessage(watch, limit);
     if (GetAsyncKeyState(VK_ESCAPE) < 0) return kCornerEscape;
     if (watch.Elapsed() >= limit) return kCornerTimeOut;
     if (m_closing || !m_device) return kCornerClosing;

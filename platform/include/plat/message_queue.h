@@ -6,6 +6,7 @@
 // when nothing posted waits, and at most one WM_TIMER per timer is made however late it is.
 //
 // There is one UI thread; the queue, like the window tree, is used from it only.
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -30,10 +31,17 @@ std::optional<MSG> takeMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool r
 // idle wait sees input). Returns early when the event pump did something, since that may have
 // ended the caller's loop.
 void waitForMessage();
+// The same wait, ending at the deadline at the latest (a pumped wait's end). Returns true when a
+// message can be taken.
+bool waitForMessageUntil(Clock::Micros deadline);
+// Looks at the queue that found it empty right after another empty look, with no wait between:
+// the turns of a loop that spins on the queue instead of waiting. Tests and benchmarks read it.
+std::uint64_t busyTurns();
 
 void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void postQuit(int exitCode);
-// Input from the presenter or the testkit. The key-state table follows it as it is taken.
+// Input from the presenter or the testkit. The keyboard now follows it as it arrives, the state
+// of GetKeyState as it is taken (plat/key_state.h).
 void postInput(const MSG& msg);
 // Drops every queued message for the window (it is being destroyed).
 void dropMessagesFor(HWND hwnd);
@@ -45,10 +53,6 @@ UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 bool killTimer(HWND hwnd, UINT_PTR id);
 bool timerExists(HWND hwnd, UINT_PTR id);
 void killTimersOf(HWND hwnd);
-
-// The key-state table behind GetAsyncKeyState/GetKeyState.
-bool keyDown(int virtualKey);
-void setKeyDown(int virtualKey, bool down);
 
 // Something outside the queue that may produce messages: the presenter's event pump, and in
 // tests the testkit's scripted actions. It returns true when it did something.

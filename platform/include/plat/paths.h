@@ -16,4 +16,13 @@ std::filesystem::path nativePath(std::string_view windowsPath);
 // A file system path as the programs expect to see it ("\" separators).
 std::u16string windowsPath(const std::filesystem::path& path);
 
+// A path the programs built, as a person should read it and a file should record it: the file
+// system's form ("/tmp/x/"), with control characters replaced as in cleanText. A folder name
+// holding a line break then shows on one line and cannot start a line of its own in a file.
+std::u16string shownPath(std::u16string_view windowsPath);
+
+// The text with every control character (C0, DEL and C1) replaced by '?': for text from outside
+// (a sensor's strings, a folder's name) on its way into a window or a line of a file.
+std::u16string cleanText(std::u16string text);
+
 }  // namespace plat

@@ -28,4 +28,17 @@ std::u16string windowsPath(const std::filesystem::path& path) {
   return text;
 }
 
+std::u16string shownPath(std::u16string_view windowsPath) {
+  std::u16string text(windowsPath);
+  std::replace(text.begin(), text.end(), u'\\', u'/');
+  return cleanText(std::move(text));
+}
+
+std::u16string cleanText(std::u16string text) {
+  constexpr char16_t kReplacement = u'?';
+  for (char16_t& c : text)
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = kReplacement;
+  return text;
+}
+
 }  // namespace plat

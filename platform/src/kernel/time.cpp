@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "plat/clock.h"
+#include "plat/sleep_pass.h"
 
 namespace {
 
@@ -75,8 +77,38 @@ void GetLocalTime(SYSTEMTIME* time) {
   *time = fromTimePoint(start + std::chrono::microseconds(plat::clock().now()), false);
 }
 
+namespace {
+
+// Shorter sleeps (most of the HID pacing) are not worth a look at the windows.
+constexpr DWORD kPassedSleepMs = 4;
+
+std::mutex gSleepPassMutex;
+std::function<void(plat::Clock::Micros)> gSleepPass;
+std::thread::id gSleepPassThread;
+
+}  // namespace
+
+void plat::setSleepPass(std::function<void(Clock::Micros deadline)> pass) {
+  std::lock_guard lock(gSleepPassMutex);
+  gSleepPass = std::move(pass);
+  gSleepPassThread = std::this_thread::get_id();
+}
+
 void Sleep(DWORD milliseconds) {
-  plat::clock().sleep(plat::millis(milliseconds));
+  auto& clock = plat::clock();
+  if (milliseconds >= kPassedSleepMs && clock.mode() == plat::ClockMode::Real) {
+    std::function<void(plat::Clock::Micros)> pass;
+    {
+      std::lock_guard lock(gSleepPassMutex);
+      // Only the thread that set it (the UI thread) may touch the windows.
+      if (gSleepPassThread == std::this_thread::get_id()) pass = gSleepPass;
+    }
+    if (pass) {
+      pass(clock.now() + plat::millis(milliseconds));
+      return;
+    }
+  }
+  clock.sleep(plat::millis(milliseconds));
 }
 
 BOOL SwitchToThread() {

@@ -205,6 +205,42 @@ TEST(RealClockIdle, ABusyLoopStillRunsTheEventPump) {
   EXPECT_GE(pumps, 5);
 }
 
+// A pumped wait built on the queue's wait serves the windows in order and idles in between: the
+// time jumps from one due timer to the next, and no look finds the queue empty twice in a row.
+// A loop that spins on PeekMessage instead is counted turn by turn.
+TEST_F(MessageQueue, APumpedWaitIdlesWhileNothingIsDue) {
+  HWND a = rec.create("a");
+  drain();
+  rec.log.clear();
+  SetTimer(a, 1, 40, nullptr);
+  PostMessageW(a, WM_APP + 1, 0, 0);
+  auto& clock = plat::clock();
+  const auto start = clock.now();
+  const auto busyBefore = plat::busyTurns();
+  std::vector<plat::Clock::Micros> dispatchedAt;
+  const auto deadline = start + plat::millis(100);
+  while (clock.now() < deadline) {
+    if (!plat::waitForMessageUntil(deadline)) continue;
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    DispatchMessageW(&m);
+    dispatchedAt.push_back(clock.now() - start);
+  }
+  EXPECT_EQ(plat::busyTurns(), busyBefore);
+  EXPECT_EQ(rec.log, (std::vector<std::string>{"a:app1", "a:timer1", "a:timer1"}));
+  EXPECT_EQ(dispatchedAt, (std::vector<plat::Clock::Micros>{0, plat::millis(40), plat::millis(80)}));
+  EXPECT_EQ(clock.now(), deadline);
+
+  // The same wait spinning on the queue: every empty look after the first is a busy turn.
+  const auto spinBefore = plat::busyTurns();
+  const auto spinEnd = clock.now() + plat::millis(30);
+  MSG m;
+  while (clock.now() < spinEnd)
+    if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  EXPECT_GE(plat::busyTurns() - spinBefore, 20u);
+  KillTimer(a, 1);
+}
+
 TEST_F(MessageQueue, DeviceChangeReachesEveryTopLevelWindow) {
   std::vector<HWND> got;
   plat::CreateParams p;

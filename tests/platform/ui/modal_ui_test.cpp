@@ -114,6 +114,23 @@ TEST_F(ModalUi, SaveDialogAsksBeforeOverwritingAndRecordsItsSetup) {
   EXPECT_EQ(session.messageBoxes()[0].text, u"taken.prm already exists.\nDo you want to replace it?");
 }
 
+// The programs build their folders with "\\"; the dialog shows the folder as the file system
+// has it, on one line whatever the folder's name holds.
+TEST_F(ModalUi, FileDialogShowsTheFolderAsTheFileSystemHasIt) {
+  std::u16string shown;
+  plat::setFileDialogAnswerer([&](const plat::FileDialogRequest&) -> std::optional<std::u16string> {
+    if (const plat::Window* box = plat::findWindow(session.findByCaption(u"Open")))
+      for (HWND child : box->children)
+        if (const plat::Window* c = plat::findWindow(child); c && c->text.starts_with(u"Folder: "))
+          shown = c->text;
+    return u"";
+  });
+  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, u"All files (*.*)|*.*||");
+  dlg.m_ofn.lpstrInitialDir = u"\\tmp\\new\r\n[CALIBRATION]\\";
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(shown, u"Folder: /tmp/new??[CALIBRATION]/");
+}
+
 TEST_F(ModalUi, OpenDialogRefusesMissingFilesAndCancelGivesIdCancel) {
   const std::u16string folder = session.sandbox().u16string();
   CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, u"All files (*.*)|*.*||");

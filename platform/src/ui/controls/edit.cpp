@@ -5,6 +5,7 @@
 #include "control_support.h"
 #include "edit_lines.h"
 #include "plat/clipboard.h"
+#include "plat/key_state.h"
 #include "plat/message_queue.h"
 #include "win/dialog.h"
 

@@ -3,6 +3,7 @@
 
 #include "plat/clock.h"
 #include "plat/desktop.h"
+#include "plat/key_state.h"
 #include "plat/message_queue.h"
 #include "plat/popup_menu.h"
 #include "plat/window_tree.h"
@@ -183,11 +184,11 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
-  return plat::keyDown(virtualKey) ? static_cast<SHORT>(0x8000) : SHORT{0};
+  return plat::lookAtKey(virtualKey);
 }
 
 SHORT GetKeyState(int virtualKey) {
-  return GetAsyncKeyState(virtualKey);
+  return plat::keyDown(virtualKey) ? static_cast<SHORT>(0x8000) : SHORT{0};
 }
 
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

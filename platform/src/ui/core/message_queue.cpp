@@ -1,7 +1,6 @@
 #include "plat/message_queue.h"
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <stdexcept>
 #include <utility>
@@ -9,6 +8,7 @@
 
 #include "plat/clock.h"
 #include "plat/device_change.h"
+#include "plat/key_state.h"
 #include "plat/pointer_observer.h"
 #include "plat/window_tree.h"
 #include "win/time.h"
@@ -41,7 +41,6 @@ struct Queue {
   int quitCode = 0;
   std::vector<Timer> timers;
   UINT_PTR nextThreadTimerId = 0x7FF0;
-  std::array<bool, 256> keys{};
   std::function<bool()> pump;
   std::function<void(Clock::Micros)> idleWait;
   Clock::Micros lastPump = 0;
@@ -49,6 +48,8 @@ struct Queue {
   std::function<bool(const MSG&)> inputGrab;
   int modalDepth = 0;
   int wakeSource = 0;
+  bool lastLookEmpty = false;  // the last look found nothing, and no wait came after it
+  std::uint64_t busyTurns = 0;
 };
 
 std::optional<Clock::Micros> earliestTimer();
@@ -93,26 +94,23 @@ bool matches(const MSG& m, HWND hwnd, UINT lo, UINT hi) {
   return matchesWindow(hwnd, m.hwnd);
 }
 
-// The key-state table follows input as it is taken from the queue, so that a handler reading
-// GetKeyState sees the keys as they were for its message.
-void trackKeys(const MSG& msg) {
+// The key or mouse button an input message moves, and whether it goes down; nothing for others.
+std::optional<std::pair<int, bool>> keyMove(const MSG& msg) {
   switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      setKeyDown(static_cast<int>(msg.wParam), msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN);
-      break;
+      return std::pair{static_cast<int>(msg.wParam),
+                       msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN};
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-      setKeyDown(0x01, msg.message == WM_LBUTTONDOWN);
-      break;
+      return std::pair{VK_LBUTTON, msg.message == WM_LBUTTONDOWN};
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-      setKeyDown(0x02, msg.message == WM_RBUTTONDOWN);
-      break;
+      return std::pair{VK_RBUTTON, msg.message == WM_RBUTTONDOWN};
     default:
-      break;
+      return std::nullopt;
   }
 }
 
@@ -169,17 +167,23 @@ void resetQueue() {
   q.input.clear();
   q.quit = false;
   q.timers.clear();
-  q.keys = {};
+  q.lastLookEmpty = false;
+  q.busyTurns = 0;
+  resetKeys();
 }
 
-std::optional<MSG> takeMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+namespace {
+
+std::optional<MSG> takeNow(HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
   auto& q = queue();
   if (remove && q.pump && clock().mode() == ClockMode::Real &&
       clock().now() - q.lastPump >= kLongestWithoutPump)
     runEventPump();
   if (auto m = takeFrom(q.posted, hwnd, filterMin, filterMax, remove)) return m;
   if (auto m = takeFrom(q.input, hwnd, filterMin, filterMax, remove)) {
-    if (remove) trackKeys(*m);
+    // GetKeyState follows input as it is taken, so that a handler sees the keys as they were
+    // for its message.
+    if (const auto move = keyMove(*m); move && remove) setKeyDown(move->first, move->second);
     return m;
   }
   if (q.quit && !hwnd) {
@@ -193,21 +197,38 @@ std::optional<MSG> takeMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool r
   return timerMessage(hwnd, filterMin, filterMax, remove);
 }
 
-void waitForMessage() {
+}  // namespace
+
+std::optional<MSG> takeMessage(HWND hwnd, UINT filterMin, UINT filterMax, bool remove) {
+  auto m = takeNow(hwnd, filterMin, filterMax, remove);
+  auto& q = queue();
+  if (!m && q.lastLookEmpty) ++q.busyTurns;
+  q.lastLookEmpty = !m;
+  return m;
+}
+
+namespace {
+
+// Waits for a message, up to the deadline when one is given; true when a message can be taken.
+bool waitUntil(std::optional<Clock::Micros> until) {
   auto& c = clock();
+  queue().lastLookEmpty = false;
   // On the virtual clock, a loop that can never get a message again would hang the test; after
   // this much virtual time with nothing due, it is reported instead.
   constexpr Clock::Micros kStuck = millis(3'600'000);
   const Clock::Micros idleSince = c.now();
   for (;;) {
-    if (somethingWaits()) return;
+    if (somethingWaits()) return true;
     // What the pump did may have ended the caller's loop: the caller looks again. Input the pump
     // took is served before any sleep.
-    if (runEventPump() || somethingWaits()) return;
+    if (runEventPump()) return somethingWaits();
+    if (somethingWaits()) return true;
     const Clock::Micros now = c.now();
+    if (until && now >= *until) return false;
     if (c.mode() == ClockMode::Real) {
       Clock::Micros deadline = now + kLongestRealIdle;
       if (const auto wake = c.nextWakeAfter(now); wake && *wake < deadline) deadline = *wake;
+      if (until && *until < deadline) deadline = *until;
       if (auto& wait = queue().idleWait) {
         wait(deadline);
       } else {
@@ -217,15 +238,33 @@ void waitForMessage() {
     }
     const auto wake = c.nextWake();
     if (wake && *wake > now) {
-      c.idleUntil(*wake);
+      c.idleUntil(until ? std::min(*wake, *until) : *wake);
       continue;
     }
     // Nothing can come (no wake source), or something claims to be due but makes no message:
     // time passes slowly, and a loop that stays stuck so is reported.
+    if (until) {
+      c.idleUntil(wake ? std::min(*until, now + millis(1)) : *until);
+      continue;
+    }
     if (now - idleSince > kStuck)
       throw std::runtime_error("a message loop waits on the virtual clock and nothing can wake it");
     c.advance(wake ? millis(1) : millis(1000));
   }
+}
+
+}  // namespace
+
+void waitForMessage() {
+  waitUntil(std::nullopt);
+}
+
+bool waitForMessageUntil(Clock::Micros deadline) {
+  return waitUntil(deadline);
+}
+
+std::uint64_t busyTurns() {
+  return queue().busyTurns;
 }
 
 void postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -241,6 +280,8 @@ void postInput(const MSG& msg) {
   observePointer(msg);
   MSG m = msg;
   m.time = timeGetTime();
+  // GetAsyncKeyState follows input as it arrives: a key tapped between two looks is seen.
+  if (const auto move = keyMove(m)) setPhysicalKey(move->first, move->second);
   queue().input.push_back(m);
 }
 
@@ -285,20 +326,6 @@ bool timerExists(HWND hwnd, UINT_PTR id) {
 
 void killTimersOf(HWND hwnd) {
   std::erase_if(queue().timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
-}
-
-bool keyDown(int virtualKey) {
-  return queue().keys[static_cast<std::size_t>(virtualKey) & 0xFF];
-}
-
-void setKeyDown(int virtualKey, bool down) {
-  auto& keys = queue().keys;
-  keys[static_cast<std::size_t>(virtualKey) & 0xFF] = down;
-  // The generic modifier keys follow their left and right keys.
-  constexpr int kShift = 0x10, kControl = 0x11, kMenu = 0x12;
-  if (virtualKey == 0xA0 || virtualKey == 0xA1) keys[kShift] = keys[0xA0] || keys[0xA1] || down;
-  if (virtualKey == 0xA2 || virtualKey == 0xA3) keys[kControl] = keys[0xA2] || keys[0xA3] || down;
-  if (virtualKey == 0xA4 || virtualKey == 0xA5) keys[kMenu] = keys[0xA4] || keys[0xA5] || down;
 }
 
 void setEventPump(std::function<bool()> pump) {

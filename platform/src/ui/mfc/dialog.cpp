@@ -1,5 +1,6 @@
 #include "win/dialog.h"
 
+#include "plat/key_state.h"
 #include "plat/message_queue.h"
 #include "plat/raster_dc.h"
 #include "plat/window_tree.h"

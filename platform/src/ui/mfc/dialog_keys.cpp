@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plat/control_actions.h"
+#include "plat/key_state.h"
 #include "plat/message_queue.h"
 #include "plat/window_tree.h"
 #include "win/controls.h"

@@ -40,7 +40,7 @@ DialogTemplate layout(const FileDialogRequest& r) {
     c.rect = rect;
     t.controls.push_back(std::move(c));
   };
-  add(-1, ControlClass::Static, u"Folder: " + r.initialFolder, SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+  add(-1, ControlClass::Static, u"Folder: " + shownPath(r.initialFolder), SS_LEFTNOWORDWRAP | SS_NOPREFIX,
       {12, 10, 408, 26});
   add(-1, ControlClass::Static, u"File name:", SS_LEFT, {12, 38, 82, 54});
   add(kNameEdit, ControlClass::Edit, r.fileName, WS_TABSTOP | ES_AUTOHSCROLL | WS_BORDER, {86, 35, 408, 57});

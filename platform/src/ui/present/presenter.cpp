@@ -17,8 +17,10 @@
 #include "plat/desktop.h"
 #include "plat/message_queue.h"
 #include "plat/raster_resources.h"
+#include "plat/sleep_pass.h"
 #include "plat/window_tree.h"
 #include "screen_fit.h"
+#include "sleep_painting.h"
 #include "surface.h"
 #include "win/window.h"
 #include "window_picture.h"
@@ -169,6 +171,7 @@ void startPresenter() {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     waker.killTimer(timer);
   });
+  setSleepPass(sleepPainting);
 }
 
 void stopPresenter() {
@@ -181,6 +184,7 @@ void stopPresenter() {
   removeDestroyObserver(p.destroyObserver);
   setEventPump(std::move(p.previousPump));
   setIdleWait({});
+  setSleepPass({});
   p.waker.reset();
 }
 
