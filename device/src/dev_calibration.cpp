@@ -7,8 +7,11 @@
 #include "device/touch_dev_base.h"
 #include "engine/calibration_transform.h"
 #include "engine/fixed_math.h"
+#include "lens_record.h"
 #include "packet_fields.h"
 
+using lens_record::kLensValues;
+using lens_record::LensToCamera;
 using packet_fields::GetF32;
 using packet_fields::GetS16;
 using packet_fields::GetU16;
@@ -17,7 +20,6 @@ using packet_fields::PutU16;
 
 namespace {
 
-constexpr int kLensValues = 10;
 // Lens letters in the order they travel, with the index of the value in GetLensParams order
 // (cp, p_h, x offset, phy0, a[0] to a[5]).
 constexpr struct {
@@ -44,14 +46,6 @@ DeviceCommand CellCommand(BYTE letter, int column, int row, unsigned x, unsigned
 // A record may carry grid sizes the table cannot hold; its nodes stop at the table's edge.
 int NodesOf(int intervals, int gridMax) {
   return std::min(intervals, gridMax) + 1;
-}
-
-void LensToCamera(const float values[kLensValues], CamCalcParams& cam) {
-  cam.cp = values[0];
-  cam.p_h = values[1];
-  cam.p_ofs = values[2];
-  cam.phy0 = values[3];
-  std::copy(values + 4, values + kLensValues, cam.a);
 }
 
 }  // namespace
@@ -232,7 +226,11 @@ int CTouchDevBase::ReadLensModel(int camera) {
       complete = false;
   }
   if (!complete) return 0;
-  LensToCamera(values, m_calcParams.cam[camera]);
+  // An answer no lens can have (not a number, or beyond the fixed-point lens) is no lens read.
+  CamCalcParams cam = m_calcParams.cam[camera];
+  LensToCamera(values, cam);
+  if (!IsUsableLens(cam)) return 0;
+  m_calcParams.cam[camera] = cam;
   ConvertLensParams(m_calcParams.cam[camera], m_calcWork.lens[camera]);
   return 1;
 }

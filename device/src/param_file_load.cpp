@@ -10,6 +10,8 @@
 #include "device/profile_values.h"
 #include "device/therm_fixed.h"
 #include "device/touch_dev_base.h"
+#include "engine/fixed_math.h"
+#include "lens_record.h"
 #include "param_file_keys.h"
 #include "plat/profile_read_scope.h"
 
@@ -175,7 +177,7 @@ int CTouchDevBase::LoadParamFile(LPCWSTR path, int send) {
 int CTouchDevBase::LoadLensParams(LPCWSTR path) {
   if (!CanOpenForReading(path)) return 0;
   const plat::ProfileReadScope readOnce;
-  float lens[kMaxCameras][10] = {};
+  float lens[kMaxCameras][lens_record::kLensValues] = {};
   for (const int camera : kCameraOrder) {
     if (camera >= m_pSpec->cameraCount) continue;
     for (const auto& key : kLensKeys) {
@@ -186,6 +188,10 @@ int CTouchDevBase::LoadLensParams(LPCWSTR path) {
       if (std::fabs(*value) > std::numeric_limits<float>::max()) return 0;
       lens[camera][key.index] = static_cast<float>(*value);
     }
+    // A value beyond the fixed-point lens (an angle offset of 1000 rad) is none a lens can have.
+    CamCalcParams cam{};
+    lens_record::LensToCamera(lens[camera], cam);
+    if (!IsUsableLens(cam)) return 0;
   }
   for (const int camera : kCameraOrder)
     if (camera < m_pSpec->cameraCount) SetLensParams(camera, lens[camera], 1);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/fixed_math.h"
+
 namespace {
 
 // One axis of a grid lookup: the cell index and the fraction within it (outside 0..1 when
@@ -15,7 +17,8 @@ struct Cell {
 
 Cell Locate(std::int32_t offset, int cells, float span) {
   float f = static_cast<float>(offset) * (static_cast<float>(cells) / span);
-  const int i = std::clamp(static_cast<int>(std::floor(f)), 0, cells - 1);
+  // Clamped before the conversion: a point far beyond the table has no integer cell of its own.
+  const int i = static_cast<int>(std::clamp(std::floor(f), 0.0f, static_cast<float>(cells - 1)));
   f -= static_cast<float>(i);
   return {i, f};
 }
@@ -31,7 +34,8 @@ struct Corners {
 std::int32_t Bilinear(const Corners& c, float fx, float fy) {
   const float a = c.p00 + (c.p10 - c.p00) * fx;
   const float b = c.p01 + (c.p11 - c.p01) * fx;
-  return static_cast<std::int32_t>(std::floor(a + (b - a) * fy + 0.5f));
+  // Far beyond the table the value leaves 32 bits: it converts as the instruction does.
+  return TruncToInt32(std::floor(a + (b - a) * fy + 0.5f));
 }
 
 // A border node of the basic table may hold a value wrapped past 0 or 65535; it is read
@@ -57,8 +61,10 @@ void CalAdjustAngle(std::int16_t deltaL, std::int16_t deltaR, std::int16_t delta
   const float dD = static_cast<float>(deltaD) * (1.0f / 16384.0f);
   const float nx = xf + dL * v * qL / (w * yf) - dR * u * qR / (w * yf) + dD * yf;
   const float ny = yf - dL * qL / w - dR * qR / w - dD * xf;
-  *x = nx > 0.0f ? static_cast<std::int32_t>(nx + 0.5f) : static_cast<std::int32_t>(nx - 0.5f);
-  *y = static_cast<std::int32_t>(ny + 0.5f);
+  // Corrections no calibration makes (or no camera distance) can leave 32 bits: such a point
+  // converts as the instruction does.
+  *x = nx > 0.0f ? TruncToInt32(nx + 0.5f) : TruncToInt32(nx - 0.5f);
+  *y = TruncToInt32(ny + 0.5f);
 }
 
 int CalTransformPoint(const CalibrationData& cal, std::uint16_t cameraDistance, std::int16_t x,
@@ -88,8 +94,8 @@ int CalTransformPoint(const CalibrationData& cal, std::uint16_t cameraDistance, 
   }
 
   {
-    const Cell cx = Locate(px - d00.x, pr.nx1, spanX);
-    const Cell cy = Locate(py - d00.y, pr.ny1, spanY);
+    const Cell cx = Locate(WrapSub(px, d00.x), pr.nx1, spanX);
+    const Cell cy = Locate(WrapSub(py, d00.y), pr.ny1, spanY);
     const CalDevPoint& p00 = pr.devTbl[cy.index][cx.index];
     const CalDevPoint& p10 = pr.devTbl[cy.index][cx.index + 1];
     const CalDevPoint& p01 = pr.devTbl[cy.index + 1][cx.index];
@@ -105,8 +111,8 @@ int CalTransformPoint(const CalibrationData& cal, std::uint16_t cameraDistance, 
 
   const int nx = ba.nx2;
   const int ny = ba.ny2;
-  const Cell cx = Locate(px - ba.devMin.x, nx, static_cast<float>(basicSpanX));
-  const Cell cy = Locate(py - ba.devMin.y, ny, basicSpanY);
+  const Cell cx = Locate(WrapSub(px, ba.devMin.x), nx, static_cast<float>(basicSpanX));
+  const Cell cy = Locate(WrapSub(py, ba.devMin.y), ny, basicSpanY);
   const int i = cx.index;
   const int j = cy.index;
   const CalHiPoint& first = ba.hiTbl[0][0];

@@ -18,7 +18,9 @@ void SetupCameraGeometry(std::int32_t cameraDistance, float verticalRatio, Camer
     sides[i] = {};
   }
   const std::int32_t w = cameraDistance;
-  const auto h = static_cast<std::int32_t>(static_cast<float>(w) * verticalRatio);
+  // A ratio no screen has (from a sensor or a file) still gives a height, as the conversion
+  // instruction gives it.
+  const std::int32_t h = TruncToInt32(static_cast<float>(w) * verticalRatio);
   // Integer halves round toward zero, so the cameras stand symmetric about 0 for an odd W.
   const std::int32_t half = w / 2;
   cameras[0] = {kCameraR, half, 0};

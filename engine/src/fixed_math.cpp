@@ -1,5 +1,6 @@
 #include "engine/fixed_math.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -109,4 +110,9 @@ void ConvertLensParams(const CamCalcParams& cam, LensModel& lens) {
   lens.scale = ToQ22(cam.p_h);
   lens.offset = ToQ22(cam.phy0);
   for (int k = 0; k < 6; ++k) lens.a[k] = ToQ22(cam.a[k]);
+}
+
+bool IsUsableLens(const CamCalcParams& cam) {
+  if (!FitsQ16(cam.cp) || !FitsQ22(cam.p_h) || !FitsQ22(cam.phy0) || !std::isfinite(cam.p_ofs)) return false;
+  return std::all_of(std::begin(cam.a), std::end(cam.a), FitsQ22);
 }

@@ -263,7 +263,7 @@ int Solve(const Orientation& o) {
     }
   }
   if (t[0].flags() == 3 && t[1].flags() == 3) {
-    const bool low = SingleShadow().angin + SingleShadow().angout <= kQ22HalfPi;
+    const bool low = WrapAdd(SingleShadow().angin, SingleShadow().angout) <= kQ22HalfPi;
     c[0] = low ? Out(t, 0) : In(t, 0);
     c[1] = low ? In(t, 1) : Out(t, 1);
   }
@@ -311,7 +311,7 @@ int ResolvePrev1() {
   DualTouch* cur = s.current.touch;
 
   if (c == 0 && split && t[0].flags() == 3 && t[1].flags() == 3 &&
-      SingleShadow().angin + SingleShadow().angout <= kQ22HalfPi) {
+      WrapAdd(SingleShadow().angin, SingleShadow().angout) <= kQ22HalfPi) {
     const bool outFirst = d[0] <= d[1];
     Write(cur[0], outFirst ? Out(t, 0) : In(t, 1));
     cur[0].id = prev.id, cur[0].dx = prev.dx, cur[0].dy = prev.dy;

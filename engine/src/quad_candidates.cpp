@@ -8,8 +8,10 @@
 
 namespace {
 
+// Crossings of nearly parallel edges lie anywhere: differences of positions wrap as on the sensor.
 float Side(const QuadEdgeLine& line, const QuadVertex& v) {
-  return line.cos * static_cast<float>(v.y - line.y) - line.sin * static_cast<float>(v.x - line.x);
+  return line.cos * static_cast<float>(WrapSub(v.y, line.y)) -
+         line.sin * static_cast<float>(WrapSub(v.x, line.x));
 }
 
 // The crossing of two edge lines; where they run parallel (only by rounding, since the vertex
@@ -59,8 +61,9 @@ int IntersectLines(float ax, float ay, float ca, float sa, float bx, float by, f
   if (std::fabs(det) < 1e-6f) return 0;
   const float x = (sa * cb * ax - ca * sb * bx + cb * ca * (by - ay)) / det;
   const float y = (-sa * sb * (bx - ax) + sa * cb * by - ca * sb * ay) / det;
-  out->x = static_cast<std::int32_t>(x);
-  out->y = static_cast<std::int32_t>(y);
+  // Nearly parallel edges cross beyond 32 bits: such a crossing converts as the instruction does.
+  out->x = TruncToInt32(x);
+  out->y = TruncToInt32(y);
   return 1;
 }
 
@@ -139,9 +142,9 @@ bool PolygonCentroidSize(const QuadCandidate& polygon, const CameraGeom* cameras
     out.size[c] = 0;
     if (polygon.shadow[c] == 0) continue;
     const DualShadow& s = selected[c][polygon.shadow[c] - 1].shadow;
-    const float distance =
-        std::hypot(static_cast<float>(out.x - cameras[c].x), static_cast<float>(out.y - cameras[c].y));
-    const float size = FixSin((s.angout - s.angin) / 2) * distance * 2.0f;
+    const float distance = std::hypot(static_cast<float>(WrapSub(out.x, cameras[c].x)),
+                                      static_cast<float>(WrapSub(out.y, cameras[c].y)));
+    const float size = FixSin(WrapHalfDifference(s.angout, s.angin)) * distance * 2.0f;
     out.size[c] = static_cast<std::int16_t>(std::clamp(size, -32768.0f, 32767.0f));
   }
   return true;

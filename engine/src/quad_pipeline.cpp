@@ -20,6 +20,13 @@ void InvalidateFilters(CalcWork& work, int count) {
   for (int i = 0; i < count; ++i) SmoothInvalidate(work.filter[i]);
 }
 
+// The base turned by an edge angle in the camera's direction; the sum wraps as on the sensor,
+// since any lens may drive the edge angles anywhere.
+std::int32_t TurnedBy(std::int32_t base, int direction, std::int32_t angle) {
+  if (direction == 0) return base;
+  return direction > 0 ? WrapAdd(base, angle) : WrapSub(base, angle);
+}
+
 void ClearQuadLists(CalcWork& work) {
   std::memset(work.quadCount, 0, sizeof(work.quadCount));
   std::memset(work.quadAngles, 0, sizeof(work.quadAngles));
@@ -62,8 +69,8 @@ void ConvertQuadAngles(std::uint16_t cameraCount, const CalcParams& params, cons
     for (int j = 0; j < count; ++j) {
       const ShadowRecord& s = work.shadows[i][j];
       PeakAngle& a = work.quadAngles[i][j];
-      a.angin = base + direction * s.phi1;
-      a.angout = base + direction * s.phi2;
+      a.angin = TurnedBy(base, direction, s.phi1);
+      a.angout = TurnedBy(base, direction, s.phi2);
       a.peak = s.pv;
       a.partial_flg = static_cast<std::int16_t>((s.en1 < cam.first ? 1 : 0) | (s.en2 > cam.last ? 2 : 0));
     }

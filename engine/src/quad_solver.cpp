@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/fixed_math.h"
 #include "quad_internal.h"
 
 namespace quad {
@@ -71,8 +72,9 @@ struct Search {
 };
 
 std::int64_t Distance(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
-  const float dx = static_cast<float>(ax - bx);
-  const float dy = static_cast<float>(ay - by);
+  // Candidates and predictions may lie anywhere; their differences wrap as on the sensor.
+  const float dx = static_cast<float>(WrapSub(ax, bx));
+  const float dy = static_cast<float>(WrapSub(ay, by));
   return static_cast<std::int64_t>(std::sqrt(dx * dx + dy * dy));
 }
 
@@ -210,7 +212,8 @@ void ChooseAndWriteTouches(const CameraGeom* cameras) {
     if ((k0 < most || k0 < e) && k0 < count) search(std::min(std::max(most, e), count));
     std::int32_t px[kTouchSlots];
     std::int32_t py[kTouchSlots];
-    for (int p = 0; p < e; ++p) px[p] = prev[p].x + prev[p].dx, py[p] = prev[p].y + prev[p].dy;
+    for (int p = 0; p < e; ++p)
+      px[p] = WrapAdd(prev[p].x, prev[p].dx), py[p] = WrapAdd(prev[p].y, prev[p].dy);
     // Each candidate's distance to each prediction, once: the assignments below visit them again
     // for every one of up to 200 combinations.
     std::int64_t distance[kQuadMaxCandidates][kTouchSlots];
@@ -259,8 +262,8 @@ void ChooseAndWriteTouches(const CameraGeom* cameras) {
       assigned[m] = true;
       place(p, members[m]);
       slots[p].id = prev[p].id;
-      slots[p].dx = slots[p].x - prev[p].x;
-      slots[p].dy = slots[p].y - prev[p].y;
+      slots[p].dx = WrapSub(slots[p].x, prev[p].x);
+      slots[p].dy = WrapSub(slots[p].y, prev[p].y);
     }
     for (int m = 0; m < h; ++m) {
       if (assigned[m]) continue;

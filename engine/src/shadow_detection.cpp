@@ -290,7 +290,7 @@ void AbsorbNext(ShadowRecord* records, int& count, int i) {
 }
 
 int CentreAngle(const ShadowRecord& r) {
-  return (r.phi1 + r.phi2) / 2;
+  return WrapHalfSum(r.phi1, r.phi2);
 }
 
 // Splits of camera `split` (two or more shadows) are merged where both halves triangulate with

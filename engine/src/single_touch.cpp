@@ -35,13 +35,13 @@ float CameraOffset(int camera, float w) {
 void CorrectEdgeAngles(int camera, float size, float x0, float y0, float w, std::int32_t s, std::int32_t abL,
                        std::int32_t abR, CameraView& v) {
   const float l = FixSin(s);
-  const float o = FixSin((abL - abR) / 2);
-  const float t = FixCos((abL - abR) / 2);
+  const float o = FixSin(WrapHalfDifference(abL, abR));
+  const float t = FixCos(WrapHalfDifference(abL, abR));
   const float d = std::hypot(x0 + CameraOffset(camera, w) + size * o / l, y0 + size * t / l);
   const float ratio = std::clamp(size / d, -1.0f, 1.0f);
   v.half = ToQ22(static_cast<double>(std::asin(ratio)));
-  v.centre = v.ab - v.half;
-  v.aa = v.ab - 2 * v.half;
+  v.centre = WrapSub(v.ab, v.half);
+  v.aa = WrapSub(v.centre, v.half);
 }
 
 void SelectEdgeShadows(const int* signs, CalcWork& work, CalcResult& result) {
@@ -98,15 +98,15 @@ int CheckOutputRange(float x, float y, const CalcParams& params, TouchCoord& coo
 
 void SizeFromEdges(std::int32_t aL1, std::int32_t aL2, std::int32_t aR1, std::int32_t aR2,
                    const TriangleTerms* trig, float w, TouchCoord& coord) {
-  const std::int32_t hL = (aL2 - aL1) / 2;
-  const std::int32_t hR = (aR2 - aR1) / 2;
+  const std::int32_t hL = WrapHalfDifference(aL2, aL1);
+  const std::int32_t hR = WrapHalfDifference(aR2, aR1);
   TriangleTerms t{};
   if (trig != nullptr) {
     t = *trig;
   } else {
     const std::int32_t limit = ToQ22(1.5707953f);
-    std::int32_t cl = std::clamp((aL1 + aL2) / 2, -limit, limit);
-    std::int32_t cr = std::clamp((aR1 + aR2) / 2, -limit, limit);
+    std::int32_t cl = std::clamp(WrapHalfSum(aL1, aL2), -limit, limit);
+    std::int32_t cr = std::clamp(WrapHalfSum(aR1, aR2), -limit, limit);
     if (cl + cr <= 4) {
       const std::int32_t raise = (4 - (cl + cr)) / 2;
       cl += raise;
@@ -220,12 +220,13 @@ int CalcSingleTouch(const CalcParams& params, const int* signs, const SensorSpec
     r.phi2 = AngleOf(r.en2l(), work, c);
     r.phi1flg = 1;
     r.phi2flg = 1;
-    v[c].centre = (v[c].aa + v[c].ab) / 2;
-    v[c].half = (v[c].ab - v[c].aa) / 2;
+    // Any lens may put the angles anywhere: their sums wrap as on the sensor.
+    v[c].centre = WrapHalfSum(v[c].aa, v[c].ab);
+    v[c].half = WrapHalfDifference(v[c].ab, v[c].aa);
   }
   const bool edgeMode = signs[kCamR] != 0 || signs[kCamL] != 0;
   if (edgeMode) {
-    const std::int32_t s = (v[kCamL].ab + v[kCamR].ab) / 2;
+    const std::int32_t s = WrapHalfSum(v[kCamL].ab, v[kCamR].ab);
     float x0 = 0;
     float y0 = 0;
     const int code = TriangulateAngles(v[kCamL].ab, v[kCamR].ab, w, &x0, &y0, nullptr);

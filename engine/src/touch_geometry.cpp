@@ -68,13 +68,14 @@ void ConvertDualAngles(const CalcParams& params, const SensorSpec& spec, CalcWor
       const bool cutFirst = s.en1 < first;
       const bool cutLast = s.en2 > last;
       PeakAngle& out = result.peak[p][mirrored ? q : count - 1 - q];
+      // Any lens may drive the edge angles anywhere: the complement wraps as on the sensor.
       if (mirrored) {
-        out.angin = kQ22HalfPi - s.phi1;
-        out.angout = kQ22HalfPi - s.phi2;
+        out.angin = WrapSub(kQ22HalfPi, s.phi1);
+        out.angout = WrapSub(kQ22HalfPi, s.phi2);
         out.partial_flg = static_cast<std::int16_t>((cutFirst ? 1 : 0) + (cutLast ? 2 : 0));
       } else {
-        out.angin = kQ22HalfPi - s.phi2;
-        out.angout = kQ22HalfPi - s.phi1;
+        out.angin = WrapSub(kQ22HalfPi, s.phi2);
+        out.angout = WrapSub(kQ22HalfPi, s.phi1);
         out.partial_flg = static_cast<std::int16_t>((cutFirst ? 2 : 0) + (cutLast ? 1 : 0));
       }
       out.peak = s.pv;

@@ -11,6 +11,7 @@
 
 #include "device/dev_record.h"
 #include "device/settings_file.h"
+#include "engine/fixed_math.h"
 #include "plat/program_folder.h"
 #include "plat/string_table.h"
 #include "res/resources.h"
@@ -97,7 +98,7 @@ void FillKnownValues(CTouchDevBase& device) {
     calc.dlvl_sh = static_cast<std::int16_t>(400 + c);
     calc.hlvl = static_cast<std::int16_t>(200 + c);
     const float lens[10] = {800.5f + c, -0.0123f, 0.75f,     1.5707964f, 0.1f,
-                            -0.25f,     0.00003f, 123456.7f, 1e7f,       0.0f};
+                            -0.25f,     0.00003f, 123.4567f, -511.5f,    0.0f};
     device.SetLensParams(c, lens, 0);
     constexpr WORD kThermP1[] = {40, 41, 43, 45};  // 2.5, 2.5625, 2.6875, 2.8125: no ties at two decimals
     therm.cam[c].thermP1 = kThermP1[c];
@@ -247,7 +248,7 @@ TEST_F(ParamFile, SaveThenLoadIntoAFreshDeviceAndSensor) {
     EXPECT_EQ(lens[2], 0.0f);  // the x offset is not kept in files
     EXPECT_EQ(lens[3], 1.5707964f);
     EXPECT_EQ(lens[6], 0.00003f);
-    EXPECT_EQ(lens[7], 123456.7f);
+    EXPECT_EQ(lens[7], 123.4567f);
     EXPECT_EQ(therm.cam[c].thermP2, 7);
   }
   // Two decimals of a sixteenth, rounded on the way back: 45 (2.8125) is written 2.81 and read as 45.
@@ -349,16 +350,19 @@ TEST_F(ParamFile, LensFloatsComeBackBitForBit) {
     sim::detachSensor(*sensors_.back());
     sensors_.pop_back();
   }
-  // Floats of every magnitude and sign, drawn from their bit patterns.
+  // Floats of every magnitude and sign a lens can hold, drawn from their bit patterns.
   auto device = openNamed(8);
   std::mt19937 random(15);
+  const auto draw = [&](bool centre) {
+    float v = 0;
+    do v = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    while (!(centre ? FitsQ16(v) : FitsQ22(v)));
+    return v;
+  };
   for (int round = 0; round < 8; ++round) {
     std::vector<std::array<float, 10>> lens(4);
     for (auto& camera : lens) {
-      for (float& v : camera) {
-        do v = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
-        while (!std::isfinite(v));
-      }
+      for (int k = 0; k < 10; ++k) camera[k] = draw(k == 0);
       camera[2] = 0.0f;
     }
     roundTrip(*device, lens);
@@ -517,6 +521,50 @@ TEST_F(ParamFileLoad, ValuesThatAreNotFiniteNumbersNeverReachTheSetters) {
   EXPECT_NE(read("therm.prm").find("dthermP1=2.50\r\n"), std::string::npos);
 }
 
+// The sensor's own lens but an angle offset of 1000 rad for camera R: its fixed-point form would
+// not fit in 32 bits, so the lens part of the file is refused whole, nothing of it reaches the
+// sensor, and the rest of the file still loads. Either end of what fits, for a centre and an angle.
+TEST_F(ParamFileLoad, LensValuesBeyondTheFixedPointLensRefuseTheWholeLensPart) {
+  auto device = openNamed(8);
+  ASSERT_EQ(device->SaveParamFile(path("own.prm").c_str()), 1);
+  const std::string own = read("own.prm");
+  float before[4][10];
+  for (int c = 0; c < 4; ++c) device->GetLensParams(c, before[c]);
+  const auto withValues = [&](const std::vector<std::pair<std::string, std::string>>& values) {
+    std::string text = own;
+    for (const auto& [key, value] : values) {
+      const std::size_t at = text.find("\r\n" + key + "=") + 2;
+      text.replace(at, text.find("\r\n", at) - at, key + "=" + value);
+    }
+    return text;
+  };
+  const struct {
+    const char* key;
+    const char* value;
+    bool applied;
+  } cases[] = {{"rphy0", "1000", false},
+               {"la[0]", "-512", false},
+               {"da[5]", "511.99", true},
+               {"ccp", "32768", false},
+               {"rcp", "-32767.5", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    load(*device, withValues({{c.key, c.value}, {"dgain", "21"}}));
+    EXPECT_EQ(gain(*device, 3), 21);
+    const std::string letters = Letters(sensor_->traffic().sentPackets());
+    EXPECT_EQ(letters.find('T') != std::string::npos, c.applied) << letters;
+    for (int camera = 0; camera < 4; ++camera) {
+      if (c.applied) {
+        device->SetLensParams(camera, before[camera], 0);
+        continue;
+      }
+      float now[10];
+      device->GetLensParams(camera, now);
+      for (int k = 0; k < 10; ++k) EXPECT_EQ(now[k], before[camera][k]) << camera << " " << k;
+    }
+  }
+}
+
 TEST_F(ParamFileLoad, OffsetCorrectionOnlyWhereTheModelHasIt) {
   auto without = openNamed(1);
   load(*without, "[PARAMETERS]\r\nroffset_correct_type=1\r\nroffset_correct_value=5\r\n");
@@ -618,7 +666,13 @@ TEST_F(ParamFile, LensFileNeedsEveryValueOfEveryCamera) {
   device->GetLensParams(0, lens);
   EXPECT_EQ(lens[6], 1.5f);
 
-  text.replace(text.find("ra[2]=1e39"), 10, "ra[2]=1.5");
+  // Nor is an angle whose fixed-point form would leave 32 bits (512 rad and beyond).
+  text.replace(text.find("ra[2]=1e39"), 10, "ra[2]=1000");
+  writeBytes(folder_.path() / "lens.prm", text);
+  EXPECT_EQ(device->LoadLensParams(path("lens.prm").c_str()), 0);
+  EXPECT_TRUE(sensor_->traffic().sentPackets().empty());
+
+  text.replace(text.find("ra[2]=1000"), 10, "ra[2]=1.5");
   text.replace(text.find("la[5]=1.5"), 9, "la[5]=");
   writeBytes(folder_.path() / "lens.prm", text);
   EXPECT_EQ(device->LoadLensParams(path("lens.prm").c_str()), 0);

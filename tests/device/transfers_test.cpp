@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "device/dev_record.h"
@@ -186,6 +189,34 @@ TEST_F(Transfers, LensModelRoundTripAndAFailedQueryChangesNothing) {
   float back[10];
   device.GetLensParams(3, back);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(back[i], lens[i]) << i;
+}
+
+// A sensor that answers a lens value no lens can have (an angle offset whose fixed-point form
+// would leave 32 bits, or a NaN): the read fails and the device keeps the lens it had.
+TEST_F(Transfers, ALensAnswerNoLensCanHaveIsAFailedRead) {
+  CTouchDevBase& device = openModel(4);
+  const auto& params = DevRecord<DevRecordTable::kCalcParams>(*device_);
+  const auto& work = DevRecord<DevRecordTable::kCalcWork>(*device_);
+  const auto readKeepsTheLens = [&](int camera) {
+    const CamCalcParams camBefore = params.cam[camera];
+    const LensModel lensBefore = work.lens[camera];
+    EXPECT_EQ(device.ReadLensModel(camera), 0);
+    EXPECT_EQ(std::memcmp(&params.cam[camera], &camBefore, sizeof(camBefore)), 0);
+    EXPECT_EQ(std::memcmp(&work.lens[camera], &lensBefore, sizeof(lensBefore)), 0);
+  };
+  float own[10];
+  device.GetLensParams(1, own);
+  float farOut[10];
+  std::copy(std::begin(own), std::end(own), farOut);
+  farOut[3] = 1000.0f;
+  device.SetLensParams(1, farOut, 1);  // the sensor's camera L holds an angle offset of 1000 rad
+  device.SetLensParams(1, own, 0);
+  readKeepsTheLens(1);
+
+  sensor_->faults().outOfRange.insert('R');  // every angle offset answers a NaN
+  readKeepsTheLens(0);
+  sensor_->faults().outOfRange.clear();
+  EXPECT_EQ(device.ReadLensModel(0), 1);
 }
 
 TEST_F(Transfers, LightLinesSignedShiftsAndUnsignedRow) {

@@ -116,4 +116,26 @@ TEST(AngleCorrection, ZeroDeltasLeaveThePointAndYZeroIsUntouched) {
   EXPECT_EQ(y, 20000 - 1);                  // 19999.02 truncated after + 0.5
 }
 
+// The largest corrections a calibration record can carry move a point near the camera edge far
+// beyond 32 bits: the point converts as the conversion instruction does, and the transform goes on
+// to a point on the screen's border.
+TEST(AngleCorrection, CorrectionsBeyondThirtyTwoBitsGiveTheIndefiniteInteger) {
+  std::int32_t x = -32768;
+  std::int32_t y = 1;
+  CalAdjustAngle(32767, 32767, 0, 32767, &x, &y);
+  EXPECT_EQ(x, INT32_MIN);  // about 3.2e9
+  EXPECT_EQ(y, -163832);    // 1 - 1.99994 (8192.25 + 73727.0), rounded as the transform rounds
+
+  CalibrationData cal{};
+  CalInitDefaultData(4, 1, {-16000, 2000}, {16000, 30000}, {500, 500, 500, 500}, cal);
+  cal.angle = {1, 32767, 32767, -32767};
+  std::uint16_t out[2] = {};
+  for (const std::int16_t px : {-32768, 0, 32767}) {
+    for (const std::uint16_t py : {1, 2, 65535}) {
+      const int code = CalTransformPoint(cal, 32767, px, py, out, false);
+      EXPECT_TRUE(code == 1 || code == 2) << px << "," << py;
+    }
+  }
+}
+
 }  // namespace

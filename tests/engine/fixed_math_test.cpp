@@ -78,6 +78,39 @@ TEST(Lens, OutOfRangeFloatsConvertToTheIndefiniteInteger) {
   EXPECT_EQ(ToQ22(-511.999f), static_cast<std::int32_t>(-511.999f * 4194304.0f));
 }
 
+// What a lens can hold: each value whose fixed-point form the calculation makes (the centre in
+// Q16, the rest in Q22) must fit in 32 bits, and none may be a NaN or infinite.
+TEST(Lens, UsableOnlyWhenEveryFixedPointFormFits) {
+  const CamCalcParams own = enginetest::ModelParams(4).cam[0];
+  EXPECT_TRUE(IsUsableLens(own));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float CamCalcParams::*field;
+    float value;
+    bool usable;
+  } cases[] = {
+      {&CamCalcParams::phy0, 1000.0f, false}, {&CamCalcParams::phy0, 511.99997f, true},
+      {&CamCalcParams::phy0, 512.0f, false},  {&CamCalcParams::phy0, -512.0f, false},
+      {&CamCalcParams::p_h, nan, false},      {&CamCalcParams::p_h, -511.0f, true},
+      {&CamCalcParams::cp, 32767.998f, true}, {&CamCalcParams::cp, 32768.0f, false},
+      {&CamCalcParams::cp, -inf, false},      {&CamCalcParams::p_ofs, 1e30f, true},
+      {&CamCalcParams::p_ofs, inf, false},
+  };
+  for (const auto& c : cases) {
+    CamCalcParams cam = own;
+    cam.*c.field = c.value;
+    EXPECT_EQ(IsUsableLens(cam), c.usable) << c.value;
+  }
+  for (int k = 0; k < 6; ++k) {
+    CamCalcParams cam = own;
+    cam.a[k] = -600.0f;
+    EXPECT_FALSE(IsUsableLens(cam)) << k;
+    cam.a[k] = nan;
+    EXPECT_FALSE(IsUsableLens(cam)) << k;
+  }
+}
+
 // Wrapping a 64-bit result into 32 bits, the way the sensor's processor keeps it.
 std::int32_t Wrapped(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));

@@ -1,6 +1,8 @@
 // Where the cameras and the screen's sides stand for a camera distance and vertical ratio.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/camera_geometry.h"
 #include "engine/fixed_math.h"
 #include "engine/quad_pipeline.h"
@@ -118,6 +120,47 @@ TEST(QuadAngles, DirectionsByCameraTypeAndCutShadows) {
   EXPECT_EQ(work.quadCount[2], 1);
   ConvertQuadAngles(2, params, cameras, work, result);
   EXPECT_EQ(work.quadCount[2], 0) << "cameras past the model's count are cleared";
+}
+
+// A lens no camera has (an angle offset of 1000 rad converts to the indefinite integer) puts the
+// edge angles anywhere in 32 bits: each direction wraps around its base as on the sensor.
+TEST(QuadAngles, EdgeAnglesAnywhereWrapAroundTheirBase) {
+  CameraGeom cameras[4];
+  CameraSide sides[4];
+  SetupCameraGeometry(6144, 0.5625f, cameras, sides, 0);
+  CalcParams params{};
+  CalcWork work{};
+  CalcResult result{};
+  for (int c = 0; c < 4; ++c) {
+    params.cam[c].last = 1400;
+    work.scntCam[c] = 1;
+    ShadowRecord& s = work.shadows[c][0];
+    s.phi1 = INT32_MIN, s.phi2 = INT32_MAX;
+    s.phi1flg = s.phi2flg = 1;
+  }
+  ConvertQuadAngles(4, params, cameras, work, result);
+  // The base plus or minus the angle, kept to its low 32 bits.
+  const auto wrapped = [](std::int64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  };
+  const std::int64_t base[4] = {6588397, 6588397, 19765192, 19765192};
+  const int direction[4] = {1, -1, -1, 1};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(work.quadAngles[c][0].angin, wrapped(base[c] + direction[c] * std::int64_t{INT32_MIN})) << c;
+    EXPECT_EQ(work.quadAngles[c][0].angout, wrapped(base[c] + direction[c] * std::int64_t{INT32_MAX})) << c;
+  }
+}
+
+// A vertical ratio no screen has still places the far edge where the conversion instruction puts
+// it, rather than converting out of range.
+TEST(CameraGeometry, RatiosBeyondThirtyTwoBitsGiveTheIndefiniteHeight) {
+  CameraGeom cameras[4];
+  CameraSide sides[4];
+  for (const float ratio : {1e6f, -1e6f, std::numeric_limits<float>::quiet_NaN()}) {
+    SetupCameraGeometry(32767, ratio, cameras, sides, 0);
+    EXPECT_EQ(cameras[2].y, INT32_MIN) << ratio;
+    EXPECT_EQ(sides[1].length, INT32_MIN) << ratio;
+  }
 }
 
 }  // namespace

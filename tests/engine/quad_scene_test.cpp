@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "engine/calc_main.h"
@@ -177,6 +178,26 @@ TEST_F(QuadScene, NoFingerClearsTheTrackerAndTheFilters) {
   EXPECT_EQ(QuadGetTouchCount(), 0);
   for (int c = 0; c < 4; ++c) EXPECT_EQ(work_.quadCount[c], 0);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(work_.filter[k].j_csts & 1u, 0u);
+}
+
+// A parameter file with the sensor's own lens but an angle offset of 1000 rad for camera R (whose
+// fixed-point form is the indefinite integer), or a sensor that answers a NaN coefficient for
+// camera L: the edge angles lie anywhere, every step of the calculation stays defined, and with
+// the sensor's lens back the fingers are found where they are.
+TEST_F(QuadScene, ALensNoCameraHasKeepsEveryStepDefined) {
+  params_.cam[0].phy0 = 1000.0f;
+  params_.cam[1].a[0] = std::numeric_limits<float>::quiet_NaN();
+  enginetest::ConvertAllLenses(params_, work_);
+  ASSERT_EQ(work_.lens[0].offset, INT32_MIN);
+  ASSERT_EQ(work_.lens[1].a[0], INT32_MIN);
+  for (int step = 0; step < 40; ++step) {
+    Frame({{-6000.0 + 300 * step, 6000}, {5000, 4000.0 + 200 * step}, {0, 12000}});
+    EXPECT_LE(Count(), 4);
+  }
+  params_ = enginetest::ModelParams(8);
+  enginetest::ConvertAllLenses(params_, work_);
+  for (int k = 0; k < 3; ++k) Frame({{2000, 9000}});
+  Match({{2000, 9000}});
 }
 
 }  // namespace

@@ -365,4 +365,36 @@ TEST(QuadCandidates, ClippingAQuadrilateralByOneCorner) {
   EXPECT_EQ(p.count, 0);
 }
 
+// Edges that run all but parallel cross far beyond 32 bits: the crossing converts as the
+// conversion instruction does, and clipping and centring such a polygon stay defined.
+TEST(QuadCandidates, CrossingsBeyondThirtyTwoBitsGiveTheIndefiniteInteger) {
+  QuadVertex v{};
+  const float c = std::cos(0.001f);
+  const float s = std::sin(0.001f);
+  // Directions 0.001 rad apart from two points 30000 apart: they meet some 3e7 away; from 3e4
+  // times as far apart, about 1e12 away.
+  ASSERT_EQ(IntersectLines(0, 0, 1, 0, 0, 30000, c, -s, &v), 1);
+  EXPECT_NEAR(v.x, 3e7, 1e5);
+  ASSERT_EQ(IntersectLines(0, 0, 1, 0, 0, 1e9f, c, -s, &v), 1);
+  EXPECT_EQ(v.x, INT32_MIN);
+
+  CameraGeom cameras[4];
+  CameraSide sides[4];
+  SetupCameraGeometry(32767, 0.5625f, cameras, sides, 0);
+  QuadCandidate p{};
+  p.count = 4;
+  const QuadVertex far[4] = {
+      {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
+  for (int i = 0; i < 4; ++i) p.vertex[i] = far[i], p.line[i] = {far[i].x, far[i].y, 0, 0, i, 1, 0};
+  DualTrackedShadow selected[4][4] = {};
+  for (int c2 = 0; c2 < 4; ++c2) p.shadow[c2] = 1, selected[c2][0].shadow = {INT32_MIN, INT32_MAX, 0, 800};
+  QuadCandidateResult result{};
+  ASSERT_TRUE(PolygonCentroidSize(p, cameras, selected, result));
+  EXPECT_EQ(result.x, 0);  // (2 x INT32_MIN + 2 x INT32_MAX) / 4 = -2 / 4, rounded toward zero
+  // Its sides against a camera's edge line: differences of any two positions wrap, so this is
+  // defined whatever it keeps (the sanitizer build checks that).
+  ClipPolygonByEdge(p, {cameras[0].x, cameras[0].y, 0, 0, 0, 0.6f, 0.8f}, true);
+  EXPECT_LE(p.count, 6);
+}
+
 }  // namespace

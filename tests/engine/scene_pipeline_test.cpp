@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/calc_main.h"
@@ -70,6 +72,11 @@ class SceneRig {
 
   const CalcResult& result() const { return result_; }
   CalcParams& params() { return params_; }
+  // The camera's lens floats as the setters change them, with the fixed-point lens made anew.
+  void ChangeLens(int camera, const std::function<void(CamCalcParams&)>& change) {
+    change(params_.cam[camera]);
+    ConvertLensParams(params_.cam[camera], work_.lens[camera]);
+  }
 
  private:
   static sim::SensorConfig MakeConfig(int model, sim::ShadowMode mode) {
@@ -235,6 +242,35 @@ TEST_F(SceneTracking, ShadowCutByTheWindowIsRebuiltFromTheOtherCamera) {
     EXPECT_NEAR(r.rawcoord[0].yc, 20000, 10) << x;
     EXPECT_NEAR(r.rawcoord[0].wdr, 300, 10) << x;  // measured 292
     EXPECT_NEAR(r.rawcoord[0].wdl, 300, 3) << x;
+  }
+}
+
+// A parameter file with the sensor's own lens but an angle offset of 1000 rad for camera R, or a
+// sensor that answers a NaN coefficient for camera L: the edge angles lie anywhere (the fixed-point
+// form of such a value is the indefinite integer), every step of the single-touch and two-camera
+// calculations stays defined, and with the sensor's lens back the finger is found where it is.
+TEST_F(SceneTracking, ALensNoCameraHasKeepsEveryStepDefined) {
+  for (const int type : {kCalcTypeSingle, kCalcTypeDual}) {
+    SCOPED_TRACE(type);
+    SceneRig rig(4, type, sim::ShadowMode::Exact);
+    const CamCalcParams right = rig.params().cam[0];
+    const CamCalcParams left = rig.params().cam[1];
+    rig.ChangeLens(0, [](CamCalcParams& c) { c.phy0 = 1000.0f; });
+    rig.ChangeLens(1, [](CamCalcParams& c) { c.a[0] = std::numeric_limits<float>::quiet_NaN(); });
+    for (int step = 0; step < 40; ++step) {
+      // One finger, then two, where each camera's shadows lie side by side or one behind the other.
+      const std::vector<Spot> spots =
+          step < 20 ? std::vector<Spot>{{-8000.0 + 400 * step, 15000}}
+                    : std::vector<Spot>{{-6000, 9000}, {6000.0 - 300 * (step - 20), 25000}};
+      rig.Frame(spots);
+      const CalcResult& r = rig.result();
+      if ((r.csts & kCstsTouchValid) != 0) EXPECT_LE(r.scnt, 2);
+    }
+    rig.ChangeLens(0, [&](CamCalcParams& c) { c = right; });
+    rig.ChangeLens(1, [&](CamCalcParams& c) { c = left; });
+    for (int k = 0; k < 5; ++k) rig.Frame({{3000, 20000}});
+    EXPECT_NEAR(rig.result().coord[0].xc, 3000, 12);
+    EXPECT_NEAR(rig.result().coord[0].yc, 20000, 12);
   }
 }
 

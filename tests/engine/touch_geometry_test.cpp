@@ -130,4 +130,29 @@ TEST(SideSigns, OrientationWithMirroredCameras) {
   EXPECT_EQ(signs[1], 0);
 }
 
+// Edge angles anywhere in 32 bits (a lens no camera has) give complements that wrap as on the
+// sensor, for a mirrored camera and a plain one alike.
+TEST(DualAngles, EdgeAnglesAnywhereWrapTheirComplement) {
+  CalcParams params = enginetest::ModelParams(4);  // camera 0 plain, camera 1 mirrored
+  const SensorSpec spec = enginetest::ModelSpec(4);
+  CalcWork work{};
+  CalcResult result{};
+  for (int c = 0; c < 2; ++c) {
+    work.scntCam[c] = 1;
+    ShadowRecord& s = work.shadows[c][0];
+    s.phi1 = INT32_MIN, s.phi2 = INT32_MIN + 1;
+    s.phi1flg = s.phi2flg = 1;
+    s.en1 = 500, s.en2 = 510;
+  }
+  ConvertDualAngles(params, spec, work, result);
+  // pi/2 minus the angle, kept to its low 32 bits.
+  const auto complement = [](std::int64_t angle) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(6588397 - angle));
+  };
+  EXPECT_EQ(result.peak[0][0].angin, complement(INT32_MIN + 1));
+  EXPECT_EQ(result.peak[0][0].angout, complement(INT32_MIN));
+  EXPECT_EQ(result.peak[1][0].angin, complement(INT32_MIN));
+  EXPECT_EQ(result.peak[1][0].angout, complement(INT32_MIN + 1));
+}
+
 }  // namespace

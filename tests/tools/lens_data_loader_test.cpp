@@ -152,7 +152,8 @@ TEST_F(LensLoader, CancellingTheDialogReadsNothing) {
   EXPECT_TRUE(sent().empty());
 }
 
-// Each broken file is refused with the first bad key named, before any page shows a value.
+// Each broken file is refused with the first bad key named, before any page shows a value: a key
+// that is missing, or a value no lens can have.
 TEST_F(LensLoader, FilesWithAMissingKeyOrNoUsableNumberAreRefused) {
   open(1);
   const Lens before = deviceLens(1);
@@ -168,6 +169,10 @@ TEST_F(LensLoader, FilesWithAMissingKeyOrNoUsableNumberAreRefused) {
       {"lp_h", "1e39", u"Key lp_h value can not be read."},
       {"ra[0]", "nan", u"Key ra[0] value can not be read."},
       {"ra[1]", "inf", u"Key ra[1] value can not be read."},
+      // Beyond the fixed-point lens: an angle offset of 1000 rad, a centre of 32768 pixels.
+      {"rphy0", "1000", u"Key rphy0 value can not be read."},
+      {"la[4]", "-512", u"Key la[4] value can not be read."},
+      {"lcp", "32768", u"Key lcp value can not be read."},
   };
   for (const auto& c : cases) {
     Keys keys = FileKeys(2);

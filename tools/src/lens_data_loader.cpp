@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "device/exe_folder.h"
+#include "engine/fixed_math.h"
 #include "plat/profile_read_scope.h"
 #include "tools/param_calib_child_dlg.h"
 #include "win/crt_strings.h"
@@ -23,6 +24,7 @@ constexpr UINT kMsgApply = 124;
 constexpr UINT kMsgKeyNotFound = 128;
 constexpr UINT kMsgKeyUnreadable = 129;
 constexpr int kTextSize = 80;
+constexpr int kCentreSlot = 0;  // cp, the one value in pixels (Q16)
 constexpr int kXOffsetSlot = 2;
 
 // The keys in the order they are read, with the slot of the lens record each fills.
@@ -34,12 +36,14 @@ constexpr struct {
 
 // The value as a float. Text that does not begin with a number reads as 0 and the conversion
 // stops at the first character that is not part of the number, as the file format has it. A value
-// that is not finite, or too large for a float, would reach the sensor as an infinite or undefined
-// lens coefficient, so it is refused.
-bool ParseLensValue(LPCWSTR text, float& value) {
+// that is not finite, too large for a float, or beyond the fixed-point lens the calculation makes
+// of it (the centre in Q16, the others in Q22), is none a lens can have, so it is refused.
+bool ParseLensValue(LPCWSTR text, int slot, float& value) {
   const double number = wcstod(text, nullptr);
   if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) return false;
-  value = static_cast<float>(number);
+  const float narrowed = static_cast<float>(number);
+  if (!(slot == kCentreSlot ? FitsQ16(narrowed) : FitsQ22(narrowed))) return false;
+  value = narrowed;
   return true;
 }
 
@@ -60,7 +64,7 @@ int CLensDataLoader::ReadCameraLens(LPCWSTR path, int camera, float values[kValu
       error.Format(kMsgKeyNotFound, name.GetString());
       return 0;
     }
-    if (!ParseLensValue(text, values[key.slot])) {
+    if (!ParseLensValue(text, key.slot, values[key.slot])) {
       error.Format(kMsgKeyUnreadable, name.GetString());
       return 0;
     }

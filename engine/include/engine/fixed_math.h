@@ -4,6 +4,7 @@
 // table, the Q16/Q22 products, and the lens polynomial that turns a sub-pixel position on a
 // camera line into an angle (fixed point, and a single-precision twin on the lens floats).
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/calc_records.h"
@@ -33,6 +34,19 @@ inline std::int32_t ToQ16(float v) {
 inline std::int32_t ToQ22(double v) {
   return TruncToInt32(v * 4194304.0);
 }
+
+// Whether a lens float has a fixed-point form: the lens centre in Q16, every other value the
+// fixed-point lens holds (scale, angle offset, coefficients) in Q22. A value that is not a number,
+// or whose fixed-point form would leave 32 bits, is none a lens can have.
+inline bool FitsQ16(float v) {
+  return std::fabs(v) < 32768.0f;
+}
+inline bool FitsQ22(float v) {
+  return std::fabs(v) < 512.0f;
+}
+// Every lens float of the camera has its fixed-point form, and the x offset of the float model
+// is finite.
+bool IsUsableLens(const CamCalcParams& cam);
 
 // Sums, differences and negations of fixed-point values wrap in two's complement, as on the
 // sensor's own processor: lens values from a file or a sensor's answer can lie far outside what
