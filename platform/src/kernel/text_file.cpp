@@ -40,7 +40,8 @@ class Descriptor {
   int fd_;
 };
 
-std::optional<std::string> refuse(const std::filesystem::path& path, TextFileError reason, TextFileError* error) {
+std::optional<std::string> refuse(const std::filesystem::path& path, TextFileError reason,
+                                  TextFileError* error) {
   if (reason == TextFileError::kNotAFile || reason == TextFileError::kTooLarge) reportOnce(path, reason);
   if (error) *error = reason;
   return std::nullopt;
@@ -53,7 +54,8 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path, TextF
   // Opening without waiting: a FIFO without a writer would otherwise hold the open for ever.
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0)
-    return refuse(path, errno == ENOENT || errno == ENOTDIR ? TextFileError::kMissing : TextFileError::kUnreadable,
+    return refuse(path,
+                  errno == ENOENT || errno == ENOTDIR ? TextFileError::kMissing : TextFileError::kUnreadable,
                   error);
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return refuse(path, TextFileError::kUnreadable, error);
