@@ -19,9 +19,10 @@ using namespace param_file;
 
 namespace {
 
+// A number too large for an int is out of range: it leaves its value unchanged like a missing key.
 std::optional<int> ReadInt(LPCWSTR section, LPCWSTR key, LPCWSTR path) {
   int value = 0;
-  if (!ReadProfileInt(section, key, path, value)) return std::nullopt;
+  if (ReadProfileInt(section, key, path, value) != kProfileIntRead) return std::nullopt;
   return value;
 }
 
@@ -144,6 +145,9 @@ int CTouchDevBase::LoadParamFile(LPCWSTR path, int send) {
   if (!CanOpenForReading(path)) return 0;
   // Hundreds of keys are read: the file is parsed once for all of them.
   const plat::ProfileReadScope readOnce;
+  // A file with neither section (random bytes, UTF-16 text, lines ended by CR alone) is no
+  // parameter file: it fails before anything reaches the sensor.
+  if (!ProfileSectionHasKeys(kParameters, path) && !ProfileSectionHasKeys(kCalibration, path)) return 0;
   constexpr struct {
     LPCWSTR name;
     int id;

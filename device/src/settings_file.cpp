@@ -4,6 +4,7 @@
 
 #include "device/file_probe.h"
 #include "device/profile_values.h"
+#include "plat/profile_read_scope.h"
 #include "win/win_app.h"
 
 namespace {
@@ -40,6 +41,7 @@ LPCWSTR GetProgramFileVersion() {
 
 int ReadCalibDataGen(LPCWSTR file, CalibGenState& state, bool forceAngleOff, bool readPreciseGrid) {
   if (!CanOpenForReading(file)) return 0;
+  const plat::ProfileReadScope readOnce;  // the file is parsed once, not once per key
 
   int enable = 0;
   if (ReadProfileInt(kSection, u"enableAngle", file, enable)) state.enableAngle = enable != 0 ? 1 : 0;

@@ -14,7 +14,9 @@
 #include "engine/fixed_math.h"
 #include "plat/program_folder.h"
 #include "plat/string_table.h"
+#include "plat/text_file.h"
 #include "res/resources.h"
+#include "support/odd_files.h"
 #include "support/sim_device_fixture.h"
 #include "support/temp_folder.h"
 
@@ -588,6 +590,81 @@ TEST_F(ParamFileLoad, OffsetCorrectionOnlyWhereTheModelHasIt) {
       text.find("\r\n\r\nloffset_correct_type=1\r\nloffset_correct_value=5\r\nloffset_correct_reflevel="),
       std::string::npos);
   EXPECT_NE(text.find("\r\n\r\nlevel_min_limit=160\r\n\r\n;---------- for camera L"), std::string::npos);
+}
+
+// A file without a [PARAMETERS] or [CALIBRATION] key is no parameter file: random bytes, the
+// program's own file with its lines ended by CR alone or written as UTF-16, a settings file with
+// other sections only. Loading it fails and nothing reaches the sensor.
+TEST_F(ParamFileLoad, FilesWithoutTheSectionsFailAndSendNothing) {
+  auto device = openNamed(8);
+  ASSERT_EQ(device->SaveParamFile(path("own.prm").c_str()), 1);
+  const std::string own = read("own.prm");
+  std::string crOnly = own;
+  std::erase(crOnly, '\n');
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : own) utf16 += std::string{c, '\0'};
+  std::string noise(200 * 1024, '\0');
+  std::mt19937 random(7);
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::pair<const char*, std::string> files[] = {
+      {"random bytes", noise},
+      {"CR line ends", crOnly},
+      {"UTF-16", utf16},
+      {"other sections", "[MANAGE]\r\nExpertMode=1\r\n[PARAMETERS_OLD]\r\ngain=20\r\n"},
+      {"empty sections", "[PARAMETERS]\r\n; nothing\r\n[CALIBRATION]\r\n"},
+      {"nothing", ""},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    writeBytes(folder_.path() / "odd.prm", bytes);
+    sensor_->traffic().clear();
+    recorder_.events.clear();
+    EXPECT_EQ(device->LoadParamFile(path("odd.prm").c_str(), 1), 0);
+    EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "");
+    EXPECT_TRUE(recorder_.events.empty());
+  }
+  // Either section alone is enough.
+  load(*device, "[CALIBRATION]\r\ncalAngleEnb=1\r\n");
+  load(*device, own);
+}
+
+// A number too large for an int is out of range like any other: it is never wrapped into the
+// gain 16 (4294967312 = 2^32 + 16) nor, in the groups applied whole, into a light-line position.
+TEST_F(ParamFileLoad, NumbersTooLargeForAnIntLeaveTheirValues) {
+  auto device = openNamed(8);
+  const int before = gain(*device, 1);
+  const WORD thermType = DevRecord<DevRecordTable::kThermRecord>(*device).thermType;
+  const PeakRecord peak = DevRecord<DevRecordTable::kCameraCapture0>(*device, 0).peak;
+  const std::string record =
+      "rvpos=4294967396\r\nrshift0=1\r\nrshift1=0\r\nrshift2=-1\r\nrshift3=2\r\nrpeakseg=10\r\nrpeakseg2="
+      "30\r\n";
+  for (const char* gainLine : {"lgain=4294967312\r\n", "lgain=-4294967280\r\n", "lgain=0x100000010\r\n"}) {
+    SCOPED_TRACE(gainLine);
+    load(*device, std::string("[PARAMETERS]\r\n") + gainLine + record + "thermType=4294967297\r\n");
+    EXPECT_EQ(gain(*device, 1), before);
+    EXPECT_EQ(DevRecord<DevRecordTable::kCameraCapture0>(*device, 0).peak.vpos, peak.vpos);
+    EXPECT_EQ(DevRecord<DevRecordTable::kThermRecord>(*device).thermType, thermType);
+    EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), "nnnn");  // the therm values only, unchanged
+  }
+}
+
+// A parameter file that is a FIFO, an endless device or past the size limit fails at once.
+TEST_F(ParamFileLoad, WhatIsNoFileFailsWithoutWaiting) {
+  auto device = openNamed(1);
+  const auto fifo = folder_.path() / "fifo.prm";
+  test_support::makeFifo(fifo);
+  test_support::linkToDevZero(folder_.path() / "zero.prm");
+  test_support::writeFileOfSize(folder_.path() / "big.prm", plat::kMaxTextFileBytes + 1);
+  std::ofstream(folder_.path() / "big.prm", std::ios::binary | std::ios::in | std::ios::out)
+      << "[PARAMETERS]\r\ngain=20\r\n";
+  for (const char* name : {"fifo.prm", "zero.prm", "big.prm"}) {
+    SCOPED_TRACE(name);
+    int loaded = 1;
+    EXPECT_TRUE(test_support::returnsWithoutWaiting(
+        fifo, [&] { loaded = device->LoadParamFile(path(name).c_str(), 1); }));
+    EXPECT_EQ(loaded, 0);
+  }
+  EXPECT_TRUE(sensor_->traffic().sentPackets().empty());
 }
 
 TEST_F(ParamFileLoad, MissingFiles) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
 
 #include "device/profile_values.h"
 #include "device/therm_fixed.h"
+#include "plat/text_file.h"
+#include "support/odd_files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -47,6 +52,28 @@ TEST_F(SettingsFileTest, IntegersTakeTheLeadingNumber) {
   for (const Case c : {Case{u"a", -12}, Case{u"b", 7}, Case{u"c", 42}}) {
     int value = 0;
     EXPECT_EQ(ReadProfileInt(u"S", c.key, file(), value), 1);
+    EXPECT_EQ(value, c.expected);
+  }
+}
+
+// A number too large for an int is held at the int's end and said to be out of range, never
+// wrapped into a number that fits.
+TEST_F(SettingsFileTest, IntegersTooLargeForAnIntAreHeldAndReported) {
+  write(
+      "[S]\r\nbig=4294967312\r\nlow=-4294967280\r\nhex=0x100000010\r\ntop=2147483647\r\n"
+      "over=2147483648\r\nbottom=-2147483648\r\n");
+  struct Case {
+    LPCWSTR key;
+    int result;
+    int expected;
+  };
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  for (const Case c : {Case{u"big", kProfileIntOutOfRange, kMax}, Case{u"low", kProfileIntOutOfRange, kMin},
+                       Case{u"hex", kProfileIntOutOfRange, kMax}, Case{u"top", kProfileIntRead, kMax},
+                       Case{u"over", kProfileIntOutOfRange, kMax}, Case{u"bottom", kProfileIntRead, kMin}}) {
+    int value = 0;
+    EXPECT_EQ(ReadProfileInt(u"S", c.key, file(), value), c.result);
     EXPECT_EQ(value, c.expected);
   }
 }
@@ -105,6 +132,9 @@ TEST_F(SettingsFileTest, CalibrationSectionTable) {
       {"marginX0=30001\r\nmarginY0=30000\r\nmarginX1=-1\r\nmarginY1=\r\n", false, true, 1, 5, 5, 2185, 30000,
        2185, 2185},
       {"marginX0=0\r\nmarginX1=17\r\n", false, true, 1, 5, 5, 0, 2185, 17, 2185},
+      // Numbers past an int are out of range, not wrapped (4294967297 is not 1, 4294967296 not 0).
+      {"marginX0=4294967297\r\nmarginY0=-4294966296\r\n", false, true, 1, 5, 5, 2185, 2185, 2185, 2185},
+      {"enableAngle=4294967296\r\npreciseNx=4294967299\r\n", false, true, 1, 5, 5, 2185, 2185, 2185, 2185},
       // The monitor reads the precise grid, 1..9.
       {"preciseNx=0\r\npreciseNy=10\r\n", false, true, 1, 5, 5, 2185, 2185, 2185, 2185},
       {"preciseNx=9\r\npreciseNy=1\r\n", false, true, 1, 9, 1, 2185, 2185, 2185, 2185},
@@ -135,6 +165,30 @@ TEST_F(SettingsFileTest, MissingFileLeavesTheDefaults) {
   EXPECT_EQ(ReadCalibDataGen(file(), state, false, true), 0);
   EXPECT_EQ(state.marginX0, 2185);
   EXPECT_EQ(state.preciseNx, 5);
+}
+
+// A settings file that is a FIFO, an endless device or past the size limit is not read, and the
+// reader does not wait on it.
+TEST_F(SettingsFileTest, WhatIsNoSettingsFileLeavesTheDefaults) {
+  const std::string section = "[CALIBRATION_DATA_GEN]\r\nmarginX0=100\r\n";
+  const auto fifo = folder_.path() / "fifo.ini";
+  test_support::makeFifo(fifo);
+  test_support::linkToDevZero(folder_.path() / "zero.ini");
+  test_support::writeFileOfSize(folder_.path() / "big.ini", plat::kMaxTextFileBytes + 1);
+  std::ofstream(folder_.path() / "big.ini", std::ios::binary | std::ios::in | std::ios::out) << section;
+  for (const char* name : {"fifo.ini", "zero.ini", "big.ini"}) {
+    SCOPED_TRACE(name);
+    CalibGenState state = ModelDefaults();
+    const auto path = wide(folder_.path() / name);
+    EXPECT_TRUE(test_support::returnsWithoutWaiting(
+        fifo, [&] { ReadCalibDataGen(path.c_str(), state, false, true); }));
+    EXPECT_EQ(state.marginX0, 2185);
+  }
+  // At the limit it is a settings file.
+  std::filesystem::resize_file(folder_.path() / "big.ini", plat::kMaxTextFileBytes);
+  CalibGenState state = ModelDefaults();
+  EXPECT_EQ(ReadCalibDataGen(wide(folder_.path() / "big.ini").c_str(), state, false, true), 1);
+  EXPECT_EQ(state.marginX0, 100);
 }
 
 TEST(CalibGenState, InitGivesAnglesAndTheSmallGrids) {

@@ -126,7 +126,8 @@ TEST_F(SensorAdjustRoad, DisconnectWhileTheFlashQuestionIsUpWritesNothing) {
 TEST_F(SensorAdjustRoad, DisconnectWhileTheLoadDialogIsUpKeepsTheDeviceUntilItReturns) {
   ASSERT_FALSE(HasFatalFailure());
   const std::filesystem::path file = session_.sandbox() / "empty.prm";
-  std::ofstream(file) << "[PARAMETERS]\r\n";
+  // A parameter file whose one key is empty: it loads and changes nothing.
+  std::ofstream(file) << "[PARAMETERS]\r\ngain=\r\n";
   bool asked = false;
   plat::setFileDialogAnswerer([&](const plat::FileDialogRequest&) -> std::optional<std::u16string> {
     asked = true;

@@ -264,9 +264,11 @@ TEST_F(WizardExpertFlash, ASerialFromTheDeviceNamesAFileInsideTheDatedFolderOnly
     const char* name;
   };
   const Case cases[] = {
-      {u"..\\..\\x:y\x01/z", "______x_y__z"},
-      {u"..", "unknown"},
-      {u".hidden", "_hidden"},
+      // The sensor's control character arrives as '?'.
+      {u"..\\..\\x:y\x01/z", "%2E.%5C..%5Cx%3Ay%3F%2Fz"},
+      {u"..", "%2E."},
+      {u".hidden", "%2Ehidden"},
+      {u"", ""},  // no serial: "_adjusted.prm"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "tools/ccm_viewer_settings.h"
 
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "device/dev_record.h"
@@ -125,6 +126,24 @@ TEST_F(ViewerSettings, TheScopeKeysReplaceTheTestedCamerasRecordAndAShiftOutOfRa
   // Within -20..20 but refused by the sensor's limits: vpos beyond the image.
   EXPECT_EQ(load("[CCM_VIEW]\nvpos=300\n").scopeState, kCcmScopeError);
   EXPECT_EQ(load("[CCM_VIEW]\npeakseg=49\n").scopeState, kCcmScopeError);
+}
+
+// A number is never wrapped into one within a rule's range: past an int it is held at the int's
+// end (clamped keys end at their bound), and a scope key past its 16 bits makes the scope an error.
+TEST_F(ViewerSettings, NumbersPastTheirTypeAreOutOfRangeNotWrapped) {
+  openDevice(4);
+  const CcmViewerSettings s = load(
+      "[CCM_VIEW]\ncamera=4294967297\nshowHistogram=4294967297\ngain=4294967317\nevalLines=4294967302\n"
+      "invalidFringeX=-4294967295\n");
+  EXPECT_EQ(s.camera, 1);  // 2^32 + 1 is no camera 0 (R)
+  EXPECT_EQ(s.showHistogram, 0);
+  EXPECT_EQ(s.gain, std::numeric_limits<int>::max());  // beyond every limit, so never applied
+  EXPECT_EQ(s.evalLines, 20);
+  EXPECT_EQ(s.invalidFringeX, 0);
+  // 65537 is no shift of 1, 2^32 + 120 no vpos of 120.
+  EXPECT_EQ(load("[CCM_VIEW]\nshift0=65537\n").scopeState, kCcmScopeError);
+  EXPECT_EQ(load("[CCM_VIEW]\nvpos=4294967416\n").scopeState, kCcmScopeError);
+  EXPECT_EQ(load("[CCM_VIEW]\npeakseg=4294967326\n").scopeState, kCcmScopeError);
 }
 
 TEST_F(ViewerSettings, TheSerialPromptKeyIsReadFreshForEachConnect) {

@@ -10,8 +10,10 @@
 #include <string>
 
 #include "param_window_support.h"
+#include "plat/text_file.h"
 #include "res/param_calib_ids.h"
 #include "res/param_main_ids.h"
+#include "support/odd_files.h"
 #include "tools/param_calib_child_dlg.h"
 #include "tools/param_main_dlg.h"
 #include "win/file_dialog.h"
@@ -242,6 +244,33 @@ TEST_F(LensLoader, AParameterFileSavedByTheProgramServesAsALensFile) {
   for (int camera = 0; camera < 4; ++camera) {
     EXPECT_EQ(deviceLens(camera), saved[camera]) << camera;
     EXPECT_EQ(sensorLens(camera), saved[camera]) << camera;
+  }
+}
+
+// A lens file that is a FIFO or past the size limit is not read: its keys are missing, and
+// nothing is shown or sent.
+TEST_F(LensLoader, WhatIsNoLensFileIsRefused) {
+  open(1);
+  const auto fifo = session_.sandbox() / "fifo.prm";
+  test_support::makeFifo(fifo);
+  const auto big = session_.sandbox() / "big.prm";
+  test_support::writeFileOfSize(big, plat::kMaxTextFileBytes + 1);
+  {
+    std::ofstream out(big, std::ios::binary | std::ios::in | std::ios::out);
+    out << "[Parameters]\r\n";
+    for (const auto& [key, value] : FileKeys(2)) out << key << "=" << value << "\r\n";
+  }
+  for (const auto& path : {fifo, big}) {
+    SCOPED_TRACE(path.filename().string());
+    const size_t boxes = session_.messageBoxes().size();
+    {
+      const test_support::FifoWatch watch(fifo);
+      readLensFile(path.u16string(), IDOK);
+    }
+    ASSERT_EQ(session_.messageBoxes().size(), boxes + 1);
+    EXPECT_EQ(session_.messageBoxes().back().text, u"Key rcp not found.");
+    EXPECT_FALSE(lens(0)->IsPending());
+    EXPECT_TRUE(sent().empty());
   }
 }
 

@@ -1,11 +1,13 @@
 // Where the tuning wizard keeps its files: the output folder from a base, a suffix and the day,
-// and the serial turned into a plain file-name part.
+// and the serial turned into a file-name part that reads back to it.
 #include "tuning/output_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "plat/paths.h"
@@ -55,7 +57,49 @@ TEST_F(OutputFolder, AFolderThatCannotBeMadeIsReportedWithItsPath) {
   EXPECT_EQ(std::u16string(path.GetString()), program() + u"result20280229\\");
 }
 
-TEST(SerialFileName, KeepsLettersDigitsDashAndUnderscoreOnly) {
+CString Name(const std::u16string& serial) {
+  return SerialFileName(CString(serial.data(), static_cast<int>(serial.size())));
+}
+
+// The serial back from its name, decoded on its own terms: "%XX" is a byte of UTF-8 (a lone
+// surrogate as its three-byte form), every other character is itself.
+std::u16string Decoded(const CString& name) {
+  std::u16string serial;
+  std::string bytes;
+  const auto flush = [&] {
+    for (std::size_t i = 0; i < bytes.size();) {
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+      for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+      if (c >= 0x10000) {
+        serial += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        serial += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        serial += static_cast<char16_t>(c);
+      }
+      i += static_cast<std::size_t>(n);
+    }
+    bytes.clear();
+  };
+  for (int k = 0; k < name.GetLength(); ++k) {
+    if (name[k] == u'%') {
+      bytes += static_cast<char>(std::stoi(std::string{char(name[k + 1]), char(name[k + 2])}, nullptr, 16));
+      k += 2;
+    } else {
+      flush();
+      serial += name[k];
+    }
+  }
+  flush();
+  return serial;
+}
+
+std::string Narrow(const CString& name) {
+  return name.toUtf8();
+}
+
+TEST(SerialFileName, EscapesWhatNoFileSystemTakesAndKeepsTheRest) {
   struct Case {
     std::u16string serial;
     std::u16string name;
@@ -63,27 +107,61 @@ TEST(SerialFileName, KeepsLettersDigitsDashAndUnderscoreOnly) {
   const Case cases[] = {
       {u"SIM000000001", u"SIM000000001"},
       {u"AB-12_cd", u"AB-12_cd"},
-      {u"..\\..\\Windows\\x", u"______Windows_x"},
-      {u"/etc/passwd", u"_etc_passwd"},
-      {u"C:\\boot", u"C__boot"},
-      {u"a b\tc\r\nd", u"a_b_c__d"},
-      {std::u16string(u"x\0y", 3), u"x_y"},
-      {u".profile", u"_profile"},
-      {u"序列号7", u"___7"},
-      // Nothing that names anything: one fixed name.
-      {u"", u"unknown"},
-      {u"..", u"unknown"},
-      {u"--__", u"unknown"},
-      {u"\x01\x02", u"unknown"},
+      // Three serials, three files.
+      {u"AB/12", u"AB%2F12"},
+      {u"AB:12", u"AB%3A12"},
+      {u"AB_12", u"AB_12"},
+      {u"..\\..\\Windows\\x", u"%2E.%5C..%5CWindows%5Cx"},
+      {u"/etc/passwd", u"%2Fetc%2Fpasswd"},
+      {u"C:\\boot", u"C%3A%5Cboot"},
+      {u"a b\tc\r\nd", u"a b%09c%0D%0Ad"},
+      {std::u16string(u"x\0y", 3), u"x%00y"},
+      {u"v1.2 (rev #3) & co.", u"v1.2 (rev #3) & co."},
+      {u"<*?\"|>", u"%3C%2A%3F%22%7C%3E"},
+      {u"100%", u"100%25"},
+      {u".profile", u"%2Eprofile"},  // not hidden
+      {u"..", u"%2E."},
+      {u"序列号7", u"序列号7"},
+      {u"Zähler", u"Zähler"},
+      {u"a\u00A0b\u202Ec\x7F", u"a%C2%A0b%E2%80%AEc%7F"},  // no-break space, bidi override, DEL
+      {u"\U0001F600", u"%F0%9F%98%80"},
+      {u"\xD800x", u"%ED%A0%80x"},  // a lone surrogate
+      // A sensor without a serial.
+      {u"", u""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
-    EXPECT_EQ(std::u16string(
-                  SerialFileName(CString(c.serial.data(), static_cast<int>(c.serial.size()))).GetString()),
-              c.name);
+    const CString name = Name(c.serial);
+    SCOPED_TRACE(Narrow(name));
+    EXPECT_EQ(std::u16string(name.GetString()), c.name);
+    EXPECT_EQ(Decoded(name), c.serial);
   }
-  const CString longSerial(u'7', 300);
-  EXPECT_EQ(SerialFileName(longSerial).GetLength(), kSerialNameLength);
+}
+
+// Different serials never share a file: every name reads back to its serial, and a name cut for
+// length ends in a way no whole name does.
+TEST(SerialFileName, DifferentSerialsGiveDifferentNamesWithinTheNameLimit) {
+  std::set<std::u16string> names;
+  const std::u16string parts[] = {u"A", u"/", u"_", u":", u"%", u"%2F", u".", u" ", u"\u00E9", u"\x01"};
+  for (const auto& a : parts)
+    for (const auto& b : parts)
+      for (const auto& c : parts) {
+        const std::u16string serial = a + b + c;
+        const CString name = Name(serial);
+        EXPECT_EQ(Decoded(name), serial);
+        EXPECT_TRUE(names.insert(name.GetString()).second) << Narrow(name);
+      }
+
+  const std::u16string longSerials[] = {std::u16string(300, u'7'), std::u16string(299, u'7') + u"8",
+                                        std::u16string(126, u'\u00E9') + u"/", std::u16string(120, u'/')};
+  for (const auto& serial : longSerials) {
+    const std::string name = Narrow(Name(serial));
+    SCOPED_TRACE(name);
+    EXPECT_LE(name.size(), static_cast<std::size_t>(kSerialNameBytes));
+    EXPECT_LE(name.size() + std::string("_adjusted.prm").size(), static_cast<std::size_t>(NAME_MAX));
+    EXPECT_EQ(name.find("%-"), name.size() - 18);
+    EXPECT_TRUE(names.insert(Name(serial).GetString()).second);
+  }
+  EXPECT_EQ(Narrow(Name(std::u16string(200, u'7'))), std::string(200, '7'));  // at the limit: whole
 }
 
 }  // namespace

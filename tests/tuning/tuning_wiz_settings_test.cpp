@@ -58,6 +58,10 @@ TEST_F(WizardSettings, ManageKeysSetCalibrationTypeOrderExpertKioskAndAutoMode) 
       {"AutoMode=1\r\n", 0, 1, 0, 1, 1},
       {"AutoMode=2\r\n", 0, 1, 0, 1, 0},
       {"ExpertMode=1\r\nAutoMode=1\r\n", 0, 1, 1, 0, 0},
+      // 2^32 + 1 is not 1.
+      {"CalibrationType=4294967297\r\nCalibrationDirection=4294967297\r\nAutoMode=4294967297\r\n", 0, 1, 0, 1,
+       0},
+      {"ExpertMode=-4294967295\r\n", 0, 1, 0, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.manage);
@@ -102,6 +106,10 @@ TEST_F(WizardSettings, AdjustKeysAreClampedAgainstTheSensorsIntegrationLimits) {
        integration.max + 20, 1, 100},
       {"LevelFullRatioMin=90\r\nLevelFullRatioMax=50\r\n", 50, 200, 70, 71},
       {"LevelFullRatioMin=0\r\nLevelFullRatioMax=101\r\n", 50, 200, 0, 100},
+      // Past an int a number is held at the int's end, never wrapped (2^32 + 50 is not 50): it
+      // lands on the bound as a negative one does.
+      {"IntegAdjustMin=4294967346\r\n", integration.max, 200, 1, 100},
+      {"LevelFullRatioMin=4294967301\r\nLevelFullRatioMax=-4294967196\r\n", 50, 200, 70, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.adjust);

@@ -14,6 +14,7 @@
 #include "plat/named_objects.h"
 #include "plat/paths.h"
 #include "res/resources.h"
+#include "support/odd_files.h"
 #include "testkit/session.h"
 #include "variant/build_variant.h"
 #include "win/errors.h"
@@ -157,6 +158,24 @@ TEST_F(StartUp, AMissingSettingsFileEndsOnlyTheTuningWizardBuild) {
     EXPECT_TRUE(session.messageBoxes().empty());
     EXPECT_TRUE(seen.monitorOpen);
   }
+}
+
+// A settings file that is a FIFO is no settings file: the start does not wait on it, and the
+// tuning wizard refuses it as it does a missing one.
+TEST_F(StartUp, ASettingsFileThatIsAFifoIsNotWaitedOn) {
+  const auto fifo = session.sandbox() / std::filesystem::path(settingsName);
+  test_support::makeFifo(fifo);
+  Observed seen;
+  {
+    const test_support::FifoWatch watch(fifo);
+    seen = observeAndEnd(session, app);
+  }
+  EXPECT_EQ(seen.ran, !wizard);
+  if (wizard) {
+    ASSERT_EQ(session.messageBoxes().size(), 1u);
+    EXPECT_EQ(session.messageBoxes()[0].text, u"Setting file Tovanel.ini is missing.");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_F(StartUp, EitherProgramRefusesToStartWhileAnotherInstanceRuns) {

@@ -6,6 +6,7 @@
 #include "device/dev_record.h"
 #include "device/profile_values.h"
 #include "device/touch_dev_base.h"
+#include "plat/profile_read_scope.h"
 #include "win/files.h"
 
 namespace {
@@ -51,14 +52,19 @@ void ReadScope(LPCWSTR path, CTouchDevBase& device, CcmViewerSettings& out) {
   const auto* capture = &DevRecord<DevRecordTable::kCameraCapture0>(device, out.camera);
   PeakRecord candidate = capture->peak;
   bool present = false;
+  // A number too large for an int is out of range: it makes the scope an error rather than
+  // narrowing to some other position.
+  bool outOfRange = false;
   int value = 0;
-  if (ReadProfileInt(kCcmViewSection, u"vpos", path, value)) {
+  if (const int read = ReadProfileInt(kCcmViewSection, u"vpos", path, value)) {
     candidate.vpos = static_cast<std::int16_t>(value);
     present = true;
+    outOfRange = read == kProfileIntOutOfRange;
   }
-  if (ReadProfileInt(kCcmViewSection, u"peakseg", path, value)) {
+  if (const int read = ReadProfileInt(kCcmViewSection, u"peakseg", path, value)) {
     candidate.peakseg = static_cast<std::uint16_t>(value);
     present = true;
+    outOfRange = outOfRange || read == kProfileIntOutOfRange;
   }
   std::int16_t* shifts[] = {&candidate.shift0, &candidate.shift1, &candidate.shift2};
   const LPCWSTR shiftKeys[] = {u"shift0", u"shift1", u"shift2"};
@@ -67,14 +73,15 @@ void ReadScope(LPCWSTR path, CTouchDevBase& device, CcmViewerSettings& out) {
     if (!ReadProfileInt(kCcmViewSection, shiftKeys[k], path, value)) continue;
     present = true;
     *shifts[k] = static_cast<std::int16_t>(value);
-    shiftOutOfRange = *shifts[k] < -kShiftLimit || *shifts[k] > kShiftLimit;
+    // The number read is checked, not its low 16 bits: 65537 is no shift of 1.
+    shiftOutOfRange = value < -kShiftLimit || value > kShiftLimit;
   }
   if (!present) {
     out.scopeState = kCcmScopeNotSet;
     return;
   }
   out.scope = candidate;
-  if (shiftOutOfRange) {
+  if (shiftOutOfRange || outOfRange) {
     out.scopeState = kCcmScopeError;
     return;
   }
@@ -85,6 +92,7 @@ void ReadScope(LPCWSTR path, CTouchDevBase& device, CcmViewerSettings& out) {
 
 int LoadCcmViewerSettings(LPCWSTR path, CTouchDevBase& device, CcmViewerSettings& out) {
   if (!CanOpen(path)) return 0;
+  const plat::ProfileReadScope readOnce;  // the file is parsed once, not once per key
   out.camera = TestedCamera(ReadOr(path, u"camera", 0), device.GetCameraCount());
   out.showHistogram = ReadOr(path, u"showHistogram", 0) == 1 ? 1 : 0;
   out.ledIntensity = ReadOr(path, u"led_intensity", kCcmNotSet);

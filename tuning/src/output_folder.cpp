@@ -1,8 +1,15 @@
 // The wizard's output folder and the file-name form of a sensor's serial.
 #include "tuning/output_folder.h"
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "device/exe_folder.h"
 #include "device/file_probe.h"
+#include "win/char_class.h"
 #include "win/files.h"
 #include "win/time.h"
 
@@ -17,13 +24,54 @@ void DropTrailingBackslash(CString& path) {
   if (!path.IsEmpty() && path[path.GetLength() - 1] == u'\\') path = path.Left(path.GetLength() - 1);
 }
 
-bool IsPlainNameCharacter(WCHAR c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'-' ||
-         c == u'_';
+// ASCII characters that stay besides letters and digits: those every file system takes in a name.
+bool IsPlainMark(char32_t c) {
+  return c >= u' ' && c < 0x7F &&
+         std::u16string_view(u"\"*/:<>?\\|%").find(static_cast<char16_t>(c)) == std::u16string_view::npos;
 }
 
-bool IsLetterOrDigit(WCHAR c) {
-  return IsPlainNameCharacter(c) && c != u'-' && c != u'_';
+bool Stays(char32_t c, bool first) {
+  if (c == u'.') return !first;
+  if (c < 0x80)
+    return IsPlainMark(c) || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+  return c < 0x10000 && IsCharAlphaNumericW(static_cast<WCHAR>(c));
+}
+
+// The UTF-8 bytes of a code point; a lone surrogate (malformed UTF-16) as its three bytes, so it
+// stays told apart from every other character.
+std::string Utf8Bytes(char32_t c) {
+  std::string bytes;
+  if (c < 0x80) {
+    bytes += static_cast<char>(c);
+  } else if (c < 0x800) {
+    bytes += static_cast<char>(0xC0 | (c >> 6));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (c >> 12));
+    bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (c >> 18));
+    bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    bytes += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return bytes;
+}
+
+constexpr char16_t kHex[] = u"0123456789ABCDEF";
+
+// FNV-1a over the serial's UTF-16 units, for the ending of a cut name.
+std::uint64_t SerialHash(const CString& serial) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  for (int k = 0; k < serial.GetLength(); ++k) {
+    const auto unit = static_cast<std::uint16_t>(serial[k]);
+    for (const int byte : {unit & 0xFF, unit >> 8}) {
+      hash ^= static_cast<std::uint64_t>(byte);
+      hash *= 0x100000001b3ull;
+    }
+  }
+  return hash;
 }
 
 }  // namespace
@@ -59,11 +107,36 @@ BOOL BuildOutputFolder(LPCWSTR base, LPCWSTR suffix, int withDate, CString& path
 
 CString SerialFileName(const CString& serial) {
   CString name;
-  bool meaningful = false;
-  for (int k = 0; k < serial.GetLength() && k < kSerialNameLength; ++k) {
-    const WCHAR c = serial[k];
-    name += IsPlainNameCharacter(c) ? c : u'_';
-    meaningful = meaningful || IsLetterOrDigit(c);
+  int bytes = 0;  // the UTF-8 length of name
+  // Where the name may be cut: its length (in units and in bytes) after each character.
+  std::vector<std::pair<int, int>> ends;
+  for (int k = 0; k < serial.GetLength(); ++k) {
+    char32_t c = serial[k];
+    if (c >= 0xD800 && c < 0xDC00 && k + 1 < serial.GetLength() && serial[k + 1] >= 0xDC00 &&
+        serial[k + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (serial[++k] - 0xDC00);
+    if (Stays(c, k == 0)) {
+      name += static_cast<WCHAR>(c);
+      bytes += static_cast<int>(Utf8Bytes(c).size());
+    } else {
+      for (const char byte : Utf8Bytes(c)) {
+        const auto b = static_cast<unsigned char>(byte);
+        name += u'%';
+        name += kHex[b >> 4];
+        name += kHex[b & 0xF];
+        bytes += 3;
+      }
+    }
+    ends.emplace_back(name.GetLength(), bytes);
   }
-  return meaningful ? name : CString(kUnknownSerialName);
+  if (bytes <= kSerialNameBytes) return name;
+
+  constexpr int kEndingBytes = 2 + 16;
+  int keep = 0;
+  for (const auto& [length, size] : ends)
+    if (size <= kSerialNameBytes - kEndingBytes) keep = length;
+  CString cut = name.Left(keep) + u"%-";
+  const std::uint64_t hash = SerialHash(serial);
+  for (int shift = 60; shift >= 0; shift -= 4) cut += kHex[(hash >> shift) & 0xF];
+  return cut;
 }

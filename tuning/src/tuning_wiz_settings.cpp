@@ -4,6 +4,7 @@
 #include "device/file_probe.h"
 #include "device/profile_values.h"
 #include "device/touch_dev_base.h"
+#include "plat/profile_read_scope.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "variant/build_variant.h"
 
@@ -26,6 +27,7 @@ void CTuningWizDlg::ResetAdjustSettings() {
 
 int CTuningWizDlg::ReadManageSettings(LPCWSTR settingsPath) {
   if (!CanOpenForReading(settingsPath)) return 0;
+  const plat::ProfileReadScope readOnce;  // the file is parsed once, not once per key
   int value = 0;
   if (ReadProfileInt(kManage, u"CalibrationType", settingsPath, value))
     m_calibrationType = value >= 1 && value <= 3 ? value : 0;
@@ -46,6 +48,9 @@ int CTuningWizDlg::ReadAdjustSettings(LPCWSTR settingsPath) {
   ResetAdjustSettings();
   ParamLimit integration{};
   if (!CanOpenForReading(settingsPath) || !m_device->GetParamInfo(EPRM_INTEG_WIDTH, integration)) return 0;
+  // One parse serves the section and the parameter load after it. A number too large for an int
+  // is held at the int's end, so the clamps below put it at their bounds.
+  const plat::ProfileReadScope readOnce;
 
   AdjustSettings& a = m_adjust;
   if (ReadProfileInt(kAdjust, u"IntegAdjustMin", settingsPath, a.integStart))

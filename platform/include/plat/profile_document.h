@@ -23,6 +23,8 @@ class ProfileDocument {
 
   // The value of the first such key in the first such section; nothing when either is missing.
   std::optional<std::u16string> value(std::u16string_view section, std::u16string_view key) const;
+  // The names of the key lines of the first such section, in their order; none without it.
+  std::vector<std::u16string> keyNames(std::u16string_view section) const;
 
   // Replaces the key's line in place; a new key goes after the last key line of its section (or
   // right after its header), a new section with its key at the end.

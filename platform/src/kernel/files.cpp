@@ -80,14 +80,22 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
   const auto path = plat::nativePath(name);
   struct stat before {};
   const bool existed = ::stat(path.c_str(), &before) == 0;
-  // A folder is not a file the programs can open.
-  if (existed && S_ISDIR(before.st_mode)) return fail(ERROR_ACCESS_DENIED);
+  // Only a regular file is a file the programs can open: a folder, a FIFO or a device is not
+  // (an open of a FIFO would wait for ever for its other end).
+  if (existed && !S_ISREG(before.st_mode)) return fail(ERROR_ACCESS_DENIED);
 
   // Writing into a file the user may not write (or that is read-only for everyone, as with the
   // read-only attribute) is refused.
   if (existed && (flags & (O_WRONLY | O_RDWR)) && !plat::io::mayWrite(path)) return fail(ERROR_ACCESS_DENIED);
-  const int fd = plat::io::open(path, flags, 0666);
+  // Opened without waiting, in case the name became something else since the look above.
+  const int fd = plat::io::open(path, flags | O_NONBLOCK, 0666);
   if (fd < 0) return fail(plat::win32ErrorFromErrno(errno, path));
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return fail(ERROR_ACCESS_DENIED);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const HANDLE handle = plat::registerHandle(std::make_unique<FileObject>(fd));
   const bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
   SetLastError(existed && reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

@@ -6,16 +6,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
+#include <utility>
 
 #include "file_io.h"
 #include "plat/paths.h"
 #include "plat/profile_document.h"
+#include "plat/profile_number.h"
 #include "plat/profile_read_scope.h"
+#include "plat/text_file.h"
 #include "posix_error.h"
 #include "win/errors.h"
 
@@ -24,14 +27,6 @@ namespace {
 // Profile edits read and rewrite whole files; one at a time keeps two writers from losing each
 // other's change.
 std::mutex gFileMutex;
-
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The new text goes to a temporary file that then replaces the old one, so a failed write (a
 // full disk) leaves the old file whole. A link is followed, so the linked file is the one edited.
@@ -82,24 +77,58 @@ struct ReadCache {
 };
 thread_local ReadCache gReadCache;
 
-std::optional<std::u16string> readValue(LPCWSTR section, LPCWSTR key, LPCWSTR fileName) {
-  if (!section || !key || !fileName) return std::nullopt;
+// Runs `use` on the file's parse and gives its answer; nothing when the file cannot be read.
+template <typename Use>
+auto withDocument(LPCWSTR fileName, Use use)
+    -> std::optional<decltype(use(std::declval<plat::ProfileDocument>()))> {
+  if (!fileName) return std::nullopt;
   const auto path = plat::nativePath(std::u16string_view(fileName));
   std::lock_guard lock(gFileMutex);
   if (gReadCache.scopes > 0) {
     auto found = gReadCache.documents.find(path);
     if (found == gReadCache.documents.end()) {
-      auto text = readFile(path);
+      auto text = plat::readTextFile(path);
       found = gReadCache.documents
                   .emplace(path, text ? std::optional(plat::ProfileDocument::parse(*text)) : std::nullopt)
                   .first;
     }
     if (!found->second) return std::nullopt;
-    return found->second->value(section, key);
+    return use(*found->second);
   }
-  const auto text = readFile(path);
+  const auto text = plat::readTextFile(path);
   if (!text) return std::nullopt;
-  return plat::ProfileDocument::parse(*text).value(section, key);
+  return use(plat::ProfileDocument::parse(*text));
+}
+
+std::optional<std::u16string> readValue(LPCWSTR section, LPCWSTR key, LPCWSTR fileName) {
+  if (!section || !key) return std::nullopt;
+  auto value = withDocument(
+      fileName, [&](const plat::ProfileDocument& document) { return document.value(section, key); });
+  if (!value) return std::nullopt;
+  return std::move(*value);
+}
+
+// The key-list form: each name ends with a terminator and the list with one more. A list that
+// does not fit is cut, its last name too, and still ends with two terminators.
+DWORD copyKeyNames(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName) {
+  const auto names = withDocument(
+      fileName, [&](const plat::ProfileDocument& document) { return document.keyNames(section); });
+  std::u16string list;
+  if (names)
+    for (const auto& name : *names) (list += name) += u'\0';
+  if (size < 2) {
+    buffer[0] = u'\0';
+    return 0;
+  }
+  if (list.size() + 1 > size) {
+    std::copy_n(list.begin(), size - 2, buffer);
+    buffer[size - 2] = buffer[size - 1] = u'\0';
+    return size - 2;
+  }
+  std::copy(list.begin(), list.end(), buffer);
+  buffer[list.size()] = u'\0';
+  if (list.empty() && size > 1) buffer[1] = u'\0';
+  return static_cast<DWORD>(list.empty() ? 0 : list.size());
 }
 
 int digitValue(char16_t c) {
@@ -109,22 +138,32 @@ int digitValue(char16_t c) {
   return 99;
 }
 
-UINT leadingNumber(std::u16string_view text) {
+// The leading number, held at the nearest 64-bit value when it does not fit: a number is never
+// wrapped into another one.
+std::int64_t leadingNumber(std::u16string_view text) {
   const bool negative = text.starts_with(u'-');
   if (negative || text.starts_with(u'+')) text.remove_prefix(1);
-  UINT base = 10;
+  std::uint64_t base = 10;
   if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X') &&
       digitValue(text[2]) < 16) {
     base = 16;
     text.remove_prefix(2);
   }
-  UINT number = 0;
+  // The magnitude is kept up to one past the largest 64-bit value, which only a negative fits.
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+  std::uint64_t magnitude = 0;
   for (const char16_t c : text) {
     const int digit = digitValue(c);
     if (digit >= static_cast<int>(base)) break;
-    number = number * base + static_cast<UINT>(digit);
+    magnitude = magnitude > (kLimit - static_cast<std::uint64_t>(digit)) / base
+                    ? kLimit
+                    : magnitude * base + static_cast<std::uint64_t>(digit);
   }
-  return negative ? 0u - number : number;
+  if (negative)
+    return magnitude == kLimit ? std::numeric_limits<std::int64_t>::min()
+                               : -static_cast<std::int64_t>(magnitude);
+  return magnitude >= kLimit ? std::numeric_limits<std::int64_t>::max()
+                             : static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace
@@ -133,7 +172,8 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
                                LPCWSTR fileName) {
   if (!buffer || size == 0) return 0;
   std::u16string value;
-  if (!section || !key) {
+  if (section && !key) return copyKeyNames(section, buffer, size, fileName);
+  if (!section) {
     buffer[0] = u'\0';
     if (size > 1) buffer[1] = u'\0';
     return 0;
@@ -149,9 +189,13 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 }
 
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName) {
-  const auto value = readValue(section, key, fileName);
-  if (!value || value->empty()) return static_cast<UINT>(defaultValue);
-  return leadingNumber(*value);
+  const auto number = plat::readProfileNumber(section, key, fileName);
+  if (!number) return static_cast<UINT>(defaultValue);
+  // Every 32-bit number keeps its bit pattern (a negative one as Windows gives it); a larger one
+  // is held at the nearest end rather than wrapped.
+  const std::int64_t held =
+      std::clamp<std::int64_t>(*number, std::numeric_limits<INT>::min(), std::numeric_limits<UINT>::max());
+  return static_cast<UINT>(held);
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
@@ -162,10 +206,11 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
   const auto path = plat::nativePath(std::u16string_view(fileName));
   std::lock_guard lock(gFileMutex);
   gReadCache.documents.erase(path);
-  std::error_code ignored;
-  const bool exists = std::filesystem::exists(path, ignored);
-  const auto text = exists ? readFile(path) : std::string();
-  // A file that is there but cannot be read is not replaced by one holding only this value.
+  plat::TextFileError error = plat::TextFileError::kNone;
+  auto text = plat::readTextFile(path, &error);
+  if (!text && error == plat::TextFileError::kMissing) text = std::string();
+  // A file that is there but cannot be read (or is no settings file) is not replaced by one
+  // holding only this value.
   if (!text) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
@@ -182,6 +227,12 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
 }
 
 namespace plat {
+
+std::optional<std::int64_t> readProfileNumber(LPCWSTR section, LPCWSTR key, LPCWSTR fileName) {
+  const auto value = readValue(section, key, fileName);
+  if (!value || value->empty()) return std::nullopt;
+  return leadingNumber(*value);
+}
 
 ProfileReadScope::ProfileReadScope() {
   ++gReadCache.scopes;

@@ -148,6 +148,14 @@ std::optional<std::u16string> ProfileDocument::value(std::u16string_view section
   return lines_[*index].value;
 }
 
+std::vector<std::u16string> ProfileDocument::keyNames(std::u16string_view section) const {
+  std::vector<std::u16string> names;
+  if (const auto range = findSection(section))
+    for (std::size_t i = range->header + 1; i < range->end; ++i)
+      if (lines_[i].kind == Kind::Key) names.push_back(lines_[i].name);
+  return names;
+}
+
 void ProfileDocument::setValue(std::u16string_view section, std::u16string_view key,
                                std::u16string_view value) {
   dropIndex();

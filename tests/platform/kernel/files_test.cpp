@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "plat/handles.h"
 #include "plat/program_folder.h"
+#include "support/odd_files.h"
 #include "support/temp_folder.h"
 #include "win/errors.h"
 #include "win/module.h"
@@ -45,6 +47,31 @@ TEST(Files, OpenExistingTellsMissingFileFromMissingFolder) {
   EXPECT_EQ(written, 0u);
   EXPECT_TRUE(CloseHandle(file));
   EXPECT_EQ(readBytes(folder.path() / "Tovanel.ini"), "[A]\r\n");
+}
+
+// Only regular files open: a FIFO is refused at once (its open would wait for a writer), and so
+// is a device behind a link, for reading and for writing.
+TEST(Files, OnlyRegularFilesOpen) {
+  TempFolder folder;
+  const auto fifo = folder.path() / "fifo";
+  test_support::makeFifo(fifo);
+  test_support::linkToDevZero(folder.path() / "zero");
+  for (const DWORD disposition : {DWORD{OPEN_EXISTING}, DWORD{CREATE_ALWAYS}}) {
+    const DWORD access = disposition == OPEN_EXISTING ? GENERIC_READ : GENERIC_WRITE;
+    for (const auto& path : {fifo, folder.path() / "zero"}) {
+      SCOPED_TRACE(path.filename().string() + " " + std::to_string(disposition));
+      HANDLE handle = nullptr;
+      DWORD error = 0;
+      EXPECT_TRUE(test_support::returnsWithoutWaiting(fifo, [&] {
+        handle = CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ, nullptr, disposition, 0, nullptr);
+        error = GetLastError();
+      }));
+      EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+      if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(Files, CreateAlwaysReplacesAndWritesBytesAsGiven) {

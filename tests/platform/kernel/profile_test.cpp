@@ -4,11 +4,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
 #include "plat/file_faults.h"
+#include "plat/profile_number.h"
 #include "plat/profile_read_scope.h"
+#include "plat/text_file.h"
+#include "support/odd_files.h"
 #include "support/temp_folder.h"
 #include "win/errors.h"
 
@@ -97,6 +101,91 @@ TEST(Profile, IntTakesTheLeadingNumber) {
   EXPECT_EQ(GetPrivateProfileIntW(u"Main", u"missing", 7, file.c_str()), 7u);
   EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(u"Main", u"missing", -3, file.c_str())), -3);
   EXPECT_EQ(GetPrivateProfileIntW(u"Main", u"empty", 7, file.c_str()), 7u);
+}
+
+// A number is never wrapped into another: GetPrivateProfileIntW holds one beyond 32 bits at the
+// nearest end, and readProfileNumber gives it whole.
+TEST(Profile, NumbersBeyond32BitsAreNeverWrapped) {
+  TempFolder folder;
+  writeBytes(
+      folder.path() / "n.ini",
+      "[N]\r\nbig=4294967312\r\nlow=-4294967280\r\nhex=0x100000010\r\nhuge=99999999999999999999999x\r\n"
+      "tiny=-99999999999999999999999\r\ntop=4294967295\r\nbottom=-2147483648\r\nplain=+17\r\n");
+  const auto file = wide(folder.path() / "n.ini");
+  struct Case {
+    const char16_t* key;
+    UINT asInt;
+    std::int64_t whole;
+  };
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const Case cases[] = {
+      {u"big", 0xFFFFFFFFu, 4294967312},
+      {u"low", 0x80000000u, -4294967280},
+      {u"hex", 0xFFFFFFFFu, 0x100000010},
+      {u"huge", 0xFFFFFFFFu, kMax},
+      {u"tiny", 0x80000000u, kMin},
+      {u"top", 0xFFFFFFFFu, 4294967295},
+      {u"bottom", 0x80000000u, -2147483648LL},
+      {u"plain", 17u, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key, c.key + std::char_traits<char16_t>::length(c.key)));
+    EXPECT_EQ(GetPrivateProfileIntW(u"N", c.key, 7, file.c_str()), c.asInt);
+    EXPECT_EQ(plat::readProfileNumber(u"N", c.key, file.c_str()), c.whole);
+  }
+  EXPECT_EQ(plat::readProfileNumber(u"N", u"missing", file.c_str()), std::nullopt);
+}
+
+TEST(Profile, ANullKeyListsTheSectionsKeys) {
+  TempFolder folder;
+  writeBytes(folder.path() / "k.ini", "[A]\r\nfirst=1\r\n; note\r\nsecond=\r\n[Empty]\r\n; none\r\n");
+  const auto file = wide(folder.path() / "k.ini");
+  const auto list = [&](LPCWSTR section, DWORD size) {
+    std::u16string buffer(size, u'#');
+    const DWORD length =
+        GetPrivateProfileStringW(section, nullptr, u"dflt", buffer.data(), size, file.c_str());
+    return std::make_pair(length, buffer);
+  };
+  EXPECT_EQ(list(u"a", 20), std::make_pair(DWORD{13}, std::u16string(u"first\0second\0\0######", 20)));
+  EXPECT_EQ(list(u"A", 9), std::make_pair(DWORD{7}, std::u16string(u"first\0s\0\0", 9)));  // cut
+  EXPECT_EQ(list(u"Empty", 4), std::make_pair(DWORD{0}, std::u16string(u"\0\0##", 4)));
+  EXPECT_EQ(list(u"Missing", 4), std::make_pair(DWORD{0}, std::u16string(u"\0\0##", 4)));
+}
+
+// Only a regular file of at most kMaxTextFileBytes is read: a FIFO, a link to an endless device
+// and a larger file read as missing, at once, and a write never replaces them.
+TEST(Profile, WhatIsNoSettingsFileReadsAsMissing) {
+  TempFolder folder;
+  const auto fifo = folder.path() / "fifo.ini";
+  test_support::makeFifo(fifo);
+  test_support::linkToDevZero(folder.path() / "zero.ini");
+  writeBytes(folder.path() / "at.ini", "[A]\r\nk=at\r\n");
+  test_support::writeFileOfSize(folder.path() / "over.ini", plat::kMaxTextFileBytes + 1);
+  std::filesystem::resize_file(folder.path() / "at.ini", plat::kMaxTextFileBytes);
+  const auto read = [&](const char* name) {
+    WCHAR value[16] = {};
+    GetPrivateProfileStringW(u"A", u"k", u"none", value, 16, wide(folder.path() / name).c_str());
+    return std::u16string(value);
+  };
+  std::u16string fromFifo;
+  EXPECT_TRUE(test_support::returnsWithoutWaiting(fifo, [&] { fromFifo = read("fifo.ini"); }));
+  EXPECT_EQ(fromFifo, u"none");
+  EXPECT_EQ(read("zero.ini"), u"none");
+  EXPECT_EQ(read("over.ini"), u"none");
+  EXPECT_EQ(read("at.ini"), u"at");  // the limit itself is read
+
+  BOOL written = TRUE;
+  DWORD error = 0;
+  EXPECT_TRUE(test_support::returnsWithoutWaiting(fifo, [&] {
+    written = WritePrivateProfileStringW(u"A", u"k", u"v", wide(fifo).c_str());
+    error = GetLastError();
+  }));
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"v", wide(folder.path() / "over.ini").c_str()));
+  EXPECT_EQ(std::filesystem::file_size(folder.path() / "over.ini"), plat::kMaxTextFileBytes + 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 struct WriteCase {

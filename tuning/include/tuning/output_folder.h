@@ -11,10 +11,13 @@
 // folder exists afterwards; path holds it either way.
 BOOL BuildOutputFolder(LPCWSTR base, LPCWSTR suffix, int withDate, CString& path);
 
-// The serial as a plain file-name part: only ASCII letters, digits, '-' and '_' stay, anything
-// else (path separators, dots, colons, control characters, spaces) becomes '_', and at most
-// kSerialNameLength characters are used. A serial without a letter or digit gives
-// kUnknownSerialName, so that no name is empty, hidden or made of separators only.
-constexpr int kSerialNameLength = 64;
-constexpr LPCWSTR kUnknownSerialName = u"unknown";
+// The serial as a file-name part that tells every serial apart. Letters and digits of any script,
+// spaces, '.' and the ASCII marks every file system takes stay; every other character (path
+// separators, ':', '*', '?', '"', '<', '>', '|', control characters, '%' itself, characters
+// outside the basic plane) and a leading '.' (which would hide the file) become "%XX" for each
+// byte of their UTF-8 form (a lone surrogate as its three bytes), so the serial can be read back
+// from the name. A part that would pass kSerialNameBytes bytes of UTF-8 is cut at a character
+// and ends in "%-" with 16 hex digits of a hash of the whole serial; no escape makes "%-", so a cut
+// name never equals a whole one. An empty serial gives an empty part.
+constexpr int kSerialNameBytes = 200;  // with the file's ending, well within NAME_MAX (255)
 CString SerialFileName(const CString& serial);
