@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kTakenJingle = 5;
-
 bool KeyDown(int vk) {
   return (::GetAsyncKeyState(vk) & 0x8000) != 0;
 }
@@ -39,7 +37,7 @@ void CCalScreenDlg::AcceptPoint() {
   m_taken.Add(average);
   m_sampler->AddAccepted16(average.x, average.y);
   m_takenCount = static_cast<int>(m_taken.GetSize());
-  if (kBeepOnCalibPoint) CBeeper().Play(kTakenJingle);
+  if (kBeepOnCalibPoint) CBeeper().Play(kFinishedJingle);
   m_markWnd->Hide();
   DrawMark(m_marks[m_takenCount - 1], 2);
   if (m_takenCount < m_grid.total) {

@@ -31,7 +31,6 @@ constexpr int kDefaultMlvl = 100;
 constexpr int kWindowMarginPercent = 15;
 constexpr DWORD kFailBeepHz = 4000;
 constexpr DWORD kFailBeepMs = 50;
-constexpr int kFinishedJingle = 5;
 constexpr int kCameraOrder[] = {1, 0, 2, 3};
 
 }  // namespace
