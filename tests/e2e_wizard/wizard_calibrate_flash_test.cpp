@@ -4,9 +4,9 @@
 #include <QImage>
 #include <functional>
 
-#include "../tuning/cal_screen_rig.h"
 #include "sim/model_table.h"
 #include "sim/settings.h"
+#include "support/cal_screen_rig.h"
 #include "wizard_calibration_road.h"
 
 namespace {

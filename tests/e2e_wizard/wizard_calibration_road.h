@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "../tuning/cal_screen_touch.h"
 #include "plat/paths.h"
 #include "res/tuning_result_ids.h"
 #include "sim/screen_mapping.h"
+#include "support/cal_screen_touch.h"
 #include "tuning/cal_screen_dlg.h"
 #include "wizard_road_fixture.h"
 

@@ -3,11 +3,11 @@
 // sensor's resulting tables putting every mark back on itself; the finger's life with the button.
 #include <memory>
 
-#include "../tuning/cal_screen_rig.h"
 #include "plat/message_queue.h"
 #include "programs/sim_mouse_finger.h"
 #include "programs/sim_plug.h"
 #include "res/cal_touch_point_ids.h"
+#include "support/cal_screen_rig.h"
 #include "wizard_calibration_road.h"
 
 namespace {

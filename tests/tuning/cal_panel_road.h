@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/road_support.h"
 #include "app/hub_factory.h"
 #include "app/hub_messages.h"
 #include "app/lumetra_dlg.h"
 #include "app/main_dlg.h"
-#include "cal_screen_rig.h"
-#include "cal_screen_touch.h"
 #include "device/dev_record.h"
 #include "device/events.h"
 #include "device/touch_dev_base.h"
@@ -30,7 +27,10 @@
 #include "res/setting_panel_ids.h"
 #include "sim/attach.h"
 #include "sim/screen_mapping.h"
+#include "support/cal_screen_rig.h"
+#include "support/cal_screen_touch.h"
 #include "support/registered_broadcaster.h"
+#include "support/road_support.h"
 #include "testkit/session.h"
 #include "tuning/setting_panel_dlg.h"
 #include "variant/build_variant.h"

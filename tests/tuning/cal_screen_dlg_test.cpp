@@ -4,9 +4,9 @@
 #include <QImage>
 #include <algorithm>
 
-#include "cal_screen_rig.h"
 #include "res/cal_inst_ids.h"
 #include "res/cal_touch_point_ids.h"
+#include "support/cal_screen_rig.h"
 #include "win/time.h"
 #include "win/window.h"
 

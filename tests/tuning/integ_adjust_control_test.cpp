@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "adjust_support.h"
+#include "support/adjust_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "cal_panel_road.h"
-#include "cal_screen_rig.h"
+#include "support/cal_screen_rig.h"
 #include "win/message_box.h"
 
 namespace {

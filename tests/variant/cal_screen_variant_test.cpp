@@ -3,8 +3,8 @@
 // grid, and the calibration coming out right either way.
 #include <cmath>
 
-#include "../tuning/cal_screen_rig.h"
 #include "res/cal_inst_ids.h"
+#include "support/cal_screen_rig.h"
 
 namespace {
 

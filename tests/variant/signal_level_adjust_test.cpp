@@ -2,7 +2,7 @@
 // integration adjuster's second phase reads the window.
 #include <algorithm>
 
-#include "../tuning/adjust_support.h"
+#include "support/adjust_support.h"
 #include "tuning/integ_adjust_control.h"
 #include "variant/build_variant.h"
 

@@ -4,11 +4,11 @@
 // a streaming simulated sensor (the calibration panel's, the tuning wizard's).
 #include <functional>
 
-#include "../e2e/road_support.h"
-#include "cal_screen_rig.h"
 #include "res/cal_touch_point_ids.h"
 #include "sim/screen_mapping.h"
 #include "sim/sensor.h"
+#include "support/cal_screen_rig.h"
+#include "support/road_support.h"
 #include "testkit/session.h"
 #include "tuning/cal_screen_dlg.h"
 
