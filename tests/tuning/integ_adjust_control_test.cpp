@@ -168,4 +168,9 @@ TEST_F(IntegAdjust, RestoreWritesOnlyWhatAdjustSaved) {
   EXPECT_EQ(sensor->settings().cameras[kCamera].integWidth, saved);
 }
 
+TEST(IntegAdjustResult, PrintsItsNameAndNumber) {
+  EXPECT_EQ(::testing::PrintToString(CIntegAdjustControl::kNoLine), "kNoLine (2)");
+  EXPECT_STREQ(IntegAdjustResultName(static_cast<CIntegAdjustControl::AdjustResult>(7)), "?");
+}
+
 }  // namespace

@@ -193,8 +193,9 @@ int CTuningWizDlg::AdjustIntegration(CString& failureText) {
   for (int camera : kCameraOrder) {
     if (camera >= CameraCount()) continue;
     auto adjuster = std::make_unique<CIntegAdjustControl>(m_device.get(), camera);
-    const int result = adjuster->Adjust(m_adjust.integStart, m_adjust.integMax, kIntegStep, x0, x1, level,
-                                        m_adjust.levelFullRatioMin, m_adjust.levelFullRatioMax);
+    const CIntegAdjustControl::AdjustResult result =
+        adjuster->Adjust(m_adjust.integStart, m_adjust.integMax, kIntegStep, x0, x1, level,
+                         m_adjust.levelFullRatioMin, m_adjust.levelFullRatioMax);
     if (result == CIntegAdjustControl::kNoLine) WaitPumping(kNoLineWaitMs);
     if (m_closing) {
       failedCamera = camera;
