@@ -30,7 +30,8 @@ inline bool TouchShownMark(const testkit::Session& session, sim::Sensor& sensor,
       e2e::WaitWhileStreaming([&] { return !screen() || screen()->TakenCount() > before; }, 5000);
   sensor.scene().remove(finger);
   if (!taken || !screen()) return taken;
-  return e2e::WaitWhileStreaming([&] { return !screen() || screen()->Stage() != 2; }, 2000);
+  return e2e::WaitWhileStreaming(
+      [&] { return !screen() || screen()->Stage() != CCalScreenDlg::kStageReleasing; }, 2000);
 }
 
 }  // namespace cal_test
