@@ -11,7 +11,7 @@ constexpr int kDesktopMargin = 300;
 
 void PlaceToolWindow(CWnd& window, const POINT& remembered) {
   POINT position = remembered;
-  if (position.x == kToolWindowNotPlaced) {
+  if (position.x == kWindowNotPlaced) {
     RECT desktop{};
     CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
     position = {kFirstLeft, (desktop.bottom - desktop.top - kDesktopMargin) / 4 + desktop.top};

@@ -14,8 +14,16 @@ struct Globals {
 
 Globals& G();
 
-// Steps 5 to 12 of a frame: picks the touches among the candidates of the selected shadows
-// and writes them into the slots (previous touches in the previous snapshot).
+// The touches of a frame, once every camera's shadows are selected: builds the candidate
+// crossings of the selected shadows with their centres and sizes; takes as sure the candidates
+// that alone use some shadow (those using most such shadows first, at most four); when the sure
+// ones are fewer than the busiest camera's shadows or than the previous frame's touches, adds the
+// largest number of other candidates, up to that count, whose sets cover every shadow the sure
+// ones leave (the first 200 such sets). With touches in the previous snapshot, the set and the
+// pairing whose members lie nearest, in total, to where those touches move next (their place plus
+// their last step) win: a paired member takes its touch's slot and id with its new step, the
+// other members take free slots and new ids, and touches left without a member end. Without
+// previous touches, the sure candidates and the first set become new touches from slot 0.
 void ChooseAndWriteTouches(const CameraGeom* cameras);
 
 // The combination search: combinations (in lexicographic order of rest-list positions) of

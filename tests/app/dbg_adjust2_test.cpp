@@ -14,7 +14,7 @@
 #include "res/dbg_adjust2_child_ids.h"
 #include "res/dbg_adjust2_ids.h"
 #include "res/resources.h"
-#include "wave_view_support.h"
+#include "support/wave_view_support.h"
 
 namespace {
 

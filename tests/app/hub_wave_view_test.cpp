@@ -8,7 +8,7 @@
 #include "app/sensor_wave_view_dlg.h"
 #include "app/sensor_wave_view_q.h"
 #include "res/sensor_wave_window_ids.h"
-#include "wave_view_support.h"
+#include "support/wave_view_support.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "device/dev_record.h"
 #include "res/hub_ids.h"
 #include "res/img_view_2d_ids.h"
-#include "wave_view_support.h"
+#include "support/wave_view_support.h"
 #include "win/controls.h"
 #include "win/file_dialog.h"
 #include "win/gdiplus.h"

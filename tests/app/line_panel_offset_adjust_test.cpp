@@ -8,8 +8,8 @@
 #include "app/sensor_wave_view_dlg.h"
 #include "res/sensor_wave_view_ids.h"
 #include "res/sensor_wave_window_ids.h"
+#include "support/wave_view_support.h"
 #include "variant/build_variant.h"
-#include "wave_view_support.h"
 #include "win/controls.h"
 
 namespace {

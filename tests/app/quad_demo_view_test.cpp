@@ -12,7 +12,7 @@
 #include "device/dev_record.h"
 #include "res/quad_demo_view_ids.h"
 #include "res/xy_plot_child_ids.h"
-#include "wave_view_support.h"
+#include "support/wave_view_support.h"
 
 namespace {
 

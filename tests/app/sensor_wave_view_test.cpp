@@ -6,7 +6,7 @@
 #include "res/line_data_view_ids.h"
 #include "res/sensor_wave_view_ids.h"
 #include "res/sensor_wave_window_ids.h"
-#include "wave_view_support.h"
+#include "support/wave_view_support.h"
 #include "win/controls.h"
 
 namespace {

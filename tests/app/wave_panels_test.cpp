@@ -7,7 +7,7 @@
 #include "device/dev_record.h"
 #include "res/area_data_view_ids.h"
 #include "res/line_data_view_ids.h"
-#include "wave_view_support.h"
+#include "support/wave_view_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "device/dev_record.h"
 #include "res/line_data_view_ids.h"
 #include "res/sensor_wave_window_ids.h"
-#include "wave_view_support.h"
+#include "support/wave_view_support.h"
 #include "win/window_dc.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "app/xy_plot_dlg.h"
 #include "res/xy_plot_child_ids.h"
 #include "res/xy_plot_ids.h"
-#include "wave_view_support.h"
+#include "support/wave_view_support.h"
 
 namespace {
 

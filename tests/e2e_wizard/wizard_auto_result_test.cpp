@@ -83,10 +83,15 @@ class WizardAutoResult : public WizardCalibrationRoad {
   // Touches the marks of the screen when it comes, with the mark of index spoiled (when not -1)
   // touched above the first one; true when the run went past the screen.
   bool calibrateWhenAsked(int spoiled = -1) {
-    if (!wait([&] { return (screen() && screen()->Stage() == 1) || programEnded(); }, 120000)) return false;
+    if (!wait(
+            [&] {
+              return (screen() && screen()->Stage() == CCalScreenDlg::kStageSampling) || programEnded();
+            },
+            120000))
+      return false;
     if (programEnded()) return true;
     pass(500);
-    while (screen() && screen()->Stage() == 1) {
+    while (screen() && screen()->Stage() == CCalScreenDlg::kStageSampling) {
       const bool spoil = screen()->TakenCount() == spoiled;
       if (!touchShownMark(spoil ? sim::ScreenPoint{1000.0 - 1856, 20.0 - 1044} : sim::ScreenPoint{}))
         return false;
@@ -207,7 +212,8 @@ TEST_F(WizardAutoResult, EachStepThatFailsEndsTheRunWithRejectUntilTheSensorIsUn
        {},
        {},
        [this] {
-         if (!wait([&] { return screen() && screen()->Stage() == 1; }, 120000)) return false;
+         if (!wait([&] { return screen() && screen()->Stage() == CCalScreenDlg::kStageSampling; }, 120000))
+           return false;
          holdKey(VK_ESCAPE);
          return true;
        },

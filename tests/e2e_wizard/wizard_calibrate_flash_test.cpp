@@ -4,9 +4,9 @@
 #include <QImage>
 #include <functional>
 
-#include "../tuning/cal_screen_rig.h"
 #include "sim/model_table.h"
 #include "sim/settings.h"
+#include "support/cal_screen_rig.h"
 #include "wizard_calibration_road.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST_F(WizardCalibrateFlash, StepsThreeAndFourAfterOneAndTwoStoreTheCalibratedSe
   EXPECT_EQ(sensor.captureMode(), 3);
   EXPECT_EQ(wizard()->Device()->GetPcCalcEnabled(), 1);
   ASSERT_TRUE(takeAllMarks());
-  ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == 6; }, 5000));
+  ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == CCalScreenDlg::kStageTrying; }, 5000));
   const CArray<POINT, POINT> marks = [&] {
     CArray<POINT, POINT> copy;
     copy.Copy(screen()->Marks());
@@ -306,7 +306,8 @@ TEST_F(WizardExpertFlash, UnpluggingDuringTheScreenOrTheFlashWaitLeavesNothingHa
          press(wiz::kCalibrate);
          ASSERT_TRUE(screenReady());
          ASSERT_TRUE(takeAllMarks());
-         ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == 6; }, 5000));
+         ASSERT_TRUE(
+             wait([&] { return screen() && screen()->Stage() == CCalScreenDlg::kStageTrying; }, 5000));
          sensor().faults().unplugged = true;
        }},
       {"waiting for the flash",
@@ -363,7 +364,7 @@ TEST_F(WizardExpertFlash, ADeviceLostElsewhereWhileTheCalibrationIsOnTrialPutsTh
   press(wiz::kCalibrate);
   ASSERT_TRUE(screenReady());
   ASSERT_TRUE(takeAllMarks());
-  ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == 6; }, 5000));
+  ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == CCalScreenDlg::kStageTrying; }, 5000));
   ASSERT_FALSE(SameCalibration(SensorCalibration(sensor), before));
 
   int elsewhere = 0;

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "../tuning/cal_screen_touch.h"
 #include "plat/paths.h"
 #include "res/tuning_result_ids.h"
 #include "sim/screen_mapping.h"
+#include "support/cal_screen_touch.h"
 #include "tuning/cal_screen_dlg.h"
 #include "wizard_road_fixture.h"
 
@@ -81,7 +81,8 @@ class WizardCalibrationRoad : public WizardRoad {
 
   // The screen shown and sampling its first mark, with the calculation warmed up.
   bool screenReady() {
-    if (!wait([&] { return screen() && screen()->Stage() == 1; }, 10000)) return false;
+    if (!wait([&] { return screen() && screen()->Stage() == CCalScreenDlg::kStageSampling; }, 10000))
+      return false;
     pass(500);
     return screen() != nullptr;
   }
@@ -92,7 +93,7 @@ class WizardCalibrationRoad : public WizardRoad {
   }
   // Every mark touched in turn, until the screen has its result (or is gone, in AutoMode).
   bool takeAllMarks() {
-    while (screen() && screen()->Stage() == 1)
+    while (screen() && screen()->Stage() == CCalScreenDlg::kStageSampling)
       if (!touchShownMark()) return false;
     return true;
   }
@@ -107,7 +108,8 @@ class WizardCalibrationRoad : public WizardRoad {
   bool calibrate() {
     press(wiz::kCalibrate);
     if (!screenReady() || !takeAllMarks()) return false;
-    if (!wait([&] { return screen() && screen()->Stage() == 6; }, 5000)) return false;
+    if (!wait([&] { return screen() && screen()->Stage() == CCalScreenDlg::kStageTrying; }, 5000))
+      return false;
     holdKey('Y');
     return wait([&] { return screen() == nullptr; }, 2000);
   }

@@ -3,11 +3,11 @@
 // sensor's resulting tables putting every mark back on itself; the finger's life with the button.
 #include <memory>
 
-#include "../tuning/cal_screen_rig.h"
 #include "plat/message_queue.h"
 #include "programs/sim_mouse_finger.h"
 #include "programs/sim_plug.h"
 #include "res/cal_touch_point_ids.h"
+#include "support/cal_screen_rig.h"
 #include "wizard_calibration_road.h"
 
 namespace {
@@ -42,7 +42,8 @@ class WizardMouseFinger : public WizardCalibrationRoad {
         e2e::WaitWhileStreaming([&] { return !screen() || screen()->TakenCount() > before; }, 5000);
     PostLeft(WM_LBUTTONUP, at, 0);
     if (!taken || !screen()) return taken;
-    return e2e::WaitWhileStreaming([&] { return !screen() || screen()->Stage() != 2; }, 2000);
+    return e2e::WaitWhileStreaming(
+        [&] { return !screen() || screen()->Stage() != CCalScreenDlg::kStageReleasing; }, 2000);
   }
 };
 
@@ -56,8 +57,8 @@ TEST_F(WizardMouseFinger, TablesTakenWithTheMouseCorrectTheScreensShiftAndSkew) 
   ASSERT_TRUE(visible(wiz::kCheckMarkScope));
   press(wiz::kCalibrate);
   ASSERT_TRUE(screenReady());
-  while (screen() && screen()->Stage() == 1) ASSERT_TRUE(holdMouseOnShownMark());
-  ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == 6; }, 5000));
+  while (screen() && screen()->Stage() == CCalScreenDlg::kStageSampling) ASSERT_TRUE(holdMouseOnShownMark());
+  ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == CCalScreenDlg::kStageTrying; }, 5000));
   CArray<POINT, POINT> marks;
   marks.Copy(screen()->Marks());
   holdKey('Y');

@@ -28,7 +28,7 @@ TEST_F(WizardPlugSignal, TheSignalUnplugsTheSensorAndEndsTheRejectDialogAndThePr
                       });
   start();
   // The operator cancels the calibration: REJECT, which offers no button.
-  ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == 1; }, 120000));
+  ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == CCalScreenDlg::kStageSampling; }, 120000));
   holdKey(VK_ESCAPE);
   ASSERT_TRUE(wait([&] { return programEnded(); }, 20000));
   EXPECT_TRUE(rejectShown);

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/program_road.h"
 #include "app/hub_factory.h"
 #include "app/hub_messages.h"
 #include "app/light_line_progress_runner.h"
@@ -26,6 +25,7 @@
 #include "res/resources.h"
 #include "res/tuning_wiz_ids.h"
 #include "sim/attach.h"
+#include "support/program_road.h"
 #include "testkit/session.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "win/controls.h"

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "../../engine/src/quad_internal.h"
 #include "engine/camera_geometry.h"
 #include "engine/quad_candidates.h"
 #include "engine/quad_tracker.h"
 #include "plat/clock.h"
+#include "quad_internal.h"
 #include "quad_scene.h"
 
 namespace {

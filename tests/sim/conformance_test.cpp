@@ -2,8 +2,8 @@
 // device layer reaches a real sensor.
 #include <cstdlib>
 
-#include "../platform/devices/fake_usb_device.h"
 #include "sim/attach.h"
+#include "support/fake_usb_device.h"
 #include "win/time.h"
 #include "win/winusb.h"
 

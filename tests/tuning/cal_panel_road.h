@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/road_support.h"
 #include "app/hub_factory.h"
 #include "app/hub_messages.h"
 #include "app/lumetra_dlg.h"
 #include "app/main_dlg.h"
-#include "cal_screen_rig.h"
-#include "cal_screen_touch.h"
 #include "device/dev_record.h"
 #include "device/events.h"
 #include "device/touch_dev_base.h"
@@ -30,7 +27,10 @@
 #include "res/setting_panel_ids.h"
 #include "sim/attach.h"
 #include "sim/screen_mapping.h"
+#include "support/cal_screen_rig.h"
+#include "support/cal_screen_touch.h"
 #include "support/registered_broadcaster.h"
+#include "support/road_support.h"
 #include "testkit/session.h"
 #include "tuning/setting_panel_dlg.h"
 #include "variant/build_variant.h"
@@ -90,7 +90,7 @@ class PanelRoad : public ::testing::Test {
   // "Precise calibration" or "Basic calibration": the screen comes up over a streaming sensor.
   void startCalibration(int button) {
     press(panel()->GetSafeHwnd(), button);
-    ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == 1; }, 10000));
+    ASSERT_TRUE(wait([&] { return screen() && screen()->Stage() == CCalScreenDlg::kStageSampling; }, 10000));
     pass(500);  // the calculation's warm-up and reference
   }
 
@@ -100,9 +100,9 @@ class PanelRoad : public ::testing::Test {
         session_, *sensor_, mapping_, [this] { return screen(); }, shift);
   }
   bool takeAllMarks() {
-    while (screen() && screen()->Stage() == 1)
+    while (screen() && screen()->Stage() == CCalScreenDlg::kStageSampling)
       if (!touchShownMark()) return false;
-    return wait([&] { return !screen() || screen()->Stage() >= 4; }, 5000);
+    return wait([&] { return !screen() || screen()->Stage() >= CCalScreenDlg::kStageNodeError; }, 5000);
   }
   // Where the mouse goes for a finger held at the pixel (the last input the touch sent).
   std::optional<CPoint> mouseFor(sim::ScreenPoint at) {

@@ -4,9 +4,9 @@
 #include <QImage>
 #include <algorithm>
 
-#include "cal_screen_rig.h"
 #include "res/cal_inst_ids.h"
 #include "res/cal_touch_point_ids.h"
+#include "support/cal_screen_rig.h"
 #include "win/time.h"
 #include "win/window.h"
 
@@ -61,7 +61,7 @@ TEST_F(CalScreen, CoversTheDesktopWithEveryMarkPendingAndTargetsTheFirst) {
   GetWindowRect(screen_->GetSafeHwnd(), &window);
   EXPECT_EQ(window, CRect(0, 0, 1920, 1080));
   EXPECT_TRUE(GetWindowLongW(screen_->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_EQ(screen_->Stage(), 1);
+  EXPECT_EQ(screen_->Stage(), CCalScreenDlg::kStageSampling);
   // The model's 4 x 4 precise grid inside its margins of 2185.
   ASSERT_EQ(screen_->Marks().GetSize(), 25);
   EXPECT_EQ(CPoint(screen_->Marks()[0]), CPoint(64, 36));
@@ -99,7 +99,7 @@ TEST_F(CalScreen, AHeldTouchCountsDownAndIsTakenAfterTheHoldTime) {
   ASSERT_FALSE(countdowns.empty());
   EXPECT_EQ(countdowns.front(),
             kCalibHoldMs == 1100 ? u"Auto sampled in 0.8 sec." : u"Auto sampled in 1.2 sec.");
-  EXPECT_EQ(screen_->Stage(), 2);
+  EXPECT_EQ(screen_->Stage(), CCalScreenDlg::kStageReleasing);
   EXPECT_EQ(panelText(panel_ids::kFirstLine), u"The touch input accepted. \nRelease the touch.");
   EXPECT_FALSE(IsWindowVisible(session_.findDialog(res::cal_touch_point::kTemplate)));
   EXPECT_EQ(lookAt(shot(), screen_->Marks()[0]), Look::Taken);
@@ -111,12 +111,12 @@ TEST_F(CalScreen, TheNextMarkComesAQuarterSecondAfterTheLastReport) {
   while (screen_->TakenCount() == 0) report(raw);
   // Reports while the finger still rests keep the screen waiting.
   for (int n = 0; n < 50; ++n) report(raw);
-  EXPECT_EQ(screen_->Stage(), 2);
+  EXPECT_EQ(screen_->Stage(), CCalScreenDlg::kStageReleasing);
   lift();
   session_.advance(200);
-  EXPECT_EQ(screen_->Stage(), 2);
+  EXPECT_EQ(screen_->Stage(), CCalScreenDlg::kStageReleasing);
   session_.advance(100);
-  EXPECT_EQ(screen_->Stage(), 1);
+  EXPECT_EQ(screen_->Stage(), CCalScreenDlg::kStageSampling);
   // The basic marks go round: the second is bottom-left.
   EXPECT_EQ(markWindowRect().CenterPoint(), CPoint(64, 1044));
   EXPECT_TRUE(IsWindowVisible(session_.findDialog(res::cal_touch_point::kTemplate)));
@@ -138,7 +138,7 @@ TEST_F(CalScreen, EnterTakesOnlyASteadyTouchAndNotWithinTheKeyGuard) {
   session_.holdKey(VK_RETURN, false);
   lift();
   session_.advance(300);
-  ASSERT_EQ(screen_->Stage(), 1);
+  ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageSampling);
   // Enter held again at once: the guard ignores it for 700 ms, then it takes the steady touch.
   const sim::SensorPoint second = mapping_.toSensor({64, 1044});
   session_.holdKey(VK_RETURN, true);
@@ -161,7 +161,7 @@ TEST_F(CalScreen, DeleteUndoesTheLastTakenMarkOnlyWhileSampling) {
   EXPECT_EQ(screen_->TakenCount(), 1);
   lift();
   session_.advance(300);
-  ASSERT_EQ(screen_->Stage(), 1);
+  ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageSampling);
   session_.advance(700);  // past the key guard
   press(VK_DELETE);
   EXPECT_EQ(screen_->TakenCount(), 0);
@@ -182,7 +182,7 @@ TEST_F(CalScreen, APreciseCalibrationIsSentTriedAndKept) {
   }
   const DWORD hideCount = static_cast<DWORD>(session_.cursorChanges().size());
   takeAllMarks();
-  ASSERT_EQ(screen_->Stage(), 6);
+  ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageTrying);
   EXPECT_EQ(screen_->GetErrorCode(), kCalSuccess);
   EXPECT_EQ(owner_.ends, 0);
   // The question, centred; the cursor back; the sensor drives the mouse with the new tables.
@@ -232,7 +232,7 @@ TEST_F(CalScreen, DiscardingPutsTheOldTablesBack) {
     SCOPED_TRACE(c.name);
     owner_.ends = 0;
     calibrate(CCalScreenDlg::kBasic);
-    ASSERT_EQ(screen_->Stage(), 6);
+    ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageTrying);
     ASSERT_FALSE(SameCalibration(SensorCalibration(*sensor_), before));
     if (c.key == 0) {
       session_.click(panel(), panel_ids::kRetryButton);
@@ -248,7 +248,7 @@ TEST_F(CalScreen, DiscardingPutsTheOldTablesBack) {
     if (c.restarts) {
       // Back to the first mark, every mark pending, the cursor hidden, the mouse output still on.
       EXPECT_EQ(owner_.ends, 0);
-      EXPECT_EQ(screen_->Stage(), 1);
+      EXPECT_EQ(screen_->Stage(), CCalScreenDlg::kStageSampling);
       EXPECT_EQ(screen_->TakenCount(), 0);
       EXPECT_LT(cursorCount(), 0);
       EXPECT_EQ(device_->GetMouseOutput(), 1);
@@ -268,7 +268,7 @@ TEST_F(CalScreen, ACheckErrorMarksExactlyTheNodesItListsAndOffersRetryAndCancel)
   ASSERT_EQ(CPoint(screen_->Marks()[7]), CPoint(512, 540));
   for (int k = 0; k < 25; ++k) takeMark(k, k == 7 ? sim::ScreenPoint{448 + 100, 0} : sim::ScreenPoint{});
   session_.runUntilIdle();
-  ASSERT_EQ(screen_->Stage(), 4);
+  ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageNodeError);
   EXPECT_EQ(screen_->GetErrorCode(), kCalErrNodeOrder);
   EXPECT_EQ(panelText(panel_ids::kTitle), u"Input point check error.");
   const std::u16string detail = panelText(panel_ids::kDetail);
@@ -285,7 +285,7 @@ TEST_F(CalScreen, ACheckErrorMarksExactlyTheNodesItListsAndOffersRetryAndCancel)
   EXPECT_EQ(device_->GetMouseOutput(), 0);
   // R starts again, Esc then ends without a result of its own.
   press('R');
-  EXPECT_EQ(screen_->Stage(), 1);
+  EXPECT_EQ(screen_->Stage(), CCalScreenDlg::kStageSampling);
   EXPECT_EQ(lookAt(shot(), screen_->Marks()[7]), Look::Pending);
   press(VK_ESCAPE);
   EXPECT_EQ(owner_.ends, 1);
@@ -300,7 +300,7 @@ TEST_F(CalScreen, ACalculationErrorShowsTheCalculatorsMessage) {
   const sim::ScreenPoint mirrored[4] = {{1856, 36}, {1856, 1044}, {64, 1044}, {64, 36}};
   for (int k = 0; k < 4; ++k) takeMark(k, {mirrored[k].x - screen_->Marks()[k].x, 0});
   session_.runUntilIdle();
-  ASSERT_EQ(screen_->Stage(), 5);
+  ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageCalcError);
   EXPECT_EQ(screen_->GetErrorCode(), kCalErrMinMaxX);
   EXPECT_EQ(panelText(panel_ids::kTitle), u"Calculation error.");
   EXPECT_EQ(panelText(panel_ids::kDetail), u"ERR : minimum x is greater than maximum x.");
@@ -384,7 +384,7 @@ TEST_F(CalScreen, EdgeModeKeepsTheSensorsPreciseTable) {
   const CalibrationData before = SensorCalibration(*sensor_);
   calibrate(CCalScreenDlg::kPrecise, 3);
   ASSERT_EQ(screen_->Marks().GetSize(), 7);
-  ASSERT_EQ(screen_->Stage(), 6);
+  ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageTrying);
   const auto packets = sensor_->traffic().sentPackets();
   const auto sentLetter = [&](std::uint8_t letter) {
     return std::any_of(packets.begin(), packets.end(), [&](const auto& p) { return p[0] == letter; });
@@ -422,7 +422,7 @@ TEST_F(CalScreen, AnEdgeCornerCheckErrorMarksTheCornersItListsOnTheLayout) {
   device_->SetPreciseTable(precise, 1);
   sensor_->traffic().clear();
   takeAllMarks();
-  ASSERT_EQ(screen_->Stage(), 4);
+  ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageNodeError);
   EXPECT_EQ(screen_->GetErrorCode(), kCalErrNodeOrder);
   const std::u16string detail = panelText(panel_ids::kDetail);
   EXPECT_EQ(detail.rfind(u"(1, 0) -> (", 0), 0u) << std::string(detail.begin(), detail.end());
@@ -443,7 +443,7 @@ TEST_F(CalScreen, ALostSensorEndsTheScreenAndIsNotTouchedAgain) {
       takeMark(0);
     } else {
       calibrate(CCalScreenDlg::kBasic);
-      ASSERT_EQ(screen_->Stage(), 6);
+      ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageTrying);
     }
     sensor_->traffic().clear();
     throwEvent(EBC_DEV_LOST);
@@ -461,6 +461,11 @@ TEST_F(CalScreen, ALostSensorEndsTheScreenAndIsNotTouchedAgain) {
     EXPECT_TRUE(sensor_->traffic().sentPackets().empty());
     device_->SetMouseOutput(0);
   }
+}
+
+TEST(CalScreenStage, PrintsItsNameAndNumber) {
+  EXPECT_EQ(::testing::PrintToString(CCalScreenDlg::kStageTrying), "kStageTrying (6)");
+  EXPECT_STREQ(CalScreenStageName(static_cast<CCalScreenDlg::ScreenStage>(7)), "?");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "adjust_support.h"
+#include "support/adjust_support.h"
 
 namespace {
 
@@ -166,6 +166,11 @@ TEST_F(IntegAdjust, RestoreWritesOnlyWhatAdjustSaved) {
   adjuster.Restore();
   EXPECT_EQ(Sent('G', kCamera).back(), saved);
   EXPECT_EQ(sensor->settings().cameras[kCamera].integWidth, saved);
+}
+
+TEST(IntegAdjustResult, PrintsItsNameAndNumber) {
+  EXPECT_EQ(::testing::PrintToString(CIntegAdjustControl::kNoLine), "kNoLine (2)");
+  EXPECT_STREQ(IntegAdjustResultName(static_cast<CIntegAdjustControl::AdjustResult>(7)), "?");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // gain, when it measures again, and how it gives up. The dark level a camera shows is set through
 // the sensor's sample shift, measured first, so the expected numbers do not lean on the sensor's
 // own dark-level formula.
-#include "adjust_support.h"
+#include "support/adjust_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "cal_panel_road.h"
-#include "cal_screen_rig.h"
+#include "support/cal_screen_rig.h"
 #include "win/message_box.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST_F(SettingPanelRoad, PreciseCalibrationTakesOutTheScreensShearAndShift) {
       touchShownMark({static_cast<double>(first.x - second.x), static_cast<double>(first.y - second.y)}));
   EXPECT_EQ(screen()->TakenCount(), 1);
   ASSERT_TRUE(takeAllMarks());
-  ASSERT_EQ(screen()->Stage(), 6);
+  ASSERT_EQ(screen()->Stage(), CCalScreenDlg::kStageTrying);
   // The three parts went to the sensor, and its mouse now follows the finger.
   EXPECT_GT(calibrationPackets(), 25);
   EXPECT_TRUE(SameCalibration(SensorCalibration(*sensor_), deviceRecord()));
@@ -109,15 +109,15 @@ TEST_F(SettingPanelRoad, BasicCalibrationRetriedThenCancelledLeavesTheOldTables)
   EXPECT_EQ(screen(), first);
 
   ASSERT_TRUE(takeAllMarks());
-  ASSERT_EQ(screen()->Stage(), 6);
+  ASSERT_EQ(screen()->Stage(), CCalScreenDlg::kStageTrying);
   EXPECT_LE(worstMouseError(), 3);
   // R: the old tables back in the sensor, and the marks again.
   holdKey('R');
   EXPECT_TRUE(SameCalibration(SensorCalibration(*sensor_), before));
-  ASSERT_EQ(screen()->Stage(), 1);
+  ASSERT_EQ(screen()->Stage(), CCalScreenDlg::kStageSampling);
   pass(700);
   ASSERT_TRUE(takeAllMarks());
-  ASSERT_EQ(screen()->Stage(), 6);
+  ASSERT_EQ(screen()->Stage(), CCalScreenDlg::kStageTrying);
   EXPECT_FALSE(SameCalibration(SensorCalibration(*sensor_), before));
   // Esc: the old tables back, and the screen gone.
   holdKey(VK_ESCAPE);
@@ -180,7 +180,7 @@ TEST_F(SettingPanelRoad, UnplugDuringTheScreenClosesItWithoutSendingAndIsReporte
 TEST_F(SettingPanelRoad, UnplugDuringTheQuestionOfTheScreenLeavesNothingBehind) {
   startCalibration(ids::kBasicCalibration);
   ASSERT_TRUE(takeAllMarks());
-  ASSERT_EQ(screen()->Stage(), 6);
+  ASSERT_EQ(screen()->Stage(), CCalScreenDlg::kStageTrying);
   sensor_->traffic().clear();
   sensor_->faults().unplugged = true;
   ASSERT_TRUE(wait([&] { return logged(kDisconnected); }, 5000));

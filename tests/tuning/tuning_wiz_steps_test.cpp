@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "../e2e/road_support.h"
 #include "app/lumetra_app.h"
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
@@ -17,6 +16,7 @@
 #include "res/tuning_wiz_ids.h"
 #include "sim/attach.h"
 #include "support/registered_broadcaster.h"
+#include "support/road_support.h"
 #include "testkit/session.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "win/crt_strings.h"

@@ -3,8 +3,8 @@
 // grid, and the calibration coming out right either way.
 #include <cmath>
 
-#include "../tuning/cal_screen_rig.h"
 #include "res/cal_inst_ids.h"
+#include "support/cal_screen_rig.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(CalScreenVariant, AngleSettingAndPreciseGridFromTheSettingsFile) {
   // The monitor takes the grid from the file; the wizard keeps the model's 4 x 4.
   EXPECT_EQ(screen_->Marks().GetSize(), kWizard ? 25 : 12);
   takeAllMarks();
-  ASSERT_EQ(screen_->Stage(), 6);
+  ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageTrying);
   // The monitor fits the camera angles; the wizard never does.
   EXPECT_EQ(SensorCalibration(*sensor_).angle.bAngleEnb, kWizard ? 0 : 1);
   EXPECT_EQ(SensorCalibration(*sensor_).precise.nx1, kWizard ? 4 : 2);
@@ -65,7 +65,7 @@ TEST_F(CalScreenVariant, DiscardingATwoStageAngleFitPutsTheLensBackToo) {
   mapping_.skewY = -0.7;
   openScreen(CCalScreenDlg::kPrecise, 2);
   takeAllMarks();
-  ASSERT_EQ(screen_->Stage(), 6);
+  ASSERT_EQ(screen_->Stage(), CCalScreenDlg::kStageTrying);
   const sim::SensorSettings tried = sensor_->settings();
   if (kWizard) {
     // No angle fit in the wizard: the lens stays.

@@ -2,7 +2,7 @@
 // integration adjuster's second phase reads the window.
 #include <algorithm>
 
-#include "../tuning/adjust_support.h"
+#include "support/adjust_support.h"
 #include "tuning/integ_adjust_control.h"
 #include "variant/build_variant.h"
 
@@ -49,7 +49,7 @@ TEST_F(IntegPhaseTwoVariant, AStartPastTheMaximumIsTriedOnlyInTheWizardBuild) {
   sensor->traffic().clear();
   CIntegAdjustControl adjuster(device.get(), kCamera);
   // A level no window reaches (above 255 x 4) and no saturated share asked for.
-  const int result = adjuster.Adjust(300, 200, 5, kX0, kX1, 1021, 0, 100);
+  const CIntegAdjustControl::AdjustResult result = adjuster.Adjust(300, 200, 5, kX0, kX1, 1021, 0, 100);
   if (kWizardBuild) {
     EXPECT_EQ(result, CIntegAdjustControl::kNotReachable);
     EXPECT_EQ(Sent('G', kCamera), (std::vector<int>{300, 300, saved}));

@@ -41,7 +41,7 @@ const CalibrationData& CCalScreenDlg::DeviceRecord() const {
 }
 
 void CCalScreenDlg::OnCalculate() {
-  if (m_stage != 3 || m_finished) return;
+  if (m_stage != kStageCalculating || m_finished) return;
   CalcOutcome outcome;
   outcome.errors.assign(static_cast<std::size_t>(m_grid.total), 0);
   CalErrorCode code = kCalSuccess;
@@ -66,7 +66,7 @@ void CCalScreenDlg::OnCalculate() {
   }
   ShowCursorAgain();
   m_pDev->SetMouseOutput(1);
-  SetStage(6);
+  SetStage(kStageTrying);
 }
 
 void CCalScreenDlg::FillMeasuredGrid(POINTDEV* grid, int stride) const {
@@ -193,7 +193,7 @@ void CCalScreenDlg::ShowFailure(const CalcOutcome& outcome) {
       if (mark >= 0) DrawMark(m_marks[mark], kBadMarkState);
     }
   }
-  SetStage(checkError ? 4 : 5);
+  SetStage(checkError ? kStageNodeError : kStageCalcError);
   m_panel->SetState(checkError ? 8 : 9);
   m_panel->SetDetailText(&outcome.message);
   m_panel->CenterInScreen();

@@ -3,6 +3,7 @@
 #include "tuning/cal_screen_dlg.h"
 
 #include "device/dev_record.h"
+#include "device/result_codes.h"
 #include "device/touch_dev_base.h"
 #include "win/gdi.h"
 #include "win/window.h"
@@ -22,7 +23,7 @@ CCalScreenDlg::CCalScreenDlg(int kind, CTouchDevBase* device, CWnd* owner, UINT 
 CCalScreenDlg::~CCalScreenDlg() {
   // Deleted by its owner while the new calibration was still on trial (the owner lost another
   // device, or is going itself): nobody kept it, so the sensor gets its old one back, as on Esc.
-  if (m_stage == 6 && !m_finished) RestoreSavedRecord();
+  if (m_stage == kStageTrying && !m_finished) RestoreSavedRecord();
   m_markWnd.reset();
   m_panel.reset();
   m_sampler.reset();
@@ -128,7 +129,7 @@ void CCalScreenDlg::Restart() {
   m_markWnd->SetMarkState(1);
   ShowMarkToTake();
   HideCursor();
-  SetStage(1);
+  SetStage(kStageSampling);
 }
 
 void CCalScreenDlg::ShowMarkToTake() {
@@ -138,10 +139,10 @@ void CCalScreenDlg::ShowMarkToTake() {
   m_panel->PlaceNearPoint(mark);
 }
 
-void CCalScreenDlg::SetStage(int stage) {
-  m_stage = stage > 6 ? 0 : stage;
-  if (m_stage == 2) m_panel->SetState(SamplingPanelState() + 2);
-  if (m_stage == 6) {
+void CCalScreenDlg::SetStage(ScreenStage stage) {
+  m_stage = stage;
+  if (m_stage == kStageReleasing) m_panel->SetState(SamplingPanelState() + 2);
+  if (m_stage == kStageTrying) {
     m_panel->SetState(7);
     m_panel->CenterInScreen();
   }
@@ -224,11 +225,11 @@ void CCalScreenDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
       ForgetDevice();
       break;
     case EBC_TOUCH_DATA:
-      if (m_stage == 1) {
+      if (m_stage == kStageSampling) {
         const TouchCoord& touch = m_pDev->GetCalcResult()->coord[0];
         m_lastTouch = {touch.xc, touch.yc};
         PostMessage(WM_CAL_TOUCH_SAMPLE);
-      } else if (m_stage == 2) {
+      } else if (m_stage == kStageReleasing) {
         m_releaseWatch.Restart();
       }
       break;
@@ -239,4 +240,28 @@ void CCalScreenDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
     default:
       break;
   }
+}
+
+const char* CalScreenStageName(CCalScreenDlg::ScreenStage stage) {
+  switch (stage) {
+    case CCalScreenDlg::kStageIdle:
+      return "kStageIdle";
+    case CCalScreenDlg::kStageSampling:
+      return "kStageSampling";
+    case CCalScreenDlg::kStageReleasing:
+      return "kStageReleasing";
+    case CCalScreenDlg::kStageCalculating:
+      return "kStageCalculating";
+    case CCalScreenDlg::kStageNodeError:
+      return "kStageNodeError";
+    case CCalScreenDlg::kStageCalcError:
+      return "kStageCalcError";
+    case CCalScreenDlg::kStageTrying:
+      return "kStageTrying";
+  }
+  return "?";
+}
+
+void PrintTo(CCalScreenDlg::ScreenStage stage, std::ostream* out) {
+  PrintResultCode(CalScreenStageName(stage), stage, out);
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kTakenJingle = 5;
-
 bool KeyDown(int vk) {
   return (::GetAsyncKeyState(vk) & 0x8000) != 0;
 }
@@ -39,17 +37,17 @@ void CCalScreenDlg::AcceptPoint() {
   m_taken.Add(average);
   m_sampler->AddAccepted16(average.x, average.y);
   m_takenCount = static_cast<int>(m_taken.GetSize());
-  if (kBeepOnCalibPoint) CBeeper().Play(kTakenJingle);
+  if (kBeepOnCalibPoint) CBeeper().Play(kFinishedJingle);
   m_markWnd->Hide();
   DrawMark(m_marks[m_takenCount - 1], 2);
   if (m_takenCount < m_grid.total) {
-    SetStage(2);
+    SetStage(kStageReleasing);
     SetTimer(kReleaseTimer, kReleasePollMs, nullptr);
     m_releaseWatch.Restart();
     return;
   }
   m_panel->SetState(0);
-  SetStage(3);
+  SetStage(kStageCalculating);
   PostMessage(WM_CAL_CALCULATE);
 }
 
@@ -59,7 +57,7 @@ void CCalScreenDlg::OnReleaseTimer() {
   ShowMarkToTake();
   SetKeyGuard();
   m_sampler->Reset();
-  SetStage(1);
+  SetStage(kStageSampling);
 }
 
 void CCalScreenDlg::OnKeyTimer() {
@@ -68,7 +66,7 @@ void CCalScreenDlg::OnKeyTimer() {
     if (m_autoMode) m_result = kCalCancelled;
     // The calibration on trial is in the sensor already; closing without keeping it goes back to
     // the old one, as Esc does.
-    if (m_stage == 6) RestoreSavedRecord();
+    if (m_stage == kStageTrying) RestoreSavedRecord();
     Finish();
     return;
   }
@@ -76,7 +74,7 @@ void CCalScreenDlg::OnKeyTimer() {
     m_panel->PollKeys();
     return;
   }
-  if (m_stage == 1) SendMessage(WM_CAL_ACCEPT_POINT);
+  if (m_stage == kStageSampling) SendMessage(WM_CAL_ACCEPT_POINT);
 }
 
 void CCalScreenDlg::OnPanelCommand(WPARAM command) {
@@ -87,10 +85,10 @@ void CCalScreenDlg::OnPanelCommand(WPARAM command) {
       Finish();
       break;
     case CCalInstChildDlg::kUndo:
-      if (m_stage == 1 && m_takenCount > 0) UndoLastPoint();
+      if (m_stage == kStageSampling && m_takenCount > 0) UndoLastPoint();
       break;
     case CCalInstChildDlg::kApply:
-      if (m_stage != 6) break;
+      if (m_stage != kStageTrying) break;
       m_applied = 1;
       Finish();
       break;
@@ -98,12 +96,12 @@ void CCalScreenDlg::OnPanelCommand(WPARAM command) {
       Restart();
       break;
     case CCalInstChildDlg::kDiscardAndRestart:
-      if (m_stage != 6) break;
+      if (m_stage != kStageTrying) break;
       RestoreSavedRecord();
       Restart();
       break;
     case CCalInstChildDlg::kDiscardAndClose:
-      if (m_stage != 6) break;
+      if (m_stage != kStageTrying) break;
       RestoreSavedRecord();
       Finish();
       break;

@@ -4,6 +4,7 @@
 
 #include "app/line_stats.h"
 #include "device/message_pump.h"
+#include "device/result_codes.h"
 #include "device/stop_watch.h"
 #include "device/touch_dev_base.h"
 #include "variant/build_variant.h"
@@ -24,8 +25,9 @@ void CIntegAdjustControl::OnBroadcast(int eventNumber, BroadcastEvent* record) {
     m_frameFlag = 1;
 }
 
-int CIntegAdjustControl::Adjust(int start, int maximum, int step, int x0, int x1, int level, int minPercent,
-                                int maxPercent) {
+CIntegAdjustControl::AdjustResult CIntegAdjustControl::Adjust(int start, int maximum, int step, int x0,
+                                                              int x1, int level, int minPercent,
+                                                              int maxPercent) {
   if (!m_device) return kNoLine;
   int saved = 0;
   if (m_device->GetParam(EPRM_INTEG_WIDTH, saved, m_camera)) m_savedInteg = saved;
@@ -42,7 +44,7 @@ int CIntegAdjustControl::Adjust(int start, int maximum, int step, int x0, int x1
   SetIntegration(cur);
   WaitPumping(kSettleMs);
   if (minFull > 0) {
-    const int result = RaiseUntilSaturated(cur, max, step, x0, x1, level, minFull);
+    const AdjustResult result = RaiseUntilSaturated(cur, max, step, x0, x1, level, minFull);
     if (result != kAdjusted) return Finish(result);
     // The views show the camera's new integration.
     BroadcastEvent record;
@@ -53,8 +55,9 @@ int CIntegAdjustControl::Adjust(int start, int maximum, int step, int x0, int x1
   return Finish(RaiseUntilLevel(cur, max, step, x0, x1, level, maxFull));
 }
 
-int CIntegAdjustControl::RaiseUntilSaturated(int& cur, int max, int step, int x0, int x1, int level,
-                                             unsigned minFull) {
+CIntegAdjustControl::AdjustResult CIntegAdjustControl::RaiseUntilSaturated(int& cur, int max, int step,
+                                                                           int x0, int x1, int level,
+                                                                           unsigned minFull) {
   do {
     SetIntegration(cur);
     m_frameFlag = 0;
@@ -66,8 +69,8 @@ int CIntegAdjustControl::RaiseUntilSaturated(int& cur, int max, int step, int x0
   return kNotReachable;
 }
 
-int CIntegAdjustControl::RaiseUntilLevel(int cur, int max, int step, int x0, int x1, int level,
-                                         unsigned maxFull) {
+CIntegAdjustControl::AdjustResult CIntegAdjustControl::RaiseUntilLevel(int cur, int max, int step, int x0,
+                                                                       int x1, int level, unsigned maxFull) {
   const IntegPhase2Rule& rule = kIntegPhase2Readings;
   if (rule.skipWhenPastMax && cur > max) return kAdjusted;
   // A single reading may be the line that arrived while the new value settled; several readings
@@ -114,11 +117,27 @@ void CIntegAdjustControl::SetIntegration(int value) {
   m_device->SetParamCam(value, EPRM_INTEG_WIDTH, m_camera);
 }
 
-int CIntegAdjustControl::Finish(int result) {
+CIntegAdjustControl::AdjustResult CIntegAdjustControl::Finish(AdjustResult result) {
   if (result == kNotReachable || result == kNoLine) Restore();
   return result;
 }
 
 void CIntegAdjustControl::Restore() {
   if (m_device && m_savedInteg != kNothingSaved) SetIntegration(m_savedInteg);
+}
+
+const char* IntegAdjustResultName(CIntegAdjustControl::AdjustResult result) {
+  switch (result) {
+    case CIntegAdjustControl::kAdjusted:
+      return "kAdjusted";
+    case CIntegAdjustControl::kNotReachable:
+      return "kNotReachable";
+    case CIntegAdjustControl::kNoLine:
+      return "kNoLine";
+  }
+  return "?";
+}
+
+void PrintTo(CIntegAdjustControl::AdjustResult result, std::ostream* out) {
+  PrintResultCode(IntegAdjustResultName(result), result, out);
 }

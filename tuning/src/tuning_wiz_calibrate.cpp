@@ -11,7 +11,6 @@ namespace {
 namespace id = res::tuning_wiz;
 
 constexpr DWORD kSettleMs = 200;
-constexpr int kFinishedJingle = 5;
 
 // The precise calculator's mode for each [MANAGE] CalibrationType; other types take the edge
 // layout (mode 3).

@@ -11,7 +11,6 @@ namespace {
 namespace id = res::tuning_wiz;
 
 constexpr DWORD kFlashStartMs = 100;
-constexpr int kFinishedJingle = 5;
 // The model whose settings the wizard does not write to its flash.
 constexpr int kModelWithoutFlashWrite = 5;
 constexpr LPCWSTR kAdjustedFileEnd = u"_adjusted.prm";

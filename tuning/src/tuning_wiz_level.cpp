@@ -31,7 +31,6 @@ constexpr int kDefaultMlvl = 100;
 constexpr int kWindowMarginPercent = 15;
 constexpr DWORD kFailBeepHz = 4000;
 constexpr DWORD kFailBeepMs = 50;
-constexpr int kFinishedJingle = 5;
 constexpr int kCameraOrder[] = {1, 0, 2, 3};
 
 }  // namespace
@@ -194,8 +193,9 @@ int CTuningWizDlg::AdjustIntegration(CString& failureText) {
   for (int camera : kCameraOrder) {
     if (camera >= CameraCount()) continue;
     auto adjuster = std::make_unique<CIntegAdjustControl>(m_device.get(), camera);
-    const int result = adjuster->Adjust(m_adjust.integStart, m_adjust.integMax, kIntegStep, x0, x1, level,
-                                        m_adjust.levelFullRatioMin, m_adjust.levelFullRatioMax);
+    const CIntegAdjustControl::AdjustResult result =
+        adjuster->Adjust(m_adjust.integStart, m_adjust.integMax, kIntegStep, x0, x1, level,
+                         m_adjust.levelFullRatioMin, m_adjust.levelFullRatioMax);
     if (result == CIntegAdjustControl::kNoLine) WaitPumping(kNoLineWaitMs);
     if (m_closing) {
       failedCamera = camera;

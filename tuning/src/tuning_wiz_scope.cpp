@@ -22,7 +22,6 @@ constexpr int kRowSearchLevel = 400;
 constexpr int kEdgeSearchLevel = 600;
 constexpr int kLowestFirst = 10;
 constexpr int kLastFromEnd = 11;
-constexpr int kFinishedJingle = 5;
 
 enum ScopeTarget { kTargetFirst, kTargetPeak, kTargetLast };
 

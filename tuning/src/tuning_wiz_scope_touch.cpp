@@ -33,9 +33,6 @@ constexpr int kFirstScanEnd = 4;       // first is looked for down to this pixel
 constexpr int kLastScanFromEnd = 6;    // last up to W - 6
 constexpr int kNoDarkFirst = 4;        // first when nothing is dark
 constexpr int kNoDarkLastFromEnd = 5;  // last W - 5 when nothing is dark
-constexpr int kCancelJingle = 3;
-constexpr int kTickJingle = 4;
-constexpr int kFinishedJingle = 5;
 
 }  // namespace
 

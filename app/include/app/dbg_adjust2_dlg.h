@@ -7,6 +7,7 @@
 // carries its templates (res::InstallRowProfileDialogs installs them), so neither shows it.
 #include "app/dbg_adjust2_child_dlg.h"
 #include "app/owned_window.h"
+#include "app/window_not_placed.h"
 #include "device/dev_records.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
@@ -20,7 +21,7 @@ class CDbgAdjust2Dlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT IDD = res::dbg_adjust2::kTemplate;
   static constexpr POINT kDefaultTopLeft{830, 0};
-  static constexpr LONG kNoPosition = -1234;
+  static constexpr LONG kNoPosition = kWindowNotPlaced;
 
   CDbgAdjust2Dlg(CTouchDevBase* device, CWnd* parent);
   ~CDbgAdjust2Dlg() override;

@@ -4,6 +4,7 @@
 // mode, 2D images, LED off, stop, level tracking), the title and info line, the remembered
 // top-left corner, the capture-mode and LED handling and the 200 ms and 700 ms timers. The two
 // windows differ only in the panels they hold and how they place them.
+#include "app/window_not_placed.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
 #include "res/sensor_wave_window_ids.h"
@@ -13,7 +14,7 @@ class CTouchDevBase;
 
 class CSensorWaveWindowBase : public CDialog, public CMsgThrower {
  public:
-  static constexpr int kNoSavedPos = -1234;
+  static constexpr int kNoSavedPos = kWindowNotPlaced;
 
   static constexpr UINT_PTR kStateTimer = 1;
   static constexpr UINT kStateMs = 200;

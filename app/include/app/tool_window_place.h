@@ -3,9 +3,8 @@
 // Where the small tool windows opened through the hub (the factory-settings window, the
 // calibration panel) appear: where the last one of their kind was when it closed, or, the first
 // time in a run, 300 pixels from the left and a quarter of the desktop's height less 300 down.
+#include "app/window_not_placed.h"
 #include "win/cwnd.h"
-
-constexpr int kToolWindowNotPlaced = -1234;
 
 // Moves the window to its place without resizing it and shows it.
 void PlaceToolWindow(CWnd& window, const POINT& remembered);

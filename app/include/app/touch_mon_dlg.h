@@ -7,6 +7,7 @@
 // a parameter file. The device is borrowed from the monitor window.
 #include "app/data_sampling_dlg.h"
 #include "app/owned_window.h"
+#include "app/window_not_placed.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
 #include "res/touch_mon_ids.h"
@@ -20,7 +21,7 @@ class CTouchMonDlg : public CDialog, public CMsgThrower {
   static constexpr UINT kTemplateId = res::touch_mon::kTemplate;
   static constexpr UINT kAutoOpenTimer = 1;
   static constexpr UINT kAutoOpenMs = 10;
-  static constexpr int kNoSavedPos = -1234;
+  static constexpr int kNoSavedPos = kWindowNotPlaced;
   static constexpr POINT kDefaultPosition = {30, 67};
   static constexpr SIZE kNormalSize = {468, 220};
   static constexpr SIZE kCompactSize = {468, 120};

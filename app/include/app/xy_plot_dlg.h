@@ -4,6 +4,7 @@
 // sensor's computed touches. The hub opens it on WM_HUB_OPEN_XY_PLOT and deletes it on
 // WM_HUB_CLOSE_XY_PLOT; it remembers its top-left corner for the next one.
 #include "app/owned_window.h"
+#include "app/window_not_placed.h"
 #include "app/xy_plot_child_dlg.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
@@ -16,7 +17,7 @@ class CXYPlotDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT IDD = res::xy_plot::kTemplate;
   static constexpr POINT kDefaultTopLeft{30, 368};
-  static constexpr LONG kNoPosition = -1234;
+  static constexpr LONG kNoPosition = kWindowNotPlaced;
 
   CXYPlotDlg(CTouchDevBase* device, CWnd* parent);
   ~CXYPlotDlg() override;

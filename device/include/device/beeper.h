@@ -9,6 +9,11 @@
 constexpr int kBeeperToneCount = 48;
 const std::array<DWORD, kBeeperToneCount>& BeeperTones();
 
+// The jingles the windows play, by their numbers.
+constexpr int kCancelJingle = 3;    // a wait given up
+constexpr int kTickJingle = 4;      // a touch held steady long enough
+constexpr int kFinishedJingle = 5;  // a step finished, a calibration point taken
+
 class CBeeper {
  public:
   CBeeper() { Enable(1); }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "fake_usb_device.h"
+#include "support/fake_usb_device.h"
 
 namespace {
 

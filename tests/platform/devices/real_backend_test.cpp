@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../../platform/src/devices/hid_report_descriptor.h"
-#include "fake_usb_device.h"
+#include "hid_report_descriptor.h"
 #include "plat/device_bus_sensors.h"
+#include "support/fake_usb_device.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The sensor's streaming switch as the bus sees it: the HID interface vanishes and comes back
 // with a WinUSB interface, and an unplugged device fails every transfer.
-#include "fake_usb_device.h"
+#include "support/fake_usb_device.h"
 #include "win/hid.h"
 #include "win/winusb.h"
 

@@ -1,6 +1,6 @@
 #include "win/setupapi.h"
 
-#include "fake_usb_device.h"
+#include "support/fake_usb_device.h"
 #include "win/hid.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "win/winusb.h"
 
-#include "fake_usb_device.h"
+#include "support/fake_usb_device.h"
 
 namespace {
 

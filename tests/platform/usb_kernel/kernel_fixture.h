@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "../devices/fake_usb_device.h"
 #include "mocked_kernel.h"
 #include "plat/clock.h"
 #include "plat/device_bus.h"
 #include "sim/sensor.h"
+#include "support/fake_usb_device.h"
 
 namespace usb_kernel_test {
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "../../../platform/src/devices/real_backend.h"
 #include "hidraw_node.h"
+#include "real_backend.h"
 #include "sysfs_record.h"
 #include "usbfs_node.h"
 

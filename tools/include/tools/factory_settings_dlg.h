@@ -18,7 +18,7 @@ class CFactorySettingsDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT IDD = res::factory_settings::kTemplate;
   static constexpr int kSerialDigits = 12;
-  static constexpr int kNoSavedPos = kToolWindowNotPlaced;
+  static constexpr int kNoSavedPos = kWindowNotPlaced;
 
   CFactorySettingsDlg(CTouchDevBase* device, CWnd* parent);
   ~CFactorySettingsDlg() override;

@@ -5,6 +5,7 @@
 // window edits nothing itself. Closing asks the hub, which deletes the window; the next window of
 // the run opens where this one was.
 #include "app/owned_window.h"
+#include "app/window_not_placed.h"
 #include "device/dev_records.h"
 #include "device/events.h"
 #include "engine/sensor_spec.h"
@@ -18,7 +19,7 @@ class CTouchDevBase;
 class CParamMainDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT IDD = res::param_main::kTemplate;
-  static constexpr int kNoSavedPos = -1234;
+  static constexpr int kNoSavedPos = kWindowNotPlaced;
   static constexpr int kMaxTabs = 9;
   static constexpr BYTE kTranslucentAlpha = 170;
 

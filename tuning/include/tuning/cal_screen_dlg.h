@@ -10,6 +10,8 @@
 // Create, waits for its end message (posted exactly once, with wParam and lParam 0) and then
 // reads GetApplied, GetErrorCode and GetErrorText and deletes it. The sensor must already
 // deliver camera lines with the PC-side calculation running.
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 
 #include "app/owned_window.h"
@@ -42,6 +44,16 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT kTemplateId = res::cal_screen::kTemplate;
   enum Kind : int { kPrecise = 0, kBasic = 1 };
+  // What the screen is doing.
+  enum ScreenStage : std::int32_t {
+    kStageIdle = 0,         // before the first mark is shown
+    kStageSampling = 1,     // a mark shown, its touches averaged
+    kStageReleasing = 2,    // a mark taken, waiting for the finger to leave
+    kStageCalculating = 3,  // every mark taken, the calculation posted
+    kStageNodeError = 4,    // the calculation refused grid nodes, marked on the screen
+    kStageCalcError = 5,    // the calculation failed otherwise
+    kStageTrying = 6,       // the new tables sent and the mouse on: keep, retry or go back
+  };
   static constexpr UINT_PTR kKeyTimer = 1;
   static constexpr UINT_PTR kKeyGuardTimer = 4;
   static constexpr UINT_PTR kReleaseTimer = 5;
@@ -73,8 +85,8 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   int Mode() const { return m_mode; }
   int ColumnMajor() const { return m_columnMajor; }
   int IsAutoMode() const { return m_autoMode; }
-  // What the screen shows: its stage (0 to 6), the marks in visiting order, how many are taken.
-  int Stage() const { return m_stage; }
+  // What the screen shows: its stage, the marks in visiting order, how many are taken.
+  ScreenStage Stage() const { return m_stage; }
   const CArray<POINT, POINT>& Marks() const { return m_marks; }
   int TakenCount() const { return m_takenCount; }
 
@@ -95,7 +107,7 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   void PaintPicture();
   void DrawMark(POINT point, int state);
   void Restart();
-  void SetStage(int stage);
+  void SetStage(ScreenStage stage);
   int SamplingPanelState() const { return m_kind == kBasic ? 1 : 2; }
   void ShowMarkToTake();
   void SetKeyGuard();
@@ -135,7 +147,7 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   CWnd* m_owner;
   UINT m_endMessage;
   int m_applied = 0;
-  int m_stage = 0;
+  ScreenStage m_stage = kStageIdle;
   int m_keyGuard = 0;
   int m_finished = 0;
   CRect m_screenRect;
@@ -170,3 +182,8 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   CalErrorCode m_result = kCalNotCalculated;
   CString m_errorText;
 };
+
+// The enumerator's name ("kStageTrying"); "?" for a number that is none of them.
+const char* CalScreenStageName(CCalScreenDlg::ScreenStage stage);
+// GoogleTest's printer: the name and the number.
+void PrintTo(CCalScreenDlg::ScreenStage stage, std::ostream* out);

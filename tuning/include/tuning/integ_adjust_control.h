@@ -4,6 +4,9 @@
 // until enough pixels of the window saturate, then until the darkest pixel of the window reaches
 // the level. It subscribes to events while it lives, so that the camera's line events reach it
 // during Adjust, whose waits keep the message loop running. The tuning wizard runs one per camera.
+#include <cstdint>
+#include <iosfwd>
+
 #include "device/events.h"
 #include "device/param_types.h"
 
@@ -11,10 +14,12 @@ class CTouchDevBase;
 
 class CIntegAdjustControl : public CMsgThrower {
  public:
-  // Adjust
-  static constexpr int kAdjusted = 0;
-  static constexpr int kNotReachable = 1;
-  static constexpr int kNoLine = 2;
+  // What Adjust ends with.
+  enum AdjustResult : std::int32_t {
+    kAdjusted = 0,
+    kNotReachable = 1,  // the maximum passed before the window was bright enough
+    kNoLine = 2,        // no line of the camera came within kLineWaitMs (or no device)
+  };
 
   static constexpr int kNothingSaved = 666;
   static constexpr int kSaturatedLevel = 1012;  // sample x 4 above this: a raw 254 or 255
@@ -28,7 +33,8 @@ class CIntegAdjustControl : public CMsgThrower {
 
   // From start in steps up to maximum (and the row's maximum), judged over pixels x0 to x1; level
   // on the 10-bit scale; the saturated shares of the window in percent.
-  int Adjust(int start, int maximum, int step, int x0, int x1, int level, int minPercent, int maxPercent);
+  AdjustResult Adjust(int start, int maximum, int step, int x0, int x1, int level, int minPercent,
+                      int maxPercent);
   // Writes the integration saved by Adjust back (sent), unless nothing was saved.
   void Restore();
 
@@ -43,10 +49,10 @@ class CIntegAdjustControl : public CMsgThrower {
   bool WaitForLine();
   Reading Read(int x0, int x1, int level) const;
   // Phase 1: the first value from cur on with at least minFull saturated pixels.
-  int RaiseUntilSaturated(int& cur, int max, int step, int x0, int x1, int level, unsigned minFull);
+  AdjustResult RaiseUntilSaturated(int& cur, int max, int step, int x0, int x1, int level, unsigned minFull);
   // Phase 2: the first value from cur on whose window minimum reaches the level.
-  int RaiseUntilLevel(int cur, int max, int step, int x0, int x1, int level, unsigned maxFull);
-  int Finish(int result);
+  AdjustResult RaiseUntilLevel(int cur, int max, int step, int x0, int x1, int level, unsigned maxFull);
+  AdjustResult Finish(AdjustResult result);
 
   CTouchDevBase* m_device;
   int m_camera;
@@ -54,3 +60,8 @@ class CIntegAdjustControl : public CMsgThrower {
   int m_savedInteg = kNothingSaved;
   int m_frameFlag = 0;
 };
+
+// The enumerator's name ("kNoLine"); "?" for a number that is none of them.
+const char* IntegAdjustResultName(CIntegAdjustControl::AdjustResult result);
+// GoogleTest's printer: the name and the number.
+void PrintTo(CIntegAdjustControl::AdjustResult result, std::ostream* out);

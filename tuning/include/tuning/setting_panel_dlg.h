@@ -19,7 +19,7 @@ class CSettingPanelDlg : public CDialog, public CMsgThrower {
   static constexpr UINT kTemplateId = res::setting_panel::kTemplate;
   // The end message the panel gives its calibration screen.
   static constexpr UINT WM_CALPANEL_SCREEN_CLOSED = WM_APP + 1001;
-  static constexpr int kNoSavedPos = kToolWindowNotPlaced;
+  static constexpr int kNoSavedPos = kWindowNotPlaced;
   static constexpr DWORD kFlashWaitMs = 5000;
 
   CSettingPanelDlg(CTouchDevBase* device, CWnd* parent);

@@ -4,11 +4,11 @@
 // a streaming simulated sensor (the calibration panel's, the tuning wizard's).
 #include <functional>
 
-#include "../e2e/road_support.h"
-#include "cal_screen_rig.h"
 #include "res/cal_touch_point_ids.h"
 #include "sim/screen_mapping.h"
 #include "sim/sensor.h"
+#include "support/cal_screen_rig.h"
+#include "support/road_support.h"
 #include "testkit/session.h"
 #include "tuning/cal_screen_dlg.h"
 
@@ -30,7 +30,8 @@ inline bool TouchShownMark(const testkit::Session& session, sim::Sensor& sensor,
       e2e::WaitWhileStreaming([&] { return !screen() || screen()->TakenCount() > before; }, 5000);
   sensor.scene().remove(finger);
   if (!taken || !screen()) return taken;
-  return e2e::WaitWhileStreaming([&] { return !screen() || screen()->Stage() != 2; }, 2000);
+  return e2e::WaitWhileStreaming(
+      [&] { return !screen() || screen()->Stage() != CCalScreenDlg::kStageReleasing; }, 2000);
 }
 
 }  // namespace cal_test

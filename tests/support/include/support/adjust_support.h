@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "../app/wave_view_support.h"
 #include "app/line_stats.h"
 #include "app/offset_adjust_control.h"
+#include "support/wave_view_support.h"
 #include "win/cwnd.h"
 
 namespace adjust_test {

@@ -17,10 +17,10 @@
 #include "plat/device_bus.h"
 #include "programs/program_start.h"
 #include "res/resources.h"
-#include "road_support.h"
 #include "sim/attach.h"
 #include "support/event_recorder.h"
 #include "support/registered_broadcaster.h"
+#include "support/road_support.h"
 #include "testkit/session.h"
 
 namespace e2e {
