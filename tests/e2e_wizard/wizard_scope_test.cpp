@@ -160,9 +160,10 @@ TEST_F(WizardScope, FourCameraFailuresShowTheirTextsAndLeaveTheCheckMarkHidden) 
     }
     if (!c.text.starts_with(u"Failed to compensate")) {
       // Found nothing: no camera's scope was written.
+      const sim::SensorSettings after = sensor.settings();
       for (int camera = 0; camera < 4; ++camera) {
         const auto& was = before.cameras[static_cast<std::size_t>(camera)];
-        const auto& is = sensor.settings().cameras[static_cast<std::size_t>(camera)];
+        const auto& is = after.cameras[static_cast<std::size_t>(camera)];
         EXPECT_EQ(is.first, was.first) << camera;
         EXPECT_EQ(is.last, was.last) << camera;
         EXPECT_EQ(is.peakseg, was.peakseg) << camera;
