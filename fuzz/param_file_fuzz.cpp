@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int model = 1 + data[0] % 8;
   CTouchDevBase& device = DeviceOf(model);
   const std::u16string path = fuzz::WriteInputFile(data + 1, size - 1, "input.prm");
-  if (!device.LoadParamFile(path.c_str(), data[0] & 0x40 ? 1 : 0)) __builtin_trap();
+  // A file without the sections the loader needs fails, as it should; the sanitizers judge the rest.
+  device.LoadParamFile(path.c_str(), data[0] & 0x40 ? 1 : 0);
   return 0;
 }
