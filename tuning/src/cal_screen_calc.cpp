@@ -194,7 +194,7 @@ void CCalScreenDlg::ShowFailure(const CalcOutcome& outcome) {
     }
   }
   SetStage(checkError ? kStageNodeError : kStageCalcError);
-  m_panel->SetState(checkError ? 8 : 9);
+  m_panel->SetState(checkError ? CCalInstChildDlg::kPanelPointError : CCalInstChildDlg::kPanelCalcError);
   m_panel->SetDetailText(&outcome.message);
   m_panel->CenterInScreen();
 }

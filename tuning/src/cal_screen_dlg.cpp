@@ -141,9 +141,9 @@ void CCalScreenDlg::ShowMarkToTake() {
 
 void CCalScreenDlg::SetStage(ScreenStage stage) {
   m_stage = stage;
-  if (m_stage == kStageReleasing) m_panel->SetState(SamplingPanelState() + 2);
+  if (m_stage == kStageReleasing) m_panel->SetState(ReleasePanelState());
   if (m_stage == kStageTrying) {
-    m_panel->SetState(7);
+    m_panel->SetState(CCalInstChildDlg::kPanelApplyButtons);
     m_panel->CenterInScreen();
   }
 }
@@ -168,7 +168,7 @@ void CCalScreenDlg::ForgetDevice() {
   // so the screen hands control back to its owner.
   m_pDev = nullptr;
   KillTimer(kReleaseTimer);
-  m_panel->SetState(0);
+  m_panel->SetState(CCalInstChildDlg::kPanelHidden);
   m_markWnd->Hide();
   ShowCursorAgain();
   Finish();

@@ -46,7 +46,7 @@ void CCalScreenDlg::AcceptPoint() {
     m_releaseWatch.Restart();
     return;
   }
-  m_panel->SetState(0);
+  m_panel->SetState(CCalInstChildDlg::kPanelHidden);
   SetStage(kStageCalculating);
   PostMessage(WM_CAL_CALCULATE);
 }

@@ -108,7 +108,12 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   void DrawMark(POINT point, int state);
   void Restart();
   void SetStage(ScreenStage stage);
-  int SamplingPanelState() const { return m_kind == kBasic ? 1 : 2; }
+  CCalInstChildDlg::PanelState SamplingPanelState() const {
+    return m_kind == kBasic ? CCalInstChildDlg::kPanelSamplingBasic : CCalInstChildDlg::kPanelSamplingPrecise;
+  }
+  CCalInstChildDlg::PanelState ReleasePanelState() const {
+    return m_kind == kBasic ? CCalInstChildDlg::kPanelReleaseBasic : CCalInstChildDlg::kPanelReleasePrecise;
+  }
   void ShowMarkToTake();
   void SetKeyGuard();
   void HideCursor();
