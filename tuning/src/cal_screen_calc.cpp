@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kBadMarkState = 5;
 constexpr int kCameraR = 0;
 constexpr int kCameraL = 1;
 constexpr int kLensPhy0 = 3;  // the angle offset among a camera's ten lens values
@@ -190,7 +189,7 @@ void CCalScreenDlg::ShowFailure(const CalcOutcome& outcome) {
     for (int k = 0; k < outcome.errorCount && k < static_cast<int>(outcome.errors.size()); ++k) {
       const POINT node = ErrorNode(outcome.errors[static_cast<std::size_t>(k)]);
       const int mark = CalMarkOfNode(m_grid, node.x * outcome.columnStep, node.y);
-      if (mark >= 0) DrawMark(m_marks[mark], kBadMarkState);
+      if (mark >= 0) DrawMark(m_marks[mark], CCalTouchPointChildDlg::kMarkBad);
     }
   }
   SetStage(checkError ? kStageNodeError : kStageCalcError);

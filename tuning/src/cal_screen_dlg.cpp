@@ -111,7 +111,7 @@ void CCalScreenDlg::PaintPicture() {
   pictureDC.BitBlt(0, 0, m_width, m_height, &m_backDC, 0, 0, SRCCOPY);
 }
 
-void CCalScreenDlg::DrawMark(POINT point, int state) {
+void CCalScreenDlg::DrawMark(POINT point, CCalTouchPointChildDlg::MarkState state) {
   if (!m_markWnd) return;
   {
     CClientDC pictureDC(&m_picture);
@@ -125,8 +125,8 @@ void CCalScreenDlg::Restart() {
   m_taken.RemoveAll();
   m_takenCount = 0;
   m_sampler->ClearAccepted();
-  for (INT_PTR k = 0; k < m_marks.GetSize(); ++k) DrawMark(m_marks[k], 3);
-  m_markWnd->SetMarkState(1);
+  for (INT_PTR k = 0; k < m_marks.GetSize(); ++k) DrawMark(m_marks[k], CCalTouchPointChildDlg::kMarkPending);
+  m_markWnd->SetMarkState(CCalTouchPointChildDlg::kMarkTarget);
   ShowMarkToTake();
   HideCursor();
   SetStage(kStageSampling);

@@ -105,7 +105,7 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   void BuildMarkPositions();
   void ClearScreen();
   void PaintPicture();
-  void DrawMark(POINT point, int state);
+  void DrawMark(POINT point, CCalTouchPointChildDlg::MarkState state);
   void Restart();
   void SetStage(ScreenStage stage);
   CCalInstChildDlg::PanelState SamplingPanelState() const {
