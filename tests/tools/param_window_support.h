@@ -10,7 +10,6 @@
 #include "app/device_call_hold.h"
 #include "app/hub_messages.h"
 #include "device/events.h"
-#include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
 #include "plat/device_bus.h"
 #include "res/hub_ids.h"
@@ -18,6 +17,7 @@
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "support/registered_broadcaster.h"
+#include "support/sim_sensor_device.h"
 #include "testkit/session.h"
 #include "tools/param_calib_child_dlg.h"
 #include "tools/param_main_dlg.h"
@@ -52,7 +52,8 @@ inline RECT ChildRect(HWND child) {
   return {topLeft.x, topLeft.y, topLeft.x + rect.right - rect.left, topLeft.y + rect.bottom - rect.top};
 }
 
-class SensorFixture : public ::testing::Test {
+// The sensor and its device: openDevice and closeDevice (test_support::SimSensorDevice).
+class SensorFixture : public ::testing::Test, protected test_support::SimSensorDevice {
  protected:
   void SetUp() override {
     plat::deviceBus().useVirtual();
@@ -63,19 +64,6 @@ class SensorFixture : public ::testing::Test {
   void TearDown() override {
     closeDevice();
     SetThrowerPostTarget(nullptr);
-  }
-  void openDevice(int model) {
-    sim::SensorConfig config;
-    config.model = model;
-    sensor_ = sim::attachSensor(config);
-    device_ = CreateTouchDevice(model);
-    ASSERT_EQ(device_->Open(), kOpenConnected);
-    sensor_->traffic().clear();
-  }
-  void closeDevice() {
-    device_.reset();
-    if (sensor_) sim::detachSensor(*sensor_);
-    sensor_.reset();
   }
   // The packets the sensor took since the last clear.
   std::vector<std::array<std::uint8_t, 8>> sent() const { return sensor_->traffic().sentPackets(); }
@@ -113,8 +101,6 @@ class SensorFixture : public ::testing::Test {
   testkit::Session session_;
   test_support::RegisteredBroadcaster broadcaster_;
   HubRecorder hub_;
-  std::shared_ptr<sim::Sensor> sensor_;
-  std::unique_ptr<CTouchDevBase> device_;
   std::vector<std::u16string> boxes_;
 };
 

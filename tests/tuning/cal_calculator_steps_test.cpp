@@ -13,12 +13,21 @@ namespace {
 constexpr UINT kW = 40000;
 constexpr CalMargins kMargins{2185, 1500, 2185, 1500};
 
-struct Outcome {
+struct Outcome : CalCalcResult {
   CalErrorCode code = static_cast<CalErrorCode>(-1);
-  int count = -1;
-  UINT list[25]{};
-  CString message;
 };
+
+CalPreciseInput PreciseInput(int n, int angle, UINT w, const POINTDEV (*grid)[10]) {
+  return {.nx = static_cast<BYTE>(n),
+          .ny = static_cast<BYTE>(n),
+          .bnx = 1,
+          .bny = 1,
+          .angleEnable = angle,
+          .W = w,
+          .area = kMargins,
+          .screen = kMargins,
+          .measured = grid};
+}
 
 // A sensor whose touches come out as raw = (ax * x + bx, ay * y + by) of the ideal raw area
 // -18000..18000 x 2000..30000; the basic marks of a bnx x bny grid sit at the screen grid.
@@ -35,15 +44,10 @@ struct Sensor {
 // A mode-0 precise calibration of an n x n grid with a 1 x 1 basic grid.
 CalErrorCode RunPrecise(const POINTDEV (*grid)[10], int n, int angle, UINT w, CalibrationData& cal,
                         CString* message = nullptr) {
-  double dL, dR;
-  int count;
-  UINT list[100];
-  CString text;
+  CalCalcResult result;
   CCalCalculator calc(0);
-  const CalErrorCode code =
-      calc.CalcPreciseCalibration(static_cast<BYTE>(n), static_cast<BYTE>(n), 1, 1, angle, w, kMargins,
-                                  kMargins, grid, &cal, &dL, &dR, &count, list, &text);
-  if (message) *message = text;
+  const CalErrorCode code = calc.CalcPreciseCalibration(PreciseInput(n, angle, w, grid), cal, result);
+  if (message) *message = result.message;
   return code;
 }
 
@@ -60,8 +64,12 @@ CalibrationData PreciseRecord(const Sensor& s, int n) {
 Outcome Basic(int bnx, int bny, const POINTDEV (*grid)[5], CalibrationData& cal, UINT w = kW) {
   Outcome o;
   CCalCalculator calc(0);
-  o.code = calc.CalcBasicCalibration(static_cast<BYTE>(bnx), static_cast<BYTE>(bny), w, kMargins, grid, &cal,
-                                     &o.count, o.list, &o.message);
+  o.code = calc.CalcBasicCalibration({.bnx = static_cast<BYTE>(bnx),
+                                      .bny = static_cast<BYTE>(bny),
+                                      .W = w,
+                                      .margins = kMargins,
+                                      .measured = grid},
+                                     cal, o);
   return o;
 }
 
@@ -112,14 +120,9 @@ TEST(CalCalculatorBasic, AngleCorrectedRecordIsRealignedToo) {
     for (int j = 0; j <= 4; ++j) precise[i][j] = turned(j, i, 4, 4, 0, 0);
   }
   CalibrationData cal{};
-  double dL, dR;
-  int count;
-  UINT list[100];
-  CString message;
+  CalCalcResult result;
   CCalCalculator calc(0);
-  ASSERT_EQ(calc.CalcPreciseCalibration(4, 4, 1, 1, 1, kW, kMargins, kMargins, precise, &cal, &dL, &dR,
-                                        &count, list, &message),
-            0);
+  ASSERT_EQ(calc.CalcPreciseCalibration(PreciseInput(4, 1, kW, precise), cal, result), 0);
   ASSERT_NE(cal.angle.dDeltaL, 0);
   POINTDEV grid[5][5]{};
   for (int i = 0; i <= 2; ++i) {
@@ -180,8 +183,8 @@ TEST(CalCalculatorBasic, GridErrorsNameTheNodesAsMappedWhenChecked) {
   grid[1][1].y = 9000;  // uniform place 16000, half a cell 7000
   o = Basic(2, 2, grid, cal);
   ASSERT_EQ(o.code, kCalErrNodeGap);
-  ASSERT_EQ(o.count, 1);
-  EXPECT_EQ(o.list[0], 0x00010001u);
+  ASSERT_EQ(o.errorCount, 1);
+  EXPECT_EQ(o.errorList[0], 0x00010001u);
   // The identity precise table leaves the point where it was measured.
   EXPECT_EQ(o.message, u"(1, 1) -> (0, 9000) ");
 }
@@ -263,13 +266,9 @@ TEST(CalCalculatorSteps, FitsOfPointsOnTheCameraLineAreSingular) {
   grid[1][0] = {-1000, 3000};
   grid[1][1] = {1000, 3000};
   CalibrationData cal{};
-  int count;
-  UINT list[4];
-  CString message;
+  CalCalcResult result;
   CCalCalculator run(0);
-  ASSERT_EQ(run.CalcPreciseCalibration(1, 1, 1, 1, 1, kW, kMargins, kMargins, grid, &cal, &dL, &dR, &count,
-                                       list, &message),
-            0);
+  ASSERT_EQ(run.CalcPreciseCalibration(PreciseInput(1, 1, kW, grid), cal, result), 0);
   EXPECT_EQ(cal.angle.bAngleEnb, 1);
   EXPECT_EQ(cal.angle.dDeltaL, 0);
   EXPECT_EQ(cal.angle.dDeltaD, 0);

@@ -47,24 +47,30 @@ void MeasureGrid(int nx, int ny, const Mapping& distort, POINTDEV (*grid)[Stride
   }
 }
 
-struct Result {
+struct Result : CalCalcResult {
   CalErrorCode code;
   CalibrationData cal;
-  double dL;
-  double dR;
-  int count;
-  UINT list[100];
-  CString message;
 };
+
+CalPreciseInput Input(int nx, int ny, int bnx, int bny, int angle, const POINTDEV (*grid)[10], UINT w = kW,
+                      const CalMargins& margins = kMargins) {
+  return {.nx = static_cast<BYTE>(nx),
+          .ny = static_cast<BYTE>(ny),
+          .bnx = static_cast<BYTE>(bnx),
+          .bny = static_cast<BYTE>(bny),
+          .angleEnable = angle,
+          .W = w,
+          .area = margins,
+          .screen = margins,
+          .measured = grid};
+}
 
 Result Precise(int mode, int nx, int ny, int bnx, int bny, int angle, const POINTDEV (*grid)[10], UINT w = kW,
                const CalMargins& margins = kMargins) {
   Result r{};
   CCalCalculator calc(0);
   calc.SetMode(mode);
-  r.code = calc.CalcPreciseCalibration(static_cast<BYTE>(nx), static_cast<BYTE>(ny), static_cast<BYTE>(bnx),
-                                       static_cast<BYTE>(bny), angle, w, margins, margins, grid, &r.cal,
-                                       &r.dL, &r.dR, &r.count, r.list, &r.message);
+  r.code = calc.CalcPreciseCalibration(Input(nx, ny, bnx, bny, angle, grid, w, margins), r.cal, r);
   return r;
 }
 
@@ -167,11 +173,9 @@ TEST(CalCalculatorPrecise, InputsOutOfRangeLeaveTheRecordUntouched) {
     CalibrationData before;
     std::memcpy(&before, &r.cal, sizeof(before));
     CCalCalculator calc(0);
-    r.code = calc.CalcPreciseCalibration(static_cast<BYTE>(c.nx), static_cast<BYTE>(c.ny),
-                                         static_cast<BYTE>(c.bnx), static_cast<BYTE>(c.bny), 1, c.w, kMargins,
-                                         kMargins, grid, &r.cal, &r.dL, &r.dR, &r.count, r.list, &r.message);
+    r.code = calc.CalcPreciseCalibration(Input(c.nx, c.ny, c.bnx, c.bny, 1, grid, c.w), r.cal, r);
     EXPECT_EQ(r.code, kCalErrInput);
-    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.errorCount, 0);
     EXPECT_EQ(r.message, u"ERR : input parameter(s).");
     EXPECT_EQ(std::memcmp(&before, &r.cal, sizeof(before)), 0);
   }
@@ -185,7 +189,7 @@ TEST(CalCalculatorPrecise, CornersOutOfOrderComeBeforeTheNodeList) {
   for (int angle : {0, 1}) {
     Result r = Precise(0, 2, 2, 1, 1, angle, grid);
     EXPECT_EQ(r.code, kCalErrMinMaxX);
-    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.errorCount, 0);
     EXPECT_EQ(r.message, u"ERR : minimum x is greater than maximum x.");
   }
   MeasureGrid(2, 2, kIdentity, grid);
@@ -202,9 +206,9 @@ TEST(CalCalculatorPrecise, EqualNeighboursAreBothListedInRowOrder) {
   const CalibrationData untouched{};
   Result r = Precise(0, 2, 2, 1, 1, 0, grid);
   ASSERT_EQ(r.code, kCalErrNodeOrder);
-  ASSERT_EQ(r.count, 2);
-  EXPECT_EQ(r.list[0], (1u << 16) | 1u);
-  EXPECT_EQ(r.list[1], (1u << 16) | 2u);
+  ASSERT_EQ(r.errorCount, 2);
+  EXPECT_EQ(r.errorList[0], (1u << 16) | 1u);
+  EXPECT_EQ(r.errorList[1], (1u << 16) | 2u);
   EXPECT_EQ(r.message, u"(1, 1) -> (18000, 16000) , (2, 1) -> (18000, 16000) ");
   EXPECT_EQ(std::memcmp(&untouched, &r.cal, sizeof(untouched)), 0);
 }
@@ -220,8 +224,8 @@ TEST(CalCalculatorPrecise, HalfACellFromItsPlaceIsRejected) {
   grid[1][1].x = 500;
   Result r = Precise(0, 2, 2, 1, 1, 0, grid);
   ASSERT_EQ(r.code, kCalErrNodeGap);
-  ASSERT_EQ(r.count, 1);
-  EXPECT_EQ(r.list[0], (1u << 16) | 1u);
+  ASSERT_EQ(r.errorCount, 1);
+  EXPECT_EQ(r.errorList[0], (1u << 16) | 1u);
   EXPECT_EQ(r.message, u"(1, 1) -> (500, 2000) ");
   grid[1][1].x = 499;
   EXPECT_EQ(Precise(0, 2, 2, 1, 1, 0, grid).code, kCalSuccess);
@@ -301,15 +305,15 @@ TEST(CalCalculatorEdge, TopRowAndBottomCornersGiveAUniformTable) {
   bad[0][2].y = bad[4][4].y;
   r = Precise(3, 4, 4, 1, 1, 1, bad);
   EXPECT_EQ(r.code, kCalErrNodeOrder);
-  ASSERT_EQ(r.count, 1);
-  EXPECT_EQ(r.list[0], 2u);
+  ASSERT_EQ(r.errorCount, 1);
+  EXPECT_EQ(r.errorList[0], 2u);
   // Bottom left off its place by half a cell: listed as {0, ny}.
   std::memcpy(bad, grid, sizeof(bad));
   bad[4][0].x += 4500;
   r = Precise(3, 4, 4, 1, 1, 0, bad);
   EXPECT_EQ(r.code, kCalErrNodeGap);
-  ASSERT_EQ(r.count, 1);
-  EXPECT_EQ(r.list[0], 4u << 16);
+  ASSERT_EQ(r.errorCount, 1);
+  EXPECT_EQ(r.errorList[0], 4u << 16);
 }
 
 }  // namespace

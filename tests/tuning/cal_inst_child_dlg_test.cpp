@@ -19,6 +19,7 @@
 namespace {
 
 namespace panel_ids = res::cal_inst;
+using Panel = CCalInstChildDlg;
 
 using cal_test::kScreenPicture;
 using cal_test::kScreenTemplate;
@@ -80,7 +81,7 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
     return ids;
   };
   struct Case {
-    int state;
+    Panel::PanelState state;
     SIZE size;
     std::set<int> shown;
     int textId;
@@ -90,7 +91,7 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
   };
   const COLORREF lilac = RGB(224, 230, 255), purple = RGB(112, 0, 194);
   const std::vector<Case> cases = {
-      {1,
+      {Panel::kPanelSamplingBasic,
        {340, 206},
        with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSecondLine, panel_ids::kCoordLabel,
              panel_ids::kSeparator, panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
@@ -98,7 +99,7 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
        u"Basic Calibration (Alignment)",
        lilac,
        purple},
-      {2,
+      {Panel::kPanelSamplingPrecise,
        {340, 206},
        with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSecondLine, panel_ids::kCoordLabel,
              panel_ids::kSeparator, panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
@@ -106,7 +107,7 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
        u"Precise calibration (Distortion correction)",
        lilac,
        purple},
-      {4,
+      {Panel::kPanelReleasePrecise,
        {340, 206},
        with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSeparator, panel_ids::kKeyLine1,
              panel_ids::kKeyLine2}),
@@ -114,14 +115,14 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
        u"The touch input accepted. \nRelease the touch.",
        lilac,
        purple},
-      {5,
+      {Panel::kPanelExitQuestion,
        {280, 97},
        with({panel_ids::kFirstLine, panel_ids::kSeparator, panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
        panel_ids::kKeyLine2,
        u"Y key : Abort",
        RGB(255, 235, 255),
        purple},
-      {6,
+      {Panel::kPanelApplyKeys,
        {350, 151},
        with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSeparator, panel_ids::kKeyLine1,
              panel_ids::kKeyLine2, panel_ids::kKeyLine3}),
@@ -129,7 +130,7 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
        u"Y key : Apply  ",
        lilac,
        purple},
-      {7,
+      {Panel::kPanelApplyButtons,
        {350, 234},
        with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kApplyButton, panel_ids::kRetryButton,
              panel_ids::kCancelButton}),
@@ -137,7 +138,7 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
        u"Cancel the calibration. : Esc key",
        lilac,
        purple},
-      {8,
+      {Panel::kPanelPointError,
        {370, 220},
        with({panel_ids::kTitle, panel_ids::kFirstLine, panel_ids::kSecondLine, panel_ids::kSeparator,
              panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
@@ -145,7 +146,7 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
        u"Touch the + marks precisely.",
        RGB(255, 214, 255),
        RGB(255, 100, 150)},
-      {9,
+      {Panel::kPanelCalcError,
        {320, 170},
        with({panel_ids::kTitle, panel_ids::kSeparator, panel_ids::kKeyLine1, panel_ids::kKeyLine2}),
        panel_ids::kKeyLine1,
@@ -154,7 +155,7 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
        RGB(255, 100, 150)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
+    SCOPED_TRACE(::testing::PrintToString(c.state));
     panel->SetState(c.state);
     EXPECT_EQ(panel->State(), c.state);
     EXPECT_TRUE(IsWindowVisible(p));
@@ -173,31 +174,31 @@ TEST_F(CalInstChildDlgTest, EachStateHasItsSizeControlsTextsAndColours) {
     }
   }
   // The release state grows the first line to take the two-line text.
-  panel->SetState(3);
+  panel->SetState(Panel::kPanelReleaseBasic);
   CRect first;
   GetWindowRect(session.control(p, panel_ids::kFirstLine), &first);
   EXPECT_EQ(first.Height(), 66);
 }
 
 TEST_F(CalInstChildDlgTest, SettingTheSameStateKeepsTextsAndZeroAlwaysHides) {
-  panel->SetState(1);
+  panel->SetState(Panel::kPanelSamplingBasic);
   SetDlgItemTextW(p, panel_ids::kFirstLine, u"kept");
-  panel->SetState(1);
+  panel->SetState(Panel::kPanelSamplingBasic);
   EXPECT_EQ(session.text(p, panel_ids::kFirstLine), u"kept");
-  panel->SetState(0);
+  panel->SetState(Panel::kPanelHidden);
   EXPECT_FALSE(IsWindowVisible(p));
   EXPECT_TRUE(Shown().empty());
   ShowWindow(p, SW_SHOW);
-  panel->SetState(0);
+  panel->SetState(Panel::kPanelHidden);
   EXPECT_FALSE(IsWindowVisible(p));
-  panel->SetState(1);
+  panel->SetState(Panel::kPanelSamplingBasic);
   EXPECT_EQ(session.text(p, panel_ids::kFirstLine), u"Touch the + mark and press the Enter key.");
-  panel->SetState(12);
+  panel->SetState(static_cast<Panel::PanelState>(12));
   EXPECT_FALSE(IsWindowVisible(p));
 }
 
 TEST_F(CalInstChildDlgTest, ReadoutShowsTheTouchAndVanishesAfterOneAndAHalfSeconds) {
-  panel->SetState(1);
+  panel->SetState(Panel::kPanelSamplingBasic);
   const auto indicator = [&] {
     CRect r;
     GetWindowRect(session.control(p, panel_ids::kIndicator), &r);
@@ -232,7 +233,7 @@ TEST_F(CalInstChildDlgTest, ReadoutShowsTheTouchAndVanishesAfterOneAndAHalfSecon
   EXPECT_FALSE(session.isVisible(p, panel_ids::kReadout));
 
   // Outside the sampling states neither appears.
-  panel->SetState(3);
+  panel->SetState(Panel::kPanelReleaseBasic);
   panel->ShowReadout(&touch, 1);
   panel->ShowCountdown(1000);
   EXPECT_FALSE(session.isVisible(p, panel_ids::kReadout));
@@ -241,10 +242,10 @@ TEST_F(CalInstChildDlgTest, ReadoutShowsTheTouchAndVanishesAfterOneAndAHalfSecon
 
 TEST_F(CalInstChildDlgTest, DetailTextOnlyInTheErrorStates) {
   const CString detail(u"No. 3 is 120 away.");
-  panel->SetState(1);
+  panel->SetState(Panel::kPanelSamplingBasic);
   panel->SetDetailText(&detail);
   EXPECT_FALSE(session.isVisible(p, panel_ids::kDetail));
-  panel->SetState(8);
+  panel->SetState(Panel::kPanelPointError);
   panel->SetDetailText(&detail);
   EXPECT_TRUE(session.isVisible(p, panel_ids::kDetail));
   EXPECT_EQ(session.text(p, panel_ids::kDetail), u"No. 3 is 120 away.");
@@ -255,7 +256,7 @@ TEST_F(CalInstChildDlgTest, DetailTextOnlyInTheErrorStates) {
 TEST_F(CalInstChildDlgTest, SitsAboveLeftOfTheMarkOrRightAndBelowNearTheEdges) {
   panel->PlaceNear(500, 400);  // state 0: stays
   EXPECT_EQ(Place(p).TopLeft(), CPoint(0, 0));
-  panel->SetState(1);
+  panel->SetState(Panel::kPanelSamplingBasic);
   const struct {
     POINT mark;
     POINT topLeft;
@@ -268,37 +269,37 @@ TEST_F(CalInstChildDlgTest, SitsAboveLeftOfTheMarkOrRightAndBelowNearTheEdges) {
   }
   panel->CenterInScreen();
   EXPECT_EQ(Place(p).TopLeft(), CPoint(230, 197));
-  panel->SetState(7);
+  panel->SetState(Panel::kPanelApplyButtons);
   panel->CenterInScreen();
   EXPECT_EQ(Place(p).TopLeft(), CPoint(225, 183));
 }
 
 TEST_F(CalInstChildDlgTest, KeysPostCommandsAndLeaveTheirStates) {
   struct Case {
-    int state;
+    Panel::PanelState state;
     std::vector<int> held;
     std::vector<int> commands;
-    int after;
+    Panel::PanelState after;
   };
   const std::vector<Case> cases = {
-      {1, {VK_ESCAPE}, {1}, 0},
-      {2, {VK_DELETE}, {2}, 2},
-      {3, {VK_ESCAPE, VK_DELETE}, {1}, 0},
-      {4, {'Y'}, {}, 4},
-      {5, {'Y'}, {1}, 0},
-      {5, {'Y', 'N'}, {}, 5},
-      {5, {VK_ESCAPE}, {}, 5},
-      {7, {'Y', 'R'}, {3}, 0},
-      {7, {'R', VK_ESCAPE}, {5}, 0},
-      {6, {VK_ESCAPE}, {6}, 0},
-      {7, {}, {}, 7},
-      {8, {'R', VK_ESCAPE}, {4}, 0},
-      {9, {VK_ESCAPE}, {1}, 0},
-      {0, {VK_ESCAPE, 'Y', 'R'}, {}, 0},
+      {Panel::kPanelSamplingBasic, {VK_ESCAPE}, {1}, Panel::kPanelHidden},
+      {Panel::kPanelSamplingPrecise, {VK_DELETE}, {2}, Panel::kPanelSamplingPrecise},
+      {Panel::kPanelReleaseBasic, {VK_ESCAPE, VK_DELETE}, {1}, Panel::kPanelHidden},
+      {Panel::kPanelReleasePrecise, {'Y'}, {}, Panel::kPanelReleasePrecise},
+      {Panel::kPanelExitQuestion, {'Y'}, {1}, Panel::kPanelHidden},
+      {Panel::kPanelExitQuestion, {'Y', 'N'}, {}, Panel::kPanelExitQuestion},
+      {Panel::kPanelExitQuestion, {VK_ESCAPE}, {}, Panel::kPanelExitQuestion},
+      {Panel::kPanelApplyButtons, {'Y', 'R'}, {3}, Panel::kPanelHidden},
+      {Panel::kPanelApplyButtons, {'R', VK_ESCAPE}, {5}, Panel::kPanelHidden},
+      {Panel::kPanelApplyKeys, {VK_ESCAPE}, {6}, Panel::kPanelHidden},
+      {Panel::kPanelApplyButtons, {}, {}, Panel::kPanelApplyButtons},
+      {Panel::kPanelPointError, {'R', VK_ESCAPE}, {4}, Panel::kPanelHidden},
+      {Panel::kPanelCalcError, {VK_ESCAPE}, {1}, Panel::kPanelHidden},
+      {Panel::kPanelHidden, {VK_ESCAPE, 'Y', 'R'}, {}, Panel::kPanelHidden},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
-    panel->SetState(0);
+    SCOPED_TRACE(::testing::PrintToString(c.state));
+    panel->SetState(Panel::kPanelHidden);
     panel->SetState(c.state);
     screen.commands.clear();
     for (int vk : c.held) session.holdKey(vk, true);
@@ -320,7 +321,7 @@ TEST_F(CalInstChildDlgTest, QuestionButtonsAreColourButtonsThatPostTheirCommands
   } buttons[] = {{panel_ids::kApplyButton, 3}, {panel_ids::kRetryButton, 5}, {panel_ids::kCancelButton, 6}};
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.id);
-    panel->SetState(7);
+    panel->SetState(Panel::kPanelApplyButtons);
     CRect r;
     GetWindowRect(session.control(p, b.id), &r);
     CWnd::FromHandle(p)->ScreenToClient(&r);
@@ -333,7 +334,7 @@ TEST_F(CalInstChildDlgTest, QuestionButtonsAreColourButtonsThatPostTheirCommands
     screen.commands.clear();
     session.click(p, b.id);
     EXPECT_EQ(screen.commands, std::vector<int>{b.command});
-    EXPECT_EQ(panel->State(), 0);
+    EXPECT_EQ(panel->State(), Panel::kPanelHidden);
   }
 }
 

@@ -15,6 +15,7 @@
 namespace {
 
 using cal_test::kScreenTemplate;
+using Mark = CCalTouchPointChildDlg;
 const QRgb kWhite = qRgb(255, 255, 255);
 
 // What tells the marks apart: the pink bracket corner of a target frame sits `reach` pixels
@@ -77,7 +78,7 @@ TEST_F(CalTouchPointChildDlgTest, SitsCentredOnItsPointAndHides) {
 
 TEST_F(CalTouchPointChildDlgTest, TargetAnimationRunsItsSevenFramesEvery2180Ms) {
   mark.CenterOn(200, 150);
-  mark.SetMarkState(1);
+  mark.SetMarkState(Mark::kMarkTarget);
   // Frames show at 1, 151, 251, 351, 501, 681 and 1181 ms, and again from 2181 ms.
   const struct {
     DWORD at;
@@ -102,16 +103,20 @@ TEST_F(CalTouchPointChildDlgTest, TargetAnimationRunsItsSevenFramesEvery2180Ms) 
 TEST_F(CalTouchPointChildDlgTest, StillStatesStopOnTheirMarkAndOthersChangeNothing) {
   mark.CenterOn(200, 150);
   const struct {
-    int state;
+    Mark::MarkState state;
     Look look;
-  } states[] = {{0, Look::Plain}, {2, Look::Taken}, {3, Look::Pending}, {4, Look::Rings}, {5, Look::Bad}};
+  } states[] = {{Mark::kMarkPlain, Look::Plain},
+                {Mark::kMarkTaken, Look::Taken},
+                {Mark::kMarkPending, Look::Pending},
+                {Mark::kMarkRings, Look::Rings},
+                {Mark::kMarkBad, Look::Bad}};
   for (const auto& s : states) {
-    SCOPED_TRACE(s.state);
+    SCOPED_TRACE(::testing::PrintToString(s.state));
     mark.SetMarkState(s.state);
     session.advance(5000);
     EXPECT_EQ(Identify(MarkShot()), s.look);
   }
-  mark.SetMarkState(6);
+  mark.SetMarkState(static_cast<Mark::MarkState>(6));
   session.advance(10);
   EXPECT_EQ(Identify(MarkShot()), Look::Bad);
   // A repaint brings back the last mark, not the picture control's own look.
@@ -124,10 +129,10 @@ TEST_F(CalTouchPointChildDlgTest, DrawsTheScreensStaticMarksWithoutTransparency)
   ScreenShot();  // the screen's own first paint is done before the test draws over it
   CClientDC dc(&screen);
   dc.FillSolidRect(0, 0, 400, 300, RGB(0, 0, 0));
-  mark.DrawCalMark(5, 60, 50, &dc);
-  mark.DrawCalMark(1, 160, 50, &dc);
-  mark.DrawCalMark(6, 260, 50, &dc);
-  mark.DrawCalMark(-1, 260, 150, &dc);
+  mark.DrawCalMark(Mark::kMarkBad, 60, 50, &dc);
+  mark.DrawCalMark(Mark::kMarkTarget, 160, 50, &dc);
+  mark.DrawCalMark(static_cast<Mark::MarkState>(6), 260, 50, &dc);
+  mark.DrawCalMark(static_cast<Mark::MarkState>(-1), 260, 150, &dc);
   const QImage shot = ScreenShot();
   EXPECT_EQ(Identify(shot.copy(40, 30, 41, 41)), Look::Bad);
   EXPECT_EQ(shot.pixel(40, 30), kWhite);  // the white background is copied too

@@ -41,9 +41,9 @@ void ShiftNodes(int nx, int ny, const C2DBuffer& M, const C2DBuffer& U, const C2
   }
 }
 
-CalErrorCode GridError(const C2DBuffer& M, CalErrorCode code, int* count, const UINT* list,
-                       CString& message) {
-  if (code != kCalSuccess) CCalCalculator::FormatGridErrors(M, code, *count, list, message);
+CalErrorCode GridError(const C2DBuffer& M, CalErrorCode code, CalCalcResult& result) {
+  if (code != kCalSuccess)
+    CCalCalculator::FormatGridErrors(M, code, result.errorCount, result.errorList, result.message);
   return code;
 }
 
@@ -143,17 +143,19 @@ CalErrorCode CCalCalculator::AngleRangeCode(double dL, double dR) const {
   return kCalSuccess;
 }
 
-void CCalCalculator::MakeScreenBasic(int nx, int ny, int bnx, int bny, const CalMargins& m1,
-                                     const CalMargins& m2, const C2DBuffer& M) {
+void CCalCalculator::MakeScreenBasic(const CalPreciseInput& input, const C2DBuffer& M) {
+  const int bnx = input.bnx;
+  const int bny = input.bny;
+  const CalMargins& m1 = input.area;
   C2DBuffer I;
-  MakeScreenGrid(bnx, bny, m2, I);
+  MakeScreenGrid(bnx, bny, input.screen, I);
   nx2 = static_cast<BYTE>(bnx);
   ny2 = static_cast<BYTE>(bny);
   for (int i = 0; i <= bny; ++i) {
     for (int j = 0; j <= bnx; ++j) hiTbl[i][j] = At(I, i, j);
   }
   const POINT& tl = At(M, 0, 0);
-  const POINT& br = At(M, ny, nx);
+  const POINT& br = At(M, input.ny, input.nx);
   const int spanX = br.x - tl.x;
   const int spanY = br.y - tl.y;
   const int wx = 65535 - m1.x0 - m1.x1;
@@ -164,25 +166,28 @@ void CCalCalculator::MakeScreenBasic(int nx, int ny, int bnx, int bny, const Cal
   devMax = {MulDiv(last.x - m1.x0, spanX, wx) + tl.x, MulDiv(last.y - m1.y0, spanY, wy) + tl.y};
 }
 
-CalErrorCode CCalCalculator::CalcPreciseTables(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
-                                               const CalMargins& m1, const CalMargins& m2, C2DBuffer& M,
-                                               double& dL, double& dR, int* count, UINT* list,
-                                               CString& message) {
-  return CalcTables(false, nx, ny, bnx, bny, angleEnable, W, m1, m2, M, dL, dR, count, list, message);
+CalErrorCode CCalCalculator::CalcPreciseTables(const CalPreciseInput& input, C2DBuffer& M,
+                                               CalCalcResult& result) {
+  return CalcTables(false, input, M, result);
 }
 
-CalErrorCode CCalCalculator::CalcPreciseTablesEdge(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
-                                                   const CalMargins& m1, const CalMargins& m2, C2DBuffer& M,
-                                                   double& dL, double& dR, int* count, UINT* list,
-                                                   CString& message) {
-  return CalcTables(true, nx, ny, bnx, bny, angleEnable, W, m1, m2, M, dL, dR, count, list, message);
+CalErrorCode CCalCalculator::CalcPreciseTablesEdge(const CalPreciseInput& input, C2DBuffer& M,
+                                                   CalCalcResult& result) {
+  return CalcTables(true, input, M, result);
 }
 
 // The edge layout measured only the top row and the two bottom corners: its checks look at those
 // alone, only those are corrected, and its precise table is the uniform grid between the corners.
-CalErrorCode CCalCalculator::CalcTables(bool edge, int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
-                                        const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL,
-                                        double& dR, int* count, UINT* list, CString& message) {
+CalErrorCode CCalCalculator::CalcTables(bool edge, const CalPreciseInput& input, C2DBuffer& M,
+                                        CalCalcResult& result) {
+  const int nx = input.nx;
+  const int ny = input.ny;
+  const int angleEnable = input.angleEnable;
+  const UINT W = input.W;
+  int* count = &result.errorCount;
+  UINT* list = result.errorList;
+  double& dL = result.dL;
+  double& dR = result.dR;
   C2DBuffer U;
   POINT tl, br, bl, tr;
   MakeCornerGrid(nx, ny, M, U, tl, br, bl, tr);
@@ -194,7 +199,7 @@ CalErrorCode CCalCalculator::CalcTables(bool edge, int nx, int ny, int bnx, int 
     code = angleEnable ? CheckGridOrder(nx, ny, M, tl, br, count, list)
                        : CheckGrid(nx, ny, M, U, tl, br, count, list);
   }
-  if (code != kCalSuccess) return GridError(M, code, count, list, message);
+  if (code != kCalSuccess) return GridError(M, code, result);
   dL = 0.0;
   dR = 0.0;
   bAngleEnb = angleEnable;
@@ -225,24 +230,24 @@ CalErrorCode CCalCalculator::CalcTables(bool edge, int nx, int ny, int bnx, int 
     MakeCornerGrid(nx, ny, M, U, tl, br, bl, tr);
     code = edge ? CheckEdgeGrid(nx, ny, M, U, tl, br, count, list)
                 : CheckGrid(nx, ny, M, U, tl, br, count, list);
-    if (code != kCalSuccess) return GridError(M, code, count, list, message);
+    if (code != kCalSuccess) return GridError(M, code, result);
   }
   if (edge) {
     SetPreciseTable(nx, ny, U);
   } else {
     MakePreciseNodes(nx, ny, M, U);
   }
-  MakeScreenBasic(nx, ny, bnx, bny, m1, m2, M);
+  MakeScreenBasic(input, M);
   return kCalSuccess;
 }
 
-CalErrorCode CCalCalculator::CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuffer& M, int* count,
-                                            UINT* list, CString& message) {
+CalErrorCode CCalCalculator::CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuffer& M,
+                                            CalCalcResult& result) {
   C2DBuffer U;
   POINT tl, br, bl, tr;
   MakeCornerGrid(bnx, bny, M, U, tl, br, bl, tr);
-  CalErrorCode code = CheckGridOrder(bnx, bny, M, tl, br, count, list);
-  if (code != kCalSuccess) return GridError(M, code, count, list, message);
+  CalErrorCode code = CheckGridOrder(bnx, bny, M, tl, br, &result.errorCount, result.errorList);
+  if (code != kCalSuccess) return GridError(M, code, result);
   for (int i = 0; i <= bny; ++i) {
     for (int j = 0; j <= bnx; ++j) {
       if (bAngleEnb) CorrectAngleLinear(At(M, i, j));
@@ -250,8 +255,8 @@ CalErrorCode CCalCalculator::CalcBasicTable(int bnx, int bny, const C2DBuffer& I
     }
   }
   MakeCornerGrid(bnx, bny, M, U, tl, br, bl, tr);
-  code = CheckGrid(bnx, bny, M, U, tl, br, count, list);
-  if (code != kCalSuccess) return GridError(M, code, count, list, message);
+  code = CheckGrid(bnx, bny, M, U, tl, br, &result.errorCount, result.errorList);
+  if (code != kCalSuccess) return GridError(M, code, result);
   MakeBasicNodes(bnx, bny, M, U, I);
   nx2 = static_cast<BYTE>(bnx);
   ny2 = static_cast<BYTE>(bny);
@@ -284,58 +289,54 @@ std::int16_t CCalCalculator::StoreDelta(double radians) {
   return static_cast<std::int16_t>(static_cast<int>(radians * 16384.0));
 }
 
-CalErrorCode CCalCalculator::CalcPreciseCalibration(BYTE nx, BYTE ny, BYTE bnx, BYTE bny, int angleEnable,
-                                                    UINT W, const CalMargins& m1, const CalMargins& m2,
-                                                    const POINTDEV (*measured)[10], CalibrationData* cal,
-                                                    double* dL, double* dR, int* errCount, UINT* errList,
-                                                    CString* message) {
-  *dL = 0.0;
-  *dR = 0.0;
-  *errCount = 0;
-  if (nx < 1 || nx > 9 || ny < 1 || ny > 9 || bnx < 1 || bnx > 4 || bny < 1 || bny > 4 || W == 0) {
-    GetErrorText(kCalErrInput, *message);
+CalErrorCode CCalCalculator::CalcPreciseCalibration(const CalPreciseInput& input, CalibrationData& cal,
+                                                    CalCalcResult& result) {
+  result = CalCalcResult{};
+  const int nx = input.nx;
+  const int ny = input.ny;
+  if (nx < 1 || nx > 9 || ny < 1 || ny > 9 || input.bnx < 1 || input.bnx > 4 || input.bny < 1 ||
+      input.bny > 4 || input.W == 0) {
+    GetErrorText(kCalErrInput, result.message);
     return kCalErrInput;
   }
   C2DBuffer M(ny + 1, nx + 1);
   for (int i = 0; i <= ny; ++i) {
-    for (int j = 0; j <= nx; ++j) At(M, i, j) = {measured[i][j].x, measured[i][j].y};
+    for (int j = 0; j <= nx; ++j) At(M, i, j) = {input.measured[i][j].x, input.measured[i][j].y};
   }
-  double fitL = 0.0;
-  double fitR = 0.0;
-  const CalErrorCode code = mode == 3 ? CalcPreciseTablesEdge(nx, ny, bnx, bny, angleEnable, W, m1, m2, M,
-                                                              fitL, fitR, errCount, errList, *message)
-                                      : CalcPreciseTables(nx, ny, bnx, bny, angleEnable, W, m1, m2, M, fitL,
-                                                          fitR, errCount, errList, *message);
+  const CalErrorCode code =
+      mode == 3 ? CalcPreciseTablesEdge(input, M, result) : CalcPreciseTables(input, M, result);
   if (code != kCalSuccess) {
-    GetErrorText(code, *message);
+    // Only a calculation that succeeded has an angle fit for the lens.
+    result.dL = 0.0;
+    result.dR = 0.0;
+    GetErrorText(code, result.message);
     return code;
   }
-  *dL = fitL;
-  *dR = fitR;
-  cal->angle.bAngleEnb = static_cast<std::uint16_t>(angleEnable);
-  cal->angle.dDeltaL = StoreDelta(dDeltaL);
-  cal->angle.dDeltaR = StoreDelta(dDeltaR);
-  cal->angle.dDeltaD = StoreDelta(dDeltaD);
-  cal->precise.nx1 = nx;
-  cal->precise.ny1 = ny;
+  cal.angle.bAngleEnb = static_cast<std::uint16_t>(input.angleEnable);
+  cal.angle.dDeltaL = StoreDelta(dDeltaL);
+  cal.angle.dDeltaR = StoreDelta(dDeltaR);
+  cal.angle.dDeltaD = StoreDelta(dDeltaD);
+  cal.precise.nx1 = input.nx;
+  cal.precise.ny1 = input.ny;
   for (int i = 0; i <= ny; ++i) {
-    for (int j = 0; j <= nx; ++j) StoreNodeS16(devTbl[i][j], cal->precise.devTbl[i][j]);
+    for (int j = 0; j <= nx; ++j) StoreNodeS16(devTbl[i][j], cal.precise.devTbl[i][j]);
   }
-  WriteBasicPart(cal->basic);
+  WriteBasicPart(cal.basic);
   return kCalSuccess;
 }
 
-CalErrorCode CCalCalculator::CalcBasicCalibration(BYTE bnx, BYTE bny, UINT W, const CalMargins& margins,
-                                                  const POINTDEV (*measured)[5], CalibrationData* cal,
-                                                  int* errCount, UINT* errList, CString* message) {
-  *errCount = 0;
-  const CalPreciseParam& precise = cal->precise;
-  if (bnx < 1 || bnx > 4 || bny < 1 || bny > 4 || W == 0 || precise.nx1 < 1 || precise.nx1 > 9 ||
+CalErrorCode CCalCalculator::CalcBasicCalibration(const CalBasicInput& input, CalibrationData& cal,
+                                                  CalCalcResult& result) {
+  result = CalCalcResult{};
+  const int bnx = input.bnx;
+  const int bny = input.bny;
+  const CalPreciseParam& precise = cal.precise;
+  if (bnx < 1 || bnx > 4 || bny < 1 || bny > 4 || input.W == 0 || precise.nx1 < 1 || precise.nx1 > 9 ||
       precise.ny1 < 1 || precise.ny1 > 9) {
-    GetErrorText(kCalErrInput, *message);
+    GetErrorText(kCalErrInput, result.message);
     return kCalErrInput;
   }
-  LoadAngleParams(cal->angle, W);
+  LoadAngleParams(cal.angle, input.W);
   C2DBuffer table(precise.ny1 + 1, precise.nx1 + 1);
   WidenTable(precise.nx1, precise.ny1, &precise.devTbl[0][0], 10, table);
   nx1 = precise.nx1;
@@ -345,18 +346,18 @@ CalErrorCode CCalCalculator::CalcBasicCalibration(BYTE bnx, BYTE bny, UINT W, co
   }
   // A precise table whose corners coincide on an axis cannot place any point.
   if (devTbl[ny1][nx1].x == devTbl[0][0].x || devTbl[ny1][nx1].y == devTbl[0][0].y) {
-    GetErrorText(kCalErrInput, *message);
+    GetErrorText(kCalErrInput, result.message);
     return kCalErrInput;
   }
   C2DBuffer M(bny + 1, bnx + 1);
-  WidenTable(bnx, bny, &measured[0][0], 5, M);
+  WidenTable(bnx, bny, &input.measured[0][0], 5, M);
   C2DBuffer I;
-  MakeScreenGrid(bnx, bny, margins, I);
-  const CalErrorCode code = CalcBasicTable(bnx, bny, I, M, errCount, errList, *message);
+  MakeScreenGrid(bnx, bny, input.margins, I);
+  const CalErrorCode code = CalcBasicTable(bnx, bny, I, M, result);
   if (code != kCalSuccess) {
-    GetErrorText(code, *message);
+    GetErrorText(code, result.message);
     return code;
   }
-  WriteBasicPart(cal->basic);
+  WriteBasicPart(cal.basic);
   return kCalSuccess;
 }

@@ -5,6 +5,7 @@
 
 #include "app/control_font.h"
 #include "cal_inst_layouts.h"
+#include "device/result_codes.h"
 #include "win/controls.h"
 #include "win/gdi.h"
 #include "win/window.h"
@@ -27,8 +28,8 @@ constexpr std::array<int, 19> kControls = {kTitle,     kFirstLine,   kSecondLine
 bool KeyDown(int vk) {
   return (::GetAsyncKeyState(vk) & 0x8000) != 0;
 }
-bool Sampling(int state) {
-  return state == 1 || state == 2;
+bool Sampling(CCalInstChildDlg::PanelState state) {
+  return state == CCalInstChildDlg::kPanelSamplingBasic || state == CCalInstChildDlg::kPanelSamplingPrecise;
 }
 
 }  // namespace
@@ -49,19 +50,19 @@ BOOL CCalInstChildDlg::Create(CWnd* parent) {
 
 BOOL CCalInstChildDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetState(0);
+  SetState(kPanelHidden);
   SetUpControls();
   MapCommand(kApplyButton, BN_CLICKED, [this] {
     Post(kApply);
-    SetState(0);
+    SetState(kPanelHidden);
   });
   MapCommand(kRetryButton, BN_CLICKED, [this] {
     Post(kDiscardAndRestart);
-    SetState(0);
+    SetState(kPanelHidden);
   });
   MapCommand(kCancelButton, BN_CLICKED, [this] {
     Post(kDiscardAndClose);
-    SetState(0);
+    SetState(kPanelHidden);
   });
   return TRUE;
 }
@@ -105,8 +106,8 @@ void CCalInstChildDlg::HideAll() {
   for (int id : kControls) ShowItem(id, false);
 }
 
-void CCalInstChildDlg::SetState(int state) {
-  if (state != 0 && state == m_state) return;
+void CCalInstChildDlg::SetState(PanelState state) {
+  if (state != kPanelHidden && state == m_state) return;
   m_state = state;
   HideAll();
   const std::optional<CalInstLayout> layout = CalInstLayoutFor(state);
@@ -148,7 +149,7 @@ void CCalInstChildDlg::SetState(int state) {
 }
 
 void CCalInstChildDlg::PlaceNear(int x, int y) {
-  if (m_state == 0) return;
+  if (m_state == kPanelHidden) return;
   CRect r;
   GetWindowRect(&r);
   int left = x - r.Width() - kPlaceGap;
@@ -160,7 +161,7 @@ void CCalInstChildDlg::PlaceNear(int x, int y) {
 }
 
 void CCalInstChildDlg::CenterInScreen() {
-  if (m_state == 0 || !m_picture) return;
+  if (m_state == kPanelHidden || !m_picture) return;
   CRect panel, area;
   GetWindowRect(&panel);
   m_picture->GetClientRect(&area);
@@ -218,7 +219,7 @@ void CCalInstChildDlg::HideCountdown() {
 }
 
 void CCalInstChildDlg::SetDetailText(const CString* text) {
-  if ((m_state != 8 && m_state != 9) || !text) return;
+  if ((m_state != kPanelPointError && m_state != kPanelCalcError) || !text) return;
   SetDlgItemText(kDetail, *text);
   ShowItem(kDetail, true);
 }
@@ -229,25 +230,25 @@ void CCalInstChildDlg::Post(Command command) {
 
 void CCalInstChildDlg::PollKeys() {
   switch (m_state) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
+    case kPanelSamplingBasic:
+    case kPanelSamplingPrecise:
+    case kPanelReleaseBasic:
+    case kPanelReleasePrecise:
       if (KeyDown(VK_ESCAPE)) {
         Post(kCancel);
-        SetState(0);
+        SetState(kPanelHidden);
       } else if (KeyDown(VK_DELETE)) {
         Post(kUndo);
       }
       break;
-    case 5:
+    case kPanelExitQuestion:
       if (KeyDown('Y') && !KeyDown('N')) {
         Post(kCancel);
-        SetState(0);
+        SetState(kPanelHidden);
       }
       break;
-    case 6:
-    case 7:
+    case kPanelApplyKeys:
+    case kPanelApplyButtons:
       if (KeyDown('Y'))
         Post(kApply);
       else if (KeyDown('R'))
@@ -256,18 +257,19 @@ void CCalInstChildDlg::PollKeys() {
         Post(kDiscardAndClose);
       else
         break;
-      SetState(0);
+      SetState(kPanelHidden);
       break;
-    case 8:
-    case 9:
+    case kPanelPointError:
+    case kPanelCalcError:
       if (KeyDown('R'))
         Post(kRestart);
       else if (KeyDown(VK_ESCAPE))
         Post(kCancel);
       else
         break;
-      SetState(0);
+      SetState(kPanelHidden);
       break;
+    case kPanelHidden:
     default:
       break;
   }
@@ -309,4 +311,34 @@ HBRUSH CCalInstChildDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   // panel's own background brush stands for the hollow one.
   dc->SetBkMode(TRANSPARENT);
   return static_cast<HBRUSH>(m_backBrush.m_hObject);
+}
+
+const char* CalInstPanelStateName(CCalInstChildDlg::PanelState state) {
+  switch (state) {
+    case CCalInstChildDlg::kPanelHidden:
+      return "kPanelHidden";
+    case CCalInstChildDlg::kPanelSamplingBasic:
+      return "kPanelSamplingBasic";
+    case CCalInstChildDlg::kPanelSamplingPrecise:
+      return "kPanelSamplingPrecise";
+    case CCalInstChildDlg::kPanelReleaseBasic:
+      return "kPanelReleaseBasic";
+    case CCalInstChildDlg::kPanelReleasePrecise:
+      return "kPanelReleasePrecise";
+    case CCalInstChildDlg::kPanelExitQuestion:
+      return "kPanelExitQuestion";
+    case CCalInstChildDlg::kPanelApplyKeys:
+      return "kPanelApplyKeys";
+    case CCalInstChildDlg::kPanelApplyButtons:
+      return "kPanelApplyButtons";
+    case CCalInstChildDlg::kPanelPointError:
+      return "kPanelPointError";
+    case CCalInstChildDlg::kPanelCalcError:
+      return "kPanelCalcError";
+  }
+  return "?";
+}
+
+void PrintTo(CCalInstChildDlg::PanelState state, std::ostream* out) {
+  PrintResultCode(CalInstPanelStateName(state), state, out);
 }

@@ -63,15 +63,16 @@ CalInstLayout ApplyQuestion(bool buttons) {
 
 }  // namespace
 
-std::optional<CalInstLayout> CalInstLayoutFor(int state) {
+std::optional<CalInstLayout> CalInstLayoutFor(CCalInstChildDlg::PanelState state) {
+  using Panel = CCalInstChildDlg;
   switch (state) {
-    case 1:
-    case 2:
-      return Sampling(state == 2);
-    case 3:
-    case 4:
-      return Release(state == 4);
-    case 5:
+    case Panel::kPanelSamplingBasic:
+    case Panel::kPanelSamplingPrecise:
+      return Sampling(state == Panel::kPanelSamplingPrecise);
+    case Panel::kPanelReleaseBasic:
+    case Panel::kPanelReleasePrecise:
+      return Release(state == Panel::kPanelReleasePrecise);
+    case Panel::kPanelExitQuestion:
       return CalInstLayout{RGB(255, 235, 255),
                            std::nullopt,
                            {280, 97},
@@ -79,10 +80,10 @@ std::optional<CalInstLayout> CalInstLayoutFor(int state) {
                             {kSeparator, 5, 30, 270, 5, 0, true},
                             {kKeyLine1, 9, 45, 266, 22, 172, true},
                             {kKeyLine2, 9, 70, 266, 22, 173, true}}};
-    case 6:
-    case 7:
-      return ApplyQuestion(state == 7);
-    case 8:
+    case Panel::kPanelApplyKeys:
+    case Panel::kPanelApplyButtons:
+      return ApplyQuestion(state == Panel::kPanelApplyButtons);
+    case Panel::kPanelPointError:
       return CalInstLayout{kErrorBack,
                            kErrorAccent,
                            {370, 220},
@@ -93,7 +94,7 @@ std::optional<CalInstLayout> CalInstLayoutFor(int state) {
                             {kSeparator, 5, 153, 360, 5, 0, true},
                             {kKeyLine1, 9, 168, 356, 22, 175, true},
                             {kKeyLine2, 9, 193, 356, 22, 170, true}}};
-    case 9:
+    case Panel::kPanelCalcError:
       return CalInstLayout{kErrorBack,
                            kErrorAccent,
                            {320, 170},
@@ -102,6 +103,7 @@ std::optional<CalInstLayout> CalInstLayoutFor(int state) {
                             {kSeparator, 5, 103, 310, 5, 0, true},
                             {kKeyLine1, 5, 118, 310, 22, 175, true},
                             {kKeyLine2, 5, 143, 310, 22, 170, true}}};
+    case Panel::kPanelHidden:
     default:
       return std::nullopt;
   }

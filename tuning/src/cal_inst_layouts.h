@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "tuning/cal_inst_child_dlg.h"
 #include "win/types.h"
 
 struct CalInstItem {
@@ -20,5 +21,5 @@ struct CalInstLayout {
   std::vector<CalInstItem> items;
 };
 
-// The layout of states 1 to 9 (none for other states).
-std::optional<CalInstLayout> CalInstLayoutFor(int state);
+// The layout of every state that shows the panel (none for kPanelHidden and unknown numbers).
+std::optional<CalInstLayout> CalInstLayoutFor(CCalInstChildDlg::PanelState state);

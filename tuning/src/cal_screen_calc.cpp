@@ -2,7 +2,7 @@
 // the sensor (keeping what the sensor had, to put it back when the user does not keep them), and
 // what the user sees when the calculation fails.
 #include <algorithm>
-#include <vector>
+#include <iterator>
 
 #include "device/dev_record.h"
 #include "device/touch_dev_base.h"
@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kBadMarkState = 5;
 constexpr int kCameraR = 0;
 constexpr int kCameraL = 1;
 constexpr int kLensPhy0 = 3;  // the angle offset among a camera's ten lens values
@@ -28,9 +27,7 @@ POINT ErrorNode(UINT entry) {
 }  // namespace
 
 struct CCalScreenDlg::CalcOutcome {
-  std::vector<UINT> errors;
-  int errorCount = 0;
-  CString message;
+  CalCalcResult calc;
   // Columns of the mark layout per column of the listed nodes: the edge path's corner grid has two
   // columns, its right one the layout's last.
   int columnStep = 1;
@@ -43,7 +40,6 @@ const CalibrationData& CCalScreenDlg::DeviceRecord() const {
 void CCalScreenDlg::OnCalculate() {
   if (m_stage != kStageCalculating || m_finished) return;
   CalcOutcome outcome;
-  outcome.errors.assign(static_cast<std::size_t>(m_grid.total), 0);
   CalErrorCode code = kCalSuccess;
   if (m_kind == kBasic)
     code = CalcBasic(outcome);
@@ -56,7 +52,7 @@ void CCalScreenDlg::OnCalculate() {
     if (code == kCalSuccess)
       m_applied = 1;
     else
-      m_errorText = outcome.message;
+      m_errorText = outcome.calc.message;
     Finish();
     return;
   }
@@ -67,6 +63,23 @@ void CCalScreenDlg::OnCalculate() {
   ShowCursorAgain();
   m_pDev->SetMouseOutput(1);
   SetStage(kStageTrying);
+}
+
+CalPreciseInput CCalScreenDlg::PreciseInput(BYTE nx, BYTE ny) const {
+  return {.nx = nx,
+          .ny = ny,
+          .bnx = m_gen.basicNx,
+          .bny = m_gen.basicNy,
+          .angleEnable = m_gen.enableAngle,
+          .W = m_spec.cameraDistance,
+          .area = MarginsOf(m_gen),
+          .screen = MarginsOf(m_gen),
+          .measured = m_precise};
+}
+
+CalBasicInput CCalScreenDlg::BasicInput(BYTE bnx, BYTE bny) const {
+  return {
+      .bnx = bnx, .bny = bny, .W = m_spec.cameraDistance, .margins = MarginsOf(m_gen), .measured = m_basic};
 }
 
 void CCalScreenDlg::FillMeasuredGrid(POINTDEV* grid, int stride) const {
@@ -80,17 +93,13 @@ CalErrorCode CCalScreenDlg::CalcPrecise(CalcOutcome& outcome) {
   FillMeasuredGrid(&m_precise[0][0], 10);
   CCalCalculator calculator(0);
   calculator.SetMode(m_mode);
-  const CalMargins margins = MarginsOf(m_gen);
-  double dL = 0.0;
-  double dR = 0.0;
   const CalErrorCode code = calculator.CalcPreciseCalibration(
-      static_cast<BYTE>(m_grid.columns - 1), static_cast<BYTE>(m_grid.rows - 1), m_gen.basicNx, m_gen.basicNy,
-      m_gen.enableAngle, m_spec.cameraDistance, margins, margins, m_precise, &m_work, &dL, &dR,
-      &outcome.errorCount, outcome.errors.data(), &outcome.message);
+      PreciseInput(static_cast<BYTE>(m_grid.columns - 1), static_cast<BYTE>(m_grid.rows - 1)), m_work,
+      outcome.calc);
   if (code != kCalSuccess) return code;
   SaveDeviceRecord();
   SendWorkingRecord(true, true, true);
-  UpdateLens(dL, dR);
+  UpdateLens(outcome.calc.dL, outcome.calc.dR);
   return kCalSuccess;
 }
 
@@ -98,8 +107,8 @@ CalErrorCode CCalScreenDlg::CalcBasic(CalcOutcome& outcome) {
   FillMeasuredGrid(&m_basic[0][0], 5);
   CCalCalculator calculator(0);
   const CalErrorCode code = calculator.CalcBasicCalibration(
-      static_cast<BYTE>(m_grid.columns - 1), static_cast<BYTE>(m_grid.rows - 1), m_spec.cameraDistance,
-      MarginsOf(m_gen), m_basic, &m_work, &outcome.errorCount, outcome.errors.data(), &outcome.message);
+      BasicInput(static_cast<BYTE>(m_grid.columns - 1), static_cast<BYTE>(m_grid.rows - 1)), m_work,
+      outcome.calc);
   if (code != kCalSuccess) return code;
   SaveDeviceRecord();
   SendWorkingRecord(false, false, true);
@@ -109,17 +118,15 @@ CalErrorCode CCalScreenDlg::CalcBasic(CalcOutcome& outcome) {
 CalErrorCode CCalScreenDlg::CalcPreciseEdge(CalcOutcome& outcome) {
   SaveDeviceRecord();
   FillMeasuredGrid(&m_precise[0][0], 10);
-  const CalMargins margins = MarginsOf(m_gen);
-  double dL = 0.0;
-  double dR = 0.0;
   {
     CCalCalculator edge(0);
     edge.SetMode(3);
-    const CalErrorCode code = edge.CalcPreciseCalibration(
-        m_gen.preciseNx, 1, m_gen.basicNx, m_gen.basicNy, m_gen.enableAngle, m_spec.cameraDistance, margins,
-        margins, m_precise, &m_work, &dL, &dR, &outcome.errorCount, outcome.errors.data(), &outcome.message);
+    const CalErrorCode code =
+        edge.CalcPreciseCalibration(PreciseInput(m_gen.preciseNx, 1), m_work, outcome.calc);
     if (code != kCalSuccess) return code;
   }
+  const double dL = outcome.calc.dL;
+  const double dR = outcome.calc.dR;
   // The alignment from the four corners, as the angle correction just found sees them.
   const int n = m_gen.preciseNx;
   CCalCalculator corners(0);
@@ -134,8 +141,7 @@ CalErrorCode CCalScreenDlg::CalcPreciseEdge(CalcOutcome& outcome) {
   // The sensor's precise table stays.
   m_work.precise = m_saved.precise;
   const CalErrorCode code =
-      corners.CalcBasicCalibration(m_gen.basicNx, m_gen.basicNy, m_spec.cameraDistance, margins, m_basic,
-                                   &m_work, &outcome.errorCount, outcome.errors.data(), &outcome.message);
+      corners.CalcBasicCalibration(BasicInput(m_gen.basicNx, m_gen.basicNy), m_work, outcome.calc);
   if (code != kCalSuccess) {
     outcome.columnStep = n;
     return code;
@@ -187,14 +193,15 @@ void CCalScreenDlg::RestoreSavedRecord() {
 void CCalScreenDlg::ShowFailure(const CalcOutcome& outcome) {
   const bool checkError = m_result == kCalErrNodeOrder || m_result == kCalErrNodeGap;
   if (checkError) {
-    for (int k = 0; k < outcome.errorCount && k < static_cast<int>(outcome.errors.size()); ++k) {
-      const POINT node = ErrorNode(outcome.errors[static_cast<std::size_t>(k)]);
+    const int listed = std::min(outcome.calc.errorCount, static_cast<int>(std::size(outcome.calc.errorList)));
+    for (int k = 0; k < listed; ++k) {
+      const POINT node = ErrorNode(outcome.calc.errorList[k]);
       const int mark = CalMarkOfNode(m_grid, node.x * outcome.columnStep, node.y);
-      if (mark >= 0) DrawMark(m_marks[mark], kBadMarkState);
+      if (mark >= 0) DrawMark(m_marks[mark], CCalTouchPointChildDlg::kMarkBad);
     }
   }
   SetStage(checkError ? kStageNodeError : kStageCalcError);
-  m_panel->SetState(checkError ? 8 : 9);
-  m_panel->SetDetailText(&outcome.message);
+  m_panel->SetState(checkError ? CCalInstChildDlg::kPanelPointError : CCalInstChildDlg::kPanelCalcError);
+  m_panel->SetDetailText(&outcome.calc.message);
   m_panel->CenterInScreen();
 }

@@ -111,7 +111,7 @@ void CCalScreenDlg::PaintPicture() {
   pictureDC.BitBlt(0, 0, m_width, m_height, &m_backDC, 0, 0, SRCCOPY);
 }
 
-void CCalScreenDlg::DrawMark(POINT point, int state) {
+void CCalScreenDlg::DrawMark(POINT point, CCalTouchPointChildDlg::MarkState state) {
   if (!m_markWnd) return;
   {
     CClientDC pictureDC(&m_picture);
@@ -125,8 +125,8 @@ void CCalScreenDlg::Restart() {
   m_taken.RemoveAll();
   m_takenCount = 0;
   m_sampler->ClearAccepted();
-  for (INT_PTR k = 0; k < m_marks.GetSize(); ++k) DrawMark(m_marks[k], 3);
-  m_markWnd->SetMarkState(1);
+  for (INT_PTR k = 0; k < m_marks.GetSize(); ++k) DrawMark(m_marks[k], CCalTouchPointChildDlg::kMarkPending);
+  m_markWnd->SetMarkState(CCalTouchPointChildDlg::kMarkTarget);
   ShowMarkToTake();
   HideCursor();
   SetStage(kStageSampling);
@@ -141,9 +141,9 @@ void CCalScreenDlg::ShowMarkToTake() {
 
 void CCalScreenDlg::SetStage(ScreenStage stage) {
   m_stage = stage;
-  if (m_stage == kStageReleasing) m_panel->SetState(SamplingPanelState() + 2);
+  if (m_stage == kStageReleasing) m_panel->SetState(ReleasePanelState());
   if (m_stage == kStageTrying) {
-    m_panel->SetState(7);
+    m_panel->SetState(CCalInstChildDlg::kPanelApplyButtons);
     m_panel->CenterInScreen();
   }
 }
@@ -168,7 +168,7 @@ void CCalScreenDlg::ForgetDevice() {
   // so the screen hands control back to its owner.
   m_pDev = nullptr;
   KillTimer(kReleaseTimer);
-  m_panel->SetState(0);
+  m_panel->SetState(CCalInstChildDlg::kPanelHidden);
   m_markWnd->Hide();
   ShowCursorAgain();
   Finish();

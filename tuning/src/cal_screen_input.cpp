@@ -39,14 +39,14 @@ void CCalScreenDlg::AcceptPoint() {
   m_takenCount = static_cast<int>(m_taken.GetSize());
   if (kBeepOnCalibPoint) CBeeper().Play(kFinishedJingle);
   m_markWnd->Hide();
-  DrawMark(m_marks[m_takenCount - 1], 2);
+  DrawMark(m_marks[m_takenCount - 1], CCalTouchPointChildDlg::kMarkTaken);
   if (m_takenCount < m_grid.total) {
     SetStage(kStageReleasing);
     SetTimer(kReleaseTimer, kReleasePollMs, nullptr);
     m_releaseWatch.Restart();
     return;
   }
-  m_panel->SetState(0);
+  m_panel->SetState(CCalInstChildDlg::kPanelHidden);
   SetStage(kStageCalculating);
   PostMessage(WM_CAL_CALCULATE);
 }
@@ -114,7 +114,7 @@ void CCalScreenDlg::UndoLastPoint() {
   m_taken.RemoveAt(m_taken.GetUpperBound());
   m_sampler->RemoveLastAccepted();
   m_takenCount = static_cast<int>(m_taken.GetSize());
-  DrawMark(m_marks[m_takenCount], 3);
+  DrawMark(m_marks[m_takenCount], CCalTouchPointChildDlg::kMarkPending);
   ShowMarkToTake();
   SetKeyGuard();
 }

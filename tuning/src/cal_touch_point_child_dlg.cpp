@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 
+#include "device/result_codes.h"
 #include "win/gdi.h"
 #include "win/window_dc.h"
 
@@ -21,12 +22,13 @@ constexpr std::array<Frame, 1> kPending = {{{164, 0}}};
 constexpr std::array<Frame, 1> kRings = {{{165, 0}}};
 constexpr std::array<Frame, 1> kBad = {{{166, 0}}};
 
+// Indexed by MarkState.
 constexpr std::array<std::span<const Frame>, 6> kAnimations = {kPlain,   kTargetFrames, kTaken,
                                                                kPending, kRings,        kBad};
 // DrawCalMark shows the first frame of each state.
 constexpr std::array<UINT, 6> kStaticMarks = {154, 155, 163, 164, 165, 166};
 
-bool IsMarkState(int state) {
+bool IsMarkState(CCalTouchPointChildDlg::MarkState state) {
   return state >= 0 && state < static_cast<int>(kAnimations.size());
 }
 
@@ -71,7 +73,7 @@ void CCalTouchPointChildDlg::CenterOn(int x, int y) {
   SetWindowPos(nullptr, x - kSize / 2, y - kSize / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
-void CCalTouchPointChildDlg::SetMarkState(int state) {
+void CCalTouchPointChildDlg::SetMarkState(MarkState state) {
   m_animState = state;
   m_frame = 0;
   SetTimer(kFrameTimer, 1, nullptr);
@@ -111,7 +113,29 @@ void CCalTouchPointChildDlg::PaintPicture() {
   pictureDC.BitBlt(0, 0, kSize, kSize, &m_backDC, 0, 0, SRCCOPY);
 }
 
-void CCalTouchPointChildDlg::DrawCalMark(int state, int x, int y, CDC* dc) {
+void CCalTouchPointChildDlg::DrawCalMark(MarkState state, int x, int y, CDC* dc) {
   if (!IsMarkState(state) || !dc) return;
   CopyMark(kStaticMarks[static_cast<std::size_t>(state)], dc, x - kSize / 2, y - kSize / 2);
+}
+
+const char* CalMarkStateName(CCalTouchPointChildDlg::MarkState state) {
+  switch (state) {
+    case CCalTouchPointChildDlg::kMarkPlain:
+      return "kMarkPlain";
+    case CCalTouchPointChildDlg::kMarkTarget:
+      return "kMarkTarget";
+    case CCalTouchPointChildDlg::kMarkTaken:
+      return "kMarkTaken";
+    case CCalTouchPointChildDlg::kMarkPending:
+      return "kMarkPending";
+    case CCalTouchPointChildDlg::kMarkRings:
+      return "kMarkRings";
+    case CCalTouchPointChildDlg::kMarkBad:
+      return "kMarkBad";
+  }
+  return "?";
+}
+
+void PrintTo(CCalTouchPointChildDlg::MarkState state, std::ostream* out) {
+  PrintResultCode(CalMarkStateName(state), state, out);
 }

@@ -4,15 +4,50 @@
 // CalibrationData: camera-angle corrections, the precise (distortion) table and the basic
 // (alignment) table. One object per calculation: construct, SetMode, one entry point, delete.
 //
-// The entry points end with a CalErrorCode (tuning/cal_error_code.h). For kCalErrNodeOrder and
-// kCalErrNodeGap the error list names the nodes ({column in the low half, row in the high half})
-// and the message lists them.
+// The entry points take what they are given in an input struct, write the CalibrationData and hand
+// the rest back in a CalCalcResult; they end with a CalErrorCode (tuning/cal_error_code.h).
 #include "device/buffer_2d.h"
 #include "engine/calibration_data.h"
 #include "tuning/cal_error_code.h"
 #include "tuning/point_dev.h"
 #include "win/cstring.h"
 #include "win/types.h"
+
+// What a precise calibration is given.
+struct CalPreciseInput {
+  BYTE nx = 0;  // cells of the measured grid a side, 1 to 9
+  BYTE ny = 0;
+  BYTE bnx = 0;  // cells of the basic grid (an ideal screen grid) a side, 1 to 4
+  BYTE bny = 0;
+  int angleEnable = 0;  // fit the camera angles and correct the points by them
+  UINT W = 0;           // the camera distance; not 0
+  CalMargins area{};    // where the measured corners lie on the screen: places the area corners
+  CalMargins screen{};  // the basic grid's inset (the calibration screen passes area again)
+  const POINTDEV (*measured)[10] = nullptr;  // (ny + 1) rows of (nx + 1) points used
+};
+
+// What a basic calibration is given besides the angle and precise parts of the record.
+struct CalBasicInput {
+  BYTE bnx = 0;  // cells of the measured grid a side, 1 to 4
+  BYTE bny = 0;
+  UINT W = 0;  // the camera distance; not 0
+  CalMargins margins{};
+  const POINTDEV (*measured)[5] = nullptr;  // (bny + 1) rows of (bnx + 1) points used
+};
+
+// What a calculation hands back besides the record; emptied when the calculation starts.
+struct CalCalcResult {
+  // The two-parameter angle fit of a successful precise calculation in a two-stage mode (0
+  // otherwise): the caller adds them to the lens angle offsets.
+  double dL = 0.0;
+  double dR = 0.0;
+  // For kCalErrNodeOrder and kCalErrNodeGap: the nodes at fault, each {column in the low half, row
+  // in the high half}, in row order; room for the largest grid.
+  int errorCount = 0;
+  UINT errorList[100]{};
+  // Why the calculation failed: the error text, or the list of the nodes at fault.
+  CString message;
+};
 
 class CCalCalculator {
  public:
@@ -25,17 +60,11 @@ class CCalCalculator {
   // inner top-row points in its first stage; 3 only the top row and the two bottom corners.
   void SetMode(int mode);
 
-  // measured: (ny + 1) rows of (nx + 1) points used. On success all three parts of cal are
-  // written and dL, dR hold the two-parameter fit of the two-stage modes (0 otherwise); the
-  // caller adds them to the lens angle offsets. errList has room for (nx + 1) x (ny + 1).
-  CalErrorCode CalcPreciseCalibration(BYTE nx, BYTE ny, BYTE bnx, BYTE bny, int angleEnable, UINT W,
-                                      const CalMargins& m1, const CalMargins& m2,
-                                      const POINTDEV (*measured)[10], CalibrationData* cal, double* dL,
-                                      double* dR, int* errCount, UINT* errList, CString* message);
+  // On success all three parts of cal are written; on failure cal is left as it was.
+  CalErrorCode CalcPreciseCalibration(const CalPreciseInput& input, CalibrationData& cal,
+                                      CalCalcResult& result);
   // The angle and precise parts of cal are inputs; on success only its basic part is written.
-  CalErrorCode CalcBasicCalibration(BYTE bnx, BYTE bny, UINT W, const CalMargins& margins,
-                                    const POINTDEV (*measured)[5], CalibrationData* cal, int* errCount,
-                                    UINT* errList, CString* message);
+  CalErrorCode CalcBasicCalibration(const CalBasicInput& input, CalibrationData& cal, CalCalcResult& result);
 
   // The steps behind the entry points. Grids are C2DBuffers of POINTs, (ny + 1) x (nx + 1).
   static void MakeScreenGrid(int nx, int ny, const CalMargins& m, C2DBuffer& grid);
@@ -64,14 +93,10 @@ class CCalCalculator {
   void CorrectAngleLinear(POINT& p) const;
   void MapByPreciseTable(POINT& p) const;
 
-  CalErrorCode CalcPreciseTables(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
-                                 const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL,
-                                 double& dR, int* count, UINT* list, CString& message);
-  CalErrorCode CalcPreciseTablesEdge(int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
-                                     const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL,
-                                     double& dR, int* count, UINT* list, CString& message);
-  CalErrorCode CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuffer& M, int* count, UINT* list,
-                              CString& message);
+  // M: the measured grid of the input, corrected in place.
+  CalErrorCode CalcPreciseTables(const CalPreciseInput& input, C2DBuffer& M, CalCalcResult& result);
+  CalErrorCode CalcPreciseTablesEdge(const CalPreciseInput& input, C2DBuffer& M, CalCalcResult& result);
+  CalErrorCode CalcBasicTable(int bnx, int bny, const C2DBuffer& I, C2DBuffer& M, CalCalcResult& result);
 
   static void FormatGridErrors(const C2DBuffer& M, CalErrorCode code, int count, const UINT* list,
                                CString& message);
@@ -88,13 +113,10 @@ class CCalCalculator {
   double DeltaD() const { return dDeltaD; }
 
  private:
-  CalErrorCode CalcTables(bool edge, int nx, int ny, int bnx, int bny, int angleEnable, UINT W,
-                          const CalMargins& m1, const CalMargins& m2, C2DBuffer& M, double& dL, double& dR,
-                          int* count, UINT* list, CString& message);
+  CalErrorCode CalcTables(bool edge, const CalPreciseInput& input, C2DBuffer& M, CalCalcResult& result);
   void WriteBasicPart(CalBasicParam& basic) const;
   // Shared tail of both precise layouts: the basic table as the ideal screen grid and the area.
-  void MakeScreenBasic(int nx, int ny, int bnx, int bny, const CalMargins& m1, const CalMargins& m2,
-                       const C2DBuffer& M);
+  void MakeScreenBasic(const CalPreciseInput& input, const C2DBuffer& M);
   // Least-squares rows of one point: columns dL, dR, dD and the right-hand side.
   void AngleRows(const POINT& p, double x[4], double y[4]) const;
   int SolveAngle(const POINT p[4], int n, const POINT* e, int columns, double solution[3]) const;

@@ -1,9 +1,11 @@
 #pragma once
 
-// The calibration screen's instruction and status panel. It lays itself out for each screen
-// state (0 hidden; 1, 2 sampling; 3, 4 waiting for release; 5 exit question; 6, 7 apply question;
-// 8, 9 errors), shows the coordinate readout and the countdown, and turns keys (polled by the
-// screen's key timer) and its buttons into commands it posts to the screen.
+// The calibration screen's instruction and status panel. It lays itself out for each state the
+// screen gives it (PanelState), shows the coordinate readout and the countdown, and turns keys
+// (polled by the screen's key timer) and its buttons into commands it posts to the screen.
+#include <cstdint>
+#include <iosfwd>
+
 #include "app/my_color_button.h"
 #include "device/stop_watch.h"
 #include "res/cal_inst_ids.h"
@@ -29,13 +31,27 @@ class CCalInstChildDlg : public CDialog {
     kDiscardAndRestart = 5,
     kDiscardAndClose = 6,
   };
+  // What the panel shows. Any other number hides it, as kPanelHidden does.
+  enum PanelState : std::int32_t {
+    kPanelHidden = 0,
+    kPanelSamplingBasic = 1,    // a mark to touch: the readout and the countdown
+    kPanelSamplingPrecise = 2,  // the same with the precise calibration's title
+    kPanelReleaseBasic = 3,     // the touch taken, waiting for the finger to leave
+    kPanelReleasePrecise = 4,
+    kPanelExitQuestion = 5,  // "Are you sure to exit ?" (the screen never asks it)
+    kPanelApplyKeys = 6,     // the apply question with its key lines (the screen never asks it)
+    kPanelApplyButtons = 7,  // the apply question with three buttons
+    kPanelPointError = 8,    // measured points too far from their marks: the detail lists them
+    kPanelCalcError = 9,     // the calculation failed otherwise: the detail says why
+  };
 
   CCalInstChildDlg(CWnd* screen, CWnd* screenPicture, UINT commandMessage);
   ~CCalInstChildDlg() override;
 
   BOOL Create(CWnd* parent);
-  int State() const { return m_state; }
-  void SetState(int state);
+  PanelState State() const { return m_state; }
+  // The same non-hidden state again changes nothing (the texts stay as they are).
+  void SetState(PanelState state);
   void PlaceNearPoint(POINT p) { PlaceNear(p.x, p.y); }
   void PlaceNear(int x, int y);
   void CenterInScreen();
@@ -62,7 +78,7 @@ class CCalInstChildDlg : public CDialog {
   CWnd* m_screen;
   CWnd* m_picture;
   UINT m_commandMessage;
-  int m_state = 0;
+  PanelState m_state = kPanelHidden;
   UINT m_readoutTimeout = kReadoutTimeoutMs;
   CStopWatch m_readoutWatch;
   CBrush m_backBrush, m_accentBrush, m_frameTopLeft, m_frameBottomRight, m_stableBrush, m_unstableBrush;
@@ -71,3 +87,8 @@ class CCalInstChildDlg : public CDialog {
   CMyColorButton m_apply, m_retry, m_cancel;
   int m_stable = 0;
 };
+
+// The enumerator's name ("kPanelApplyButtons"); "?" for a number that is none of them.
+const char* CalInstPanelStateName(CCalInstChildDlg::PanelState state);
+// GoogleTest's printer: the name and the number.
+void PrintTo(CCalInstChildDlg::PanelState state, std::ostream* out);

@@ -34,6 +34,8 @@
 #include "win/gdi_classes.h"
 
 class CTouchDevBase;
+struct CalPreciseInput;
+struct CalBasicInput;
 
 // The screen's private messages (WM_CAL_PANEL_COMMAND, WM_APP + 1001, comes from its panel).
 constexpr UINT WM_CAL_ACCEPT_POINT = WM_APP + 1002;  // take the current averaged touch (sent)
@@ -105,10 +107,15 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   void BuildMarkPositions();
   void ClearScreen();
   void PaintPicture();
-  void DrawMark(POINT point, int state);
+  void DrawMark(POINT point, CCalTouchPointChildDlg::MarkState state);
   void Restart();
   void SetStage(ScreenStage stage);
-  int SamplingPanelState() const { return m_kind == kBasic ? 1 : 2; }
+  CCalInstChildDlg::PanelState SamplingPanelState() const {
+    return m_kind == kBasic ? CCalInstChildDlg::kPanelSamplingBasic : CCalInstChildDlg::kPanelSamplingPrecise;
+  }
+  CCalInstChildDlg::PanelState ReleasePanelState() const {
+    return m_kind == kBasic ? CCalInstChildDlg::kPanelReleaseBasic : CCalInstChildDlg::kPanelReleasePrecise;
+  }
   void ShowMarkToTake();
   void SetKeyGuard();
   void HideCursor();
@@ -131,6 +138,9 @@ class CCalScreenDlg : public CDialog, public CMsgThrower {
   CalErrorCode CalcBasic(CalcOutcome& outcome);
   CalErrorCode CalcPreciseEdge(CalcOutcome& outcome);
   void FillMeasuredGrid(POINTDEV* grid, int stride) const;
+  // The calculator's inputs over the measured grids, with the margins and the camera distance.
+  CalPreciseInput PreciseInput(BYTE nx, BYTE ny) const;
+  CalBasicInput BasicInput(BYTE bnx, BYTE bny) const;
   void SaveDeviceRecord();
   void SendWorkingRecord(bool angle, bool precise, bool basic);
   void UpdateLens(double dL, double dR);

@@ -16,7 +16,6 @@
 
 #include "device/dev_record.h"
 #include "device/events.h"
-#include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
 #include "engine/calibration_transform.h"
 #include "plat/device_bus.h"
@@ -27,6 +26,7 @@
 #include "sim/attach.h"
 #include "sim/screen_mapping.h"
 #include "support/registered_broadcaster.h"
+#include "support/sim_sensor_device.h"
 #include "testkit/session.h"
 #include "tuning/cal_screen_dlg.h"
 #include "variant/build_variant.h"
@@ -127,30 +127,22 @@ inline void ExpectMarksOnThemselves(const CalibrationData& cal, const CArray<POI
   }
 }
 
-class ScreenRig : public ::testing::Test {
+// The sensor and its device come from openDevice (test_support::SimSensorDevice).
+class ScreenRig : public ::testing::Test, protected test_support::SimSensorDevice {
  protected:
   void SetUp() override {
     plat::deviceBus().useVirtual();
     res::InstallResources(ProgramOfBuild());
     plat::clearSentInputs();
+    ASSERT_TRUE(owner_.Create(res::hub::kTemplate, nullptr));
   }
   void TearDown() override {
     screen_.reset();
-    device_.reset();
-    if (sensor_) sim::detachSensor(*sensor_);
+    closeDevice();
   }
 
   void writeSettings(const std::string& calibrationSection) {
     WriteCalibrationSettings(session_, app_, calibrationSection);
-  }
-  void openDevice(int model) {
-    sim::SensorConfig config;
-    config.model = model;
-    sensor_ = sim::attachSensor(config);
-    device_ = CreateTouchDevice(model);
-    ASSERT_EQ(device_->Open(), kOpenConnected);
-    sensor_->traffic().clear();
-    ASSERT_TRUE(owner_.Create(res::hub::kTemplate, nullptr));
   }
   void openScreen(int kind, int mode = 0, int columnMajor = 0, int autoMode = 0) {
     screen_ = std::make_unique<CCalScreenDlg>(kind, device_.get(), &owner_, kEndMessage);
@@ -216,8 +208,6 @@ class ScreenRig : public ::testing::Test {
   test_support::RegisteredBroadcaster broadcaster_;
   Thrower thrower_;
   ScreenOwner owner_;
-  std::shared_ptr<sim::Sensor> sensor_;
-  std::unique_ptr<CTouchDevBase> device_;
   std::unique_ptr<CCalScreenDlg> screen_;
   // A screen sheared and shifted against the sensor.
   sim::ScreenMapping mapping_ = [] {
