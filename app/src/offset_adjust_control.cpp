@@ -10,15 +10,6 @@
 
 namespace {
 
-bool IsSupportedModel(int modelId) {
-  return modelId == 4 || modelId == 5 || modelId == 6 || modelId == 8;
-}
-
-// Models 6 and 8 take their gain from the settings (or keep their own); the others compute it.
-bool TakesGainOverride(int modelId) {
-  return modelId == 6 || modelId == 8;
-}
-
 // Limited to the row's maximum, then raised to its minimum.
 int IntoRow(int value, const ParamLimit& row) {
   return std::max(std::min(value, row.max), row.min);
@@ -30,12 +21,13 @@ COffsetAdjustControl::COffsetAdjustControl(CTouchDevBase* device, int camera)
     : m_device(device), m_camera(camera) {
   if (!device) return;
   m_spec = *device->GetSpec();
+  m_capabilities = device->GetCapabilities();
   device->GetParamInfo(EPRM_OFFSET, m_offsetRow);
   device->GetParamInfo(EPRM_GAIN, m_gainRow);
 }
 
 COffsetAdjustControl::StartResult COffsetAdjustControl::Start() {
-  if (!m_device || !IsSupportedModel(m_spec.modelId)) return kModelNotSupported;
+  if (!m_device || !m_capabilities.offsetAdjust) return kModelNotSupported;
   m_device->GetParam(EPRM_OFFSET, m_savedOffset, m_camera);
   m_device->GetParam(EPRM_GAIN, m_savedGain, m_camera);
   m_device->SetParamCam(m_offsetRow.max, EPRM_OFFSET, m_camera);
@@ -83,7 +75,9 @@ COffsetAdjustControl::StepResult COffsetAdjustControl::Measure(const BYTE* sampl
 
 void COffsetAdjustControl::SetGain(int offset, int gainOverride) {
   int gain;
-  if (TakesGainOverride(m_spec.modelId)) {
+  // A model that takes the settings' overrides gets the gain override (or keeps its own gain);
+  // the others compute it.
+  if (m_capabilities.takesQrnOverrides) {
     gain = gainOverride;
     if (gain == kKeepSavedGain)
       gain = m_savedGain;

@@ -97,8 +97,7 @@ void CSensorWaveViewDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 bool CSensorWaveViewDlg::OffersAutoOffset() const {
-  const int model = m_spec.modelId;
-  return m_autoOffsetOption && (model == 4 || model == 5 || model == 6 || model == 8);
+  return m_autoOffsetOption && m_capabilities.offsetAdjust;
 }
 
 void CSensorWaveViewDlg::PlaceAutoOffsetBox() {

@@ -37,7 +37,10 @@ constexpr RowControl kControlRow[] = {
 CSensorWaveWindowBase::CSensorWaveWindowBase(UINT templateId, CTouchDevBase* device, CWnd* parent,
                                              POINT& savedPos, POINT defaultPos)
     : CDialog(templateId, parent), m_device(device), m_savedPos(savedPos), m_defaultPos(defaultPos) {
-  if (device) m_spec = *device->GetSpec();
+  if (device) {
+    m_spec = *device->GetSpec();
+    m_capabilities = device->GetCapabilities();
+  }
   MapCommandRange(kModeRaw, kModeReflection, BN_CLICKED, [this](UINT) { OnModeChanged(); });
   MapCommand(k2DImages, BN_CLICKED, [this] { On2DImages(); });
   MapCommand(kLedOff, BN_CLICKED, [this] { OnLedOff(); });

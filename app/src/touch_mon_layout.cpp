@@ -17,10 +17,7 @@ constexpr int kNoText = 0;
 constexpr int kGroupX = 5, kGroupY = 143, kGroupWidth = 381, kGroupHeight = 54;
 constexpr int kGroupBottomRoom = 2;
 
-constexpr const char16_t* kModelCaptions[] = {
-    u"model : Kesta-V2", u"model : KestaP", u"model : QXV-CC",  u"model : Vemo",
-    u"model : VemoR7",   u"model : VemoK",  u"model : GRELLIN", u"model : VemoQuad",
-};
+constexpr LPCWSTR kUndefinedModelCaption = u"model : undefined";
 
 // Shown only in the normal layout.
 constexpr int kNormalOnly[] = {kSeparator,        kButtonLightLine, kButtonSampling, kGroupParameters,
@@ -64,8 +61,9 @@ void CTouchMonDlg::LayoutControls() {
   const bool parameters = m_spec.configBoxFlag != 0 || (m_pDev && m_pDev->GetParamViewFlag());
   if (CWnd* button = GetDlgItem(kButtonParameters)) button->EnableWindow(parameters);
 
-  const int model = m_spec.modelId;
-  SetDlgItemText(kModelCaption, model >= 1 && model <= 8 ? kModelCaptions[model - 1] : u"model : undefined");
+  // By the descriptor's id, so that a descriptor naming no model shows as undefined.
+  const SensorModelTable* model = FindModelTable(m_spec.modelId);
+  SetDlgItemText(kModelCaption, model ? model->capabilities.adjustCaption : kUndefinedModelCaption);
 
   PlaceControl(kModelCaption, kNoText, 5, 5, 450, 24);
   PlaceControl(kTouchText, kNoText, 5, 32, 450, 24);

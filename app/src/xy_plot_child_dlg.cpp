@@ -59,7 +59,7 @@ BOOL CXYPlotChildDlg::OnInitDialog() {
   m_areaBrush.CreateSolidBrush(kAreaColor);
   CreateBitmaps();
   Subscribe();
-  if (m_spec.modelId == kRayModel) SetTimer(kRayTimer, kRayMs, nullptr);
+  if (DrawsShadowRays()) SetTimer(kRayTimer, kRayMs, nullptr);
   return TRUE;
 }
 
@@ -179,7 +179,7 @@ void CXYPlotChildDlg::DrawPoints() {
 }
 
 void CXYPlotChildDlg::OnTimer(UINT_PTR id) {
-  if (id == kRayTimer && m_spec.modelId == kRayModel) DrawShadowRays();
+  if (id == kRayTimer && DrawsShadowRays()) DrawShadowRays();
 }
 
 void CXYPlotChildDlg::DrawShadowRays() {

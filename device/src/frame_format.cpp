@@ -7,7 +7,6 @@ namespace frame {
 
 namespace {
 
-constexpr int kTwoCameraModelSequential = 7;
 constexpr DWORD kHalfPacket = kPacketSize / 2;
 
 }  // namespace
@@ -17,11 +16,12 @@ BYTE RowNumber(const BYTE* frame, int camera) {
   return camera >= 0 && camera < 4 ? frame[kOffsets[camera]] : 0;
 }
 
-void SplitTwoCameraFrame(const SensorSpec& spec, const BYTE* frame, BYTE* line0, BYTE* line1) {
+void SplitTwoCameraFrame(const SensorSpec& spec, LineLayout layout, const BYTE* frame, BYTE* line0,
+                         BYTE* line1) {
   const DWORD pixels = spec.pixelsPerLine;
   const DWORD packets = spec.packets;
   const BYTE* data = frame + kHeaderSize;
-  if (spec.modelId == kTwoCameraModelSequential) {
+  if (layout == LineLayout::kHalves) {
     std::memcpy(line0, data, pixels);
     std::memcpy(line1, data + kHalfPacket * packets, pixels);
     return;

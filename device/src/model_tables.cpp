@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "device/sensor_models.h"
+
 namespace {
 
 constexpr WORD kVendor = 0x1477;
@@ -236,9 +238,17 @@ constexpr PrmSectionNames kKestaV2Sections{
 constexpr PrmSectionNames kKestaPSections{
     {u"KESTAP_PRM_COMMON", u"KESTAP_PRM_R", u"KESTAP_PRM_L", u"KESTAP_PRM_C", u"KESTAP_PRM_D"}};
 
+using enum frame::LineLayout;
+
+template <class Model>
+std::unique_ptr<CTouchDevBase> make() {
+  return std::make_unique<Model>();
+}
+
 const SensorModelTable* buildTables() {
   static const SensorModelTable tables[] = {
       {1,
+       make<CKestaV2Dev>,
        &kGuidKestaV2,
        {&kHidKestaV2},
        &kFrames50,
@@ -247,8 +257,10 @@ const SensorModelTable* buildTables() {
        limitTable(1),
        camera(40, 150, 2, 1, 0, 112),
        device(27, 2, 0.0f),
-       &kKestaV2Sections},
+       &kKestaV2Sections,
+       {.lineLayout = kInterleaved, .adjustCaption = u"model : Kesta-V2"}},
       {2,
+       make<CKestaPDev>,
        &kGuidKestaP,
        {&kHidKestaP},
        &kFrames50,
@@ -257,8 +269,10 @@ const SensorModelTable* buildTables() {
        limitTable(2),
        camera(16, 150, 2, 0, 0, 112),
        device(27, 2, 0.0f),
-       &kKestaPSections},
+       &kKestaPSections,
+       {.lineLayout = kInterleaved, .adjustCaption = u"model : KestaP"}},
       {3,
+       make<CMimbuV2>,
        &kGuidMimbu,
        {&kHidMimbu},
        &kFrames25,
@@ -267,8 +281,10 @@ const SensorModelTable* buildTables() {
        limitTable(3),
        camera(50, 150, 2, 0, 0, 112),
        device(47, 2, 0.0f),
-       nullptr},
+       nullptr,
+       {.lineLayout = kInterleaved, .adjustCaption = u"model : QXV-CC"}},
       {4,
+       make<CVemoDev>,
        &kGuidVemo,
        {&kHidVemo1023, &kHidVemo1223, &kHidVemo1021},
        &kFrames50,
@@ -277,8 +293,10 @@ const SensorModelTable* buildTables() {
        limitTable(4),
        camera(21, 100, 5, 1, 0, 112),
        device(43, 1, 0.0f),
-       &kKestaPSections},
+       &kKestaPSections,
+       {.lineLayout = kInterleaved, .offsetAdjust = true, .adjustCaption = u"model : Vemo"}},
       {5,
+       make<CVemoDevR7>,
        &kGuidVemo,
        {&kHidVemoR7},
        &kFrames50,
@@ -287,8 +305,14 @@ const SensorModelTable* buildTables() {
        limitTable(5),
        camera(21, 100, 5, 1, 0, 112),
        device(43, 1, 0.0f),
-       nullptr},
+       nullptr,
+       {.lineLayout = kInterleaved,
+        .offsetAdjust = true,
+        .offsetCorrection = true,
+        .wizardSkipsFlashWrite = true,
+        .adjustCaption = u"model : VemoR7"}},
       {6,
+       make<CVemoDev>,
        &kGuidVemo,
        {&kHidVemo1021, &kHidVemo1223},
        &kFrames50,
@@ -297,8 +321,13 @@ const SensorModelTable* buildTables() {
        limitTable(6),
        camera(21, 100, 5, 1, 0, 112),
        device(43, 1, 0.0f),
-       &kKestaPSections},
+       &kKestaPSections,
+       {.lineLayout = kInterleaved,
+        .offsetAdjust = true,
+        .takesQrnOverrides = true,
+        .adjustCaption = u"model : VemoK"}},
       {7,
+       make<CGrellinDev>,
        &kGuidVemo,
        {&kHidGrellin},
        &kFrames38,
@@ -307,8 +336,10 @@ const SensorModelTable* buildTables() {
        limitTable(7),
        camera(21, 100, 2, 0, 1, 48),
        device(43, 1, 0.0f),
-       &kKestaPSections},
+       &kKestaPSections,
+       {.lineLayout = kHalves, .adjustCaption = u"model : GRELLIN"}},
       {8,
+       make<CVemoQDev>,
        &kGuidVemo,
        {&kHidVemoQ},
        &kFrames100,
@@ -317,7 +348,11 @@ const SensorModelTable* buildTables() {
        limitTable(8),
        camera(21, 100, 5, 1, 0, 112),
        device(43, 1, 0.5625f),
-       &kKestaPSections},
+       &kKestaPSections,
+       {.lineLayout = kSequential,
+        .offsetAdjust = true,
+        .takesQrnOverrides = true,
+        .adjustCaption = u"model : VemoQuad"}},
   };
   return tables;
 }

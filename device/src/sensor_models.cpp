@@ -69,23 +69,6 @@ OpenResult CVemoDev::Open() {
 }
 
 std::unique_ptr<CTouchDevBase> CreateTouchDevice(int modelId) {
-  switch (modelId) {
-    case kKestaV2:
-      return std::make_unique<CKestaV2Dev>();
-    case kKestaP:
-      return std::make_unique<CKestaPDev>();
-    case kMimbu:
-      return std::make_unique<CMimbuV2>();
-    case kVemo:
-    case kVemoPyx:
-      return std::make_unique<CVemoDev>();
-    case kVemoR7:
-      return std::make_unique<CVemoDevR7>();
-    case kGrellin:
-      return std::make_unique<CGrellinDev>();
-    case kVemoQ:
-      return std::make_unique<CVemoQDev>();
-    default:
-      return nullptr;
-  }
+  const SensorModelTable* model = FindModelTable(modelId);
+  return model ? model->makeDevice() : nullptr;
 }

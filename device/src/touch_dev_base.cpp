@@ -44,6 +44,7 @@ void CTouchDevBase::InitModel(const SensorModelTable& model) {
   for (int i = 0; i < kMaxHidCandidates; ++i) m_pCandidates[i] = model.candidates[i];
   m_pFrameSizes = model.frameSizes;
   m_spec = model.spec;
+  m_capabilities = model.capabilities;
   m_calibDefaults = model.calib;
   m_pParamLimits = model.limits;
   for (int c = 0; c < m_spec.cameraCount && c < kMaxCameras; ++c) m_camParams[c] = model.camera;
@@ -61,6 +62,7 @@ void CTouchDevBase::InitModel(const SensorModelTable& model) {
 void CTouchDevBase::UseModelVariant(const SensorModelTable& model) {
   m_spec = model.spec;
   m_pParamLimits = model.limits;
+  m_capabilities = model.capabilities;
 }
 
 // ---- Open and close ----
@@ -122,7 +124,8 @@ OpenResult CTouchDevBase::InitAfterHidOpen() {
   QuadTrackerReset();
 
   for (LightLineStatus& status : m_lightLineStatus) status.Clear();
-  SetCalcTypeId(kQuadCalcForModel8 && m_pSpec->modelId == kFourCameraModelId ? kCalcTypeQuad : kCalcTypeDual);
+  const bool fourCameras = m_pSpec->cameraCount == kMaxCameras;
+  SetCalcTypeId(kQuadCalcForModel8 && fourCameras ? kCalcTypeQuad : kCalcTypeDual);
   SetupCameraGeometry(m_pSpec->cameraDistance, m_devParams.vertical_ratio, m_cameraGeom, m_cameraSide, 0);
   return kOpenConnected;
 }

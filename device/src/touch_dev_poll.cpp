@@ -26,7 +26,7 @@ bool CTouchDevBase::ReadBulk(BYTE* buffer, DWORD& length) {
 }
 
 void CTouchDevBase::SplitWavePacket2(const BYTE* frame, BYTE* line0, BYTE* line1) const {
-  frame::SplitTwoCameraFrame(*m_pSpec, frame, line0, line1);
+  frame::SplitTwoCameraFrame(*m_pSpec, m_capabilities.lineLayout, frame, line0, line1);
 }
 
 void CTouchDevBase::SplitWavePacket4(const BYTE* frame, DWORD received,
@@ -35,7 +35,7 @@ void CTouchDevBase::SplitWavePacket4(const BYTE* frame, DWORD received,
 }
 
 void CTouchDevBase::SplitFrame(const BYTE* frame, DWORD received, BYTE* const lines[kMaxCameras]) const {
-  if (m_pSpec->modelId == kFourCameraModelId) {
+  if (m_capabilities.lineLayout == frame::LineLayout::kSequential) {
     SplitWavePacket4(frame, received, lines);
   } else {
     SplitWavePacket2(frame, lines[0], lines[1]);

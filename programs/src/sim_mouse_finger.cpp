@@ -1,6 +1,7 @@
 #include "programs/sim_mouse_finger.h"
 
 #include "plat/clock.h"
+#include "sim/model_table.h"
 #include "win/cwnd.h"
 
 namespace {
@@ -12,7 +13,7 @@ constexpr double kFingerRadius = 150;
 
 sim::ScreenMapping DemoScreenMapping(int modelId, int widthPx, int heightPx) {
   sim::ScreenMapping mapping;
-  if (modelId == 8) {
+  if (sim::modelInfo(modelId).cameras == 4) {
     // Well inside the four-camera sensor's touch area.
     mapping.topLeft = {-13000, 3000};
     mapping.bottomRight = {13000, 15500};

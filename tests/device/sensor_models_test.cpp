@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "device/dev_record.h"
+#include "sim/model_table.h"
 #include "support/sim_device_fixture.h"
 #include "variant/build_variant.h"
 
@@ -74,6 +75,44 @@ TEST(ModelTables, DescriptorsAndFrameSizesOfEveryModel) {
   EXPECT_EQ(FindModelTable(0), nullptr);
   EXPECT_EQ(FindModelTable(9), nullptr);
   EXPECT_EQ(CreateTouchDevice(9), nullptr);
+}
+
+// What each model offers, as the sensors and windows are documented; the line layout against the
+// simulated sensor's frame encoder.
+TEST(ModelTables, CapabilitiesOfEveryModel) {
+  struct Row {
+    int id;
+    bool offsetAdjust;
+    bool takesQrnOverrides;
+    bool offsetCorrection;
+    bool wizardSkipsFlashWrite;
+    std::u16string caption;
+  };
+  const Row rows[] = {
+      {1, false, false, false, false, u"model : Kesta-V2"},
+      {2, false, false, false, false, u"model : KestaP"},
+      {3, false, false, false, false, u"model : QXV-CC"},
+      {4, true, false, false, false, u"model : Vemo"},
+      {5, true, false, true, true, u"model : VemoR7"},
+      {6, true, true, false, false, u"model : VemoK"},
+      {7, false, false, false, false, u"model : GRELLIN"},
+      {8, true, true, false, false, u"model : VemoQuad"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    const ModelCapabilities& caps = FindModelTable(row.id)->capabilities;
+    EXPECT_EQ(caps.offsetAdjust, row.offsetAdjust);
+    EXPECT_EQ(caps.takesQrnOverrides, row.takesQrnOverrides);
+    EXPECT_EQ(caps.offsetCorrection, row.offsetCorrection);
+    EXPECT_EQ(caps.wizardSkipsFlashWrite, row.wizardSkipsFlashWrite);
+    EXPECT_EQ(std::u16string(caps.adjustCaption), row.caption);
+    const sim::LineLayout simulated = sim::modelInfo(row.id).layout;
+    const frame::LineLayout expected =
+        simulated == sim::LineLayout::Interleaved ? frame::LineLayout::kInterleaved
+        : simulated == sim::LineLayout::Halves    ? frame::LineLayout::kHalves
+                                                  : frame::LineLayout::kSequential;
+    EXPECT_EQ(caps.lineLayout, expected);
+  }
 }
 
 TEST(ModelTables, LimitRowsStandInOneOrderAndEndWithIdZero) {
@@ -300,6 +339,7 @@ TEST_F(ModelSearch, TheModelFourClassDecidesBetweenFourAndSix) {
       EXPECT_EQ(device->GetSpec()->modelId, c.model);
       EXPECT_EQ(device->GetSpec()->variant, c.model == 6 ? 3 : 1);
       EXPECT_EQ(findRow(device->GetParamLimits(), EPRM_GAIN)->max, c.gainMax);
+      EXPECT_EQ(device->GetCapabilities().takesQrnOverrides, c.model == 6);
       // Everything else stays model 4's.
       EXPECT_EQ(device->GetFrameSizes(), FindModelTable(4)->frameSizes);
       EXPECT_EQ(std::u16string(device->GetSectionNames().name[1]), u"KESTAP_PRM_R");

@@ -20,7 +20,6 @@ using namespace res::param_main;
 
 namespace {
 
-constexpr int kModelWithOffsetCorrection = 5;
 constexpr int kTabsWithOffsetCorrection[] = {1, 2, 3, 4, 5, 6, 7, 0};
 constexpr int kTabsOfOtherModels[] = {1, 2, 3, 4, 5, 6, 0};
 constexpr UINT kTabLabels[] = {0, 150, 151, 152, 153, 154, 155};
@@ -51,7 +50,8 @@ POINT& CParamMainDlg::SavedPosition() {
 
 CParamMainDlg::CParamMainDlg(CTouchDevBase* device, CWnd* parent) : CDialog(IDD, parent), m_device(device) {
   if (m_device) m_spec = *m_device->GetSpec();
-  SetTabKinds(m_spec.modelId == kModelWithOffsetCorrection ? kTabsWithOffsetCorrection : kTabsOfOtherModels);
+  const bool offsetCorrection = m_device && m_device->GetCapabilities().offsetCorrection;
+  SetTabKinds(offsetCorrection ? kTabsWithOffsetCorrection : kTabsOfOtherModels);
   MapNotify(kTab, TCN_SELCHANGE,
             [this](NMHDR* header, LRESULT* result) { OnTcnSelchangeTab(header, result); });
   MapCommand(kTranslucent, BN_CLICKED, [this] { OnBnClickedTranslucent(); });

@@ -125,12 +125,12 @@ void CTuningWizDlg::OnConnected() {
   }
   ShowShadows(0, 1);
 
-  const int model = m_spec.modelId;
-  if (model == 5) {
+  const ModelCapabilities& model = m_device->GetCapabilities();
+  if (model.offsetCorrection) {
     m_device->SetCaptureMode(kCaptureLines, 1);
     for (int camera : {0, 1}) m_device->SetOffsetCorrectType(camera, 0);
   }
-  if (model == 6 || model == 8) {
+  if (model.takesQrnOverrides) {
     // Only cameras R and L take the levels, on the four-camera model as well.
     const struct {
       int value;

@@ -11,8 +11,6 @@ namespace {
 namespace id = res::tuning_wiz;
 
 constexpr DWORD kFlashStartMs = 100;
-// The model whose settings the wizard does not write to its flash.
-constexpr int kModelWithoutFlashWrite = 5;
 constexpr LPCWSTR kAdjustedFileEnd = u"_adjusted.prm";
 constexpr LPCWSTR kSaveFailed = u"FAILED to save the adjusted parameter file:\r\n%s";
 
@@ -20,6 +18,8 @@ constexpr LPCWSTR kSaveFailed = u"FAILED to save the adjusted parameter file:\r\
 
 void CTuningWizDlg::OnBnClickedWriteToFlash() {
   if (!CanStartStep()) return;
+  // Asked while the device is certainly held: the wait below may lose it.
+  const bool flashSkipped = m_device->GetCapabilities().wizardSkipsFlashWrite;
   ClearMessage();
   EnableWindow(FALSE);
   m_busy = 1;
@@ -30,7 +30,6 @@ void CTuningWizDlg::OnBnClickedWriteToFlash() {
   }
 
   CString failureText;
-  const bool flashSkipped = m_spec.modelId == kModelWithoutFlashWrite;
   bool ok = flashSkipped || WriteFlash(failureText);
   if (ok) {
     // The record of the sensor is part of the step: a file that could not be written fails it,

@@ -7,6 +7,7 @@
 // until it returns anything but kWaiting, then deletes the object.
 #include <iosfwd>
 
+#include "device/model_tables.h"
 #include "device/param_types.h"
 #include "device/stop_watch.h"
 #include "engine/sensor_spec.h"
@@ -49,6 +50,7 @@ class COffsetAdjustControl {
 
   CTouchDevBase* m_device;
   SensorSpec m_spec{};
+  ModelCapabilities m_capabilities{};
   int m_camera;
   CStopWatch m_stopwatch;
   int m_state = kIdle;

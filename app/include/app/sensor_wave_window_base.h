@@ -6,6 +6,7 @@
 // windows differ only in the panels they hold and how they place them.
 #include "app/window_not_placed.h"
 #include "device/events.h"
+#include "device/model_tables.h"
 #include "engine/sensor_spec.h"
 #include "res/sensor_wave_window_ids.h"
 #include "win/dialog.h"
@@ -66,6 +67,7 @@ class CSensorWaveWindowBase : public CDialog, public CMsgThrower {
 
   CTouchDevBase* m_device;
   SensorSpec m_spec{};
+  ModelCapabilities m_capabilities{};
   CSize m_fullSize;
   CFont m_infoFont;
   int m_mode = 0;

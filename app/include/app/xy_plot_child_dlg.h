@@ -4,6 +4,7 @@
 // the four-camera sensor, every camera's shadow rays, at one of four scales.
 #include "app/memory_canvas.h"
 #include "app/owner_painted_control.h"
+#include "device/dev_records.h"
 #include "device/events.h"
 #include "engine/calc_records.h"
 #include "engine/sensor_spec.h"
@@ -42,7 +43,6 @@ class CXYPlotChildDlg : public CDialog, public CMsgThrower {
   static constexpr int kBitmapSize = 552;
   static constexpr UINT_PTR kRayTimer = 1;
   static constexpr UINT kRayMs = 150;
-  static constexpr int kRayModel = 8;
   static constexpr COLORREF kPointColor = RGB(31, 92, 61);
   static constexpr COLORREF kBarColor = RGB(128, 128, 0);
   static constexpr COLORREF kGridColor = RGB(51, 153, 102);
@@ -82,6 +82,8 @@ class CXYPlotChildDlg : public CDialog, public CMsgThrower {
   // The background into the points bitmap, rebuilt first when it is no longer valid.
   bool StartPoints();
   void DrawPoints();
+  // The rays are drawn from the four cameras' geometry, so only a four-camera sensor has them.
+  bool DrawsShadowRays() const { return m_spec.cameraCount == kMaxCameras; }
   void DrawShadowRays();
   void ShowBitmap(CDC& source);
 

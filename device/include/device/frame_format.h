@@ -45,9 +45,17 @@ inline WORD FrameType(const BYTE* frame) {
 // The 2D row number (1-based, 0 = none) of a camera in a camera-line frame.
 BYTE RowNumber(const BYTE* frame, int camera);
 
-// Two-camera layouts: packets of 32 + 32 pixels, or (model 7) the two lines one after the other.
-void SplitTwoCameraFrame(const SensorSpec& spec, const BYTE* frame, BYTE* line0, BYTE* line1);
-// Four-camera layout: the lines one after the other; only the cameras whose line the received
+// How a model's camera-line frame carries its lines after the header.
+enum class LineLayout : std::uint8_t {
+  kInterleaved,  // two cameras: packet k holds 32 pixels of camera 0, then the same 32 of camera 1
+  kHalves,       // two cameras: camera 1's line starts half the line data after camera 0's
+  kSequential,   // four cameras: each line right after the previous one
+};
+
+// The two-camera layouts: interleaved packets, or the two lines in the halves of the line data.
+void SplitTwoCameraFrame(const SensorSpec& spec, LineLayout layout, const BYTE* frame, BYTE* line0,
+                         BYTE* line1);
+// The sequential (four-camera) layout: only the cameras whose line the received
 // length holds completely are filled, in order.
 void SplitFourCameraFrame(const SensorSpec& spec, const BYTE* frame, DWORD received, BYTE* const lines[4]);
 

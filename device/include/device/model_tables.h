@@ -1,19 +1,22 @@
 #pragma once
 
 // The constant tables of every sensor model: USB identity, frame sizes, descriptor, calibration
-// and capture defaults, parameter limits, settings-file section names and the engine defaults.
-// The model classes copy from here at construction; nothing writes these tables.
+// and capture defaults, parameter limits, settings-file section names, what the windows may ask of
+// the model and the engine defaults. The model classes copy from here at construction; nothing
+// writes these tables.
 #include <cstdint>
+#include <memory>
 
 #include "device/dev_records.h"
+#include "device/frame_format.h"
 #include "device/param_types.h"
 #include "engine/calc_records.h"
 #include "engine/sensor_spec.h"
 #include "win/types.h"
 
+class CTouchDevBase;
+
 constexpr int kMaxHidCandidates = 5;
-// The one model with four cameras and its own frame layout.
-constexpr int kFourCameraModelId = 8;
 constexpr WORD kSensorUsagePage = 0xFF00;
 constexpr WORD kSensorUsage = 0x0001;
 
@@ -49,8 +52,30 @@ struct PrmSectionNames {
   LPCWSTR name[kEntries];
 };
 
+// What the device and the windows ask of a model beyond its descriptor, so that nobody compares
+// model ids. Whatever the descriptor or the limit table already says (camera count, light-line
+// points, a parameter's row) is asked there instead.
+struct ModelCapabilities {
+  frame::LineLayout lineLayout;
+  // The line panels' offset adjustment (the offset measured on the dark line, then the gain set)
+  // and the waveform window's option that starts it.
+  bool offsetAdjust;
+  // The settings' ...ForQRN overrides apply: the offset adjustment sets the gain override, and a
+  // wizard connect sets the dlvl_sh and hlvl overrides on cameras R and L.
+  bool takesQrnOverrides;
+  // The sensor corrects its lines' offset itself: the parameter window offers the
+  // offset-correction tab, and the wizard switches the correction off on connect.
+  bool offsetCorrection;
+  // The wizard's flash step writes nothing to the sensor's flash (it still stores the file).
+  bool wizardSkipsFlashWrite;
+  // The sensor-adjust window's model caption.
+  LPCWSTR adjustCaption;
+};
+
 struct SensorModelTable {
   int modelId;
+  // Constructs the model's class (model 6: the model-4 class, which finds its variant at open).
+  std::unique_ptr<CTouchDevBase> (*makeDevice)();
   const GUID* winUsbGuid;
   const HidCandidate* candidates[kMaxHidCandidates];  // null after the last
   const FrameSizes* frameSizes;
@@ -61,6 +86,7 @@ struct SensorModelTable {
   DeviceCaptureParams device;
   // Null: the base names ("PRM_COMMON", ...) stay.
   const PrmSectionNames* sectionNames;
+  ModelCapabilities capabilities;
 };
 
 // The table of model id 1 to 8; null for any other id.

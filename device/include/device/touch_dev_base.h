@@ -134,6 +134,8 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   // The descriptor in force.
   const SensorSpec* GetSpec() const { return m_pSpec; }
   int GetCameraCount() const { return m_pSpec->cameraCount; }
+  // What the model offers beyond its descriptor; ask here, never by the model id.
+  const ModelCapabilities& GetCapabilities() const { return m_capabilities; }
   const GUID* GetWinUsbGuid() const { return m_pWinUsbGuid; }
   const FrameSizes* GetFrameSizes() const { return m_pFrameSizes; }
   const ParamLimit* GetParamLimits() const { return m_pParamLimits; }
@@ -259,7 +261,7 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
  protected:
   // The model constructor's part: tables, descriptor, defaults and section names of the model.
   void InitModel(const SensorModelTable& model);
-  // The model-4 class turns into model 6 after opening.
+  // The model-4 class turns into model 6 after opening: descriptor, limits and capabilities.
   void UseModelVariant(const SensorModelTable& model);
 
  private:
@@ -291,6 +293,7 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
 
   SensorSpec m_spec{};
   SensorSpec* m_pSpec = &m_spec;
+  ModelCapabilities m_capabilities{};
 
   CCalcControl m_calcControl;
 
