@@ -4,14 +4,11 @@
 #include "device/packets.h"
 #include "device/stop_watch.h"
 #include "device/touch_dev_base.h"
-#include "engine/camera_geometry.h"
 #include "packet_fields.h"
 #include "win/dialog.h"
 #include "win/message_box.h"
 #include "win/time.h"
 
-using packet_fields::GetF32;
-using packet_fields::GetS16;
 using packet_fields::GetU16;
 
 namespace {
@@ -116,80 +113,42 @@ int CTouchDevBase::SendSerialSubCommand() {
   return SendCommand(packet.data()) ? 1 : 0;
 }
 
-void CTouchDevBase::ReadBackCameraParams(int camera) {
+void CTouchDevBase::ReadBackParams(ParamScope scope, int camera) {
   BYTE answer[kPacketSize] = {};
-  // Asks for the letter when the model has the parameter; true with the answer in answer.
-  const auto ask = [&](int id, BYTE letter) {
-    return IsUsableParam(id) && QueryParam(answer, letter, 0, camera, 0);
-  };
-  const auto inRange = [&](int id, int value) {
+  for (const ParamId id : ReadBackOrder(scope)) {
+    const ParamRow& param = *FindParamRow(id);
     const ParamLimit* row = FindParamLimit(id);
-    return value >= row->min && value <= row->max;
-  };
-  CameraCaptureParams& cam = m_camParams[camera];
-  CamCalcParams& calc = m_calcParams.cam[camera];
-
-  if (ask(EPRM_LED_OFF, 'D')) cam.ledOff = answer[2] ? 1 : 0;
-  if (ask(EPRM_GAIN, 'E') && inRange(EPRM_GAIN, GetU16(answer, 2))) cam.gain = GetU16(answer, 2);
-  if (ask(EPRM_OFFSET, 'F') && inRange(EPRM_OFFSET, GetS16(answer, 2))) cam.offset = GetS16(answer, 2);
-  if (ask(EPRM_INTEG_WIDTH, 'G') && inRange(EPRM_INTEG_WIDTH, GetU16(answer, 2)))
-    cam.integ_width = GetU16(answer, 2);
-  if (ask(EPRM_VSMOOTHER, 'H') && inRange(EPRM_VSMOOTHER, GetU16(answer, 2)))
-    cam.vsmoother = GetU16(answer, 2);
-  if (ask(EPRM_HINVERT, 'I')) cam.hinvert = answer[2] ? 1 : 0;
-  if (ask(EPRM_VINVERT, 'J')) cam.vinvert = answer[2] ? 1 : 0;
-  // The detection values come back as unsigned words and are range-checked as such.
-  if (ask(EPRM_FIRST, 'M') && inRange(EPRM_FIRST, GetU16(answer, 2))) calc.first = GetU16(answer, 2);
-  if (ask(EPRM_LAST, 'N') && inRange(EPRM_LAST, GetU16(answer, 2))) calc.last = GetU16(answer, 2);
-  if (ask(EPRM_DLVL, 'O') && inRange(EPRM_DLVL, GetU16(answer, 2))) calc.dlvl = GetS16(answer, 2);
-  if (ask(EPRM_DLVL_SH, 'P') && inRange(EPRM_DLVL_SH, GetU16(answer, 2))) calc.dlvl_sh = GetS16(answer, 2);
-  if (ask(EPRM_HLVL, 'Q') && inRange(EPRM_HLVL, GetU16(answer, 2))) calc.hlvl = GetS16(answer, 2);
-
-  if (QueryParam(answer, 'p', 0, camera, 0)) {
-    OffsetCorrection& correction = m_offsetCorrection[camera];
-    correction.offset_correct_type = answer[3];
-    correction.offset_correct_value = answer[2];
-    correction.offset_correct_reflevel = GetU16(answer, 4);
-    correction.offset_correct_refpos = GetU16(answer, 6);
+    if (!row || !row->IsUsable() || !QueryParam(answer, param.letter, 0, camera, 0)) continue;
+    if (param.readBack == ReadBack::kAsFlag) {
+      StoreParam(param, camera, answer[2] ? 1 : 0);
+      continue;
+    }
+    // Unlike the setter, the read-back does not clamp a far-edge camera ratio: it ignores one out of
+    // range.
+    const double value = WireValue(param.layout, answer);
+    if (InParamRange(param, *row, value)) StoreParam(param, camera, value);
   }
 }
 
-void CTouchDevBase::ReadBackCommonParams() {
+void CTouchDevBase::ReadBackOffsetCorrection(int camera) {
   BYTE answer[kPacketSize] = {};
-  const auto ask = [&](int id, BYTE letter) {
-    return IsUsableParam(id) && QueryParam(answer, letter, 0, kCameraCommon, 0);
-  };
-  const auto inRange = [&](int id, double value) {
-    const ParamLimit* row = FindParamLimit(id);
-    return value >= row->min && value <= row->max;
-  };
-  if (ask(EPRM_MLVL, 'L') && inRange(EPRM_MLVL, GetU16(answer, 2))) m_calcParams.mlvl = GetU16(answer, 2);
-  if (ask(EPRM_X_MIN, 'g') && inRange(EPRM_X_MIN, GetS16(answer, 2))) m_calcParams.x_min = GetS16(answer, 2);
-  if (ask(EPRM_X_MAX, 'h') && inRange(EPRM_X_MAX, GetS16(answer, 2))) m_calcParams.x_max = GetS16(answer, 2);
-  if (ask(EPRM_Y_MIN, 'i') && inRange(EPRM_Y_MIN, GetU16(answer, 2))) m_calcParams.y_min = GetU16(answer, 2);
-  if (ask(EPRM_Y_MAX, 'j') && inRange(EPRM_Y_MAX, GetU16(answer, 2))) m_calcParams.y_max = GetU16(answer, 2);
-  if (ask(EPRM_INTERVAL, 'K') && inRange(EPRM_INTERVAL, GetU16(answer, 2)))
-    m_devParams.interval = GetU16(answer, 2);
-  if (ask(EPRM_LED_INTENSITY, 'f') && inRange(EPRM_LED_INTENSITY, answer[2]))
-    m_devParams.led_intensity = answer[2];
-  if (ask(EPRM_LEVEL_MIN_LIMIT, 'r') && inRange(EPRM_LEVEL_MIN_LIMIT, GetU16(answer, 2)))
-    m_levelMinLimit = GetU16(answer, 2);
-  if (ask(EPRM_LEVEL_MAXMIN_RATIO, 's') && inRange(EPRM_LEVEL_MAXMIN_RATIO, GetF32(answer, 2)))
-    m_levelMaxminRatio = GetF32(answer, 2);
-  if (ask(EPRM_VERTICAL_RATIO, 'w')) {
-    // Unlike the setter, an answer outside the ratio's bounds is not clamped but ignored.
-    const int max = FindParamLimit(EPRM_VERTICAL_RATIO)->max;
-    const double q = max >= 2 ? max : 1.5;
-    const float ratio = GetF32(answer, 2);
-    if (ratio >= 1.0 / q && ratio <= q) SetVerticalRatio(ratio);
-  }
+  if (!QueryParam(answer, 'p', 0, camera, 0)) return;
+  OffsetCorrection& correction = m_offsetCorrection[camera];
+  correction.offset_correct_type = answer[3];
+  correction.offset_correct_value = answer[2];
+  correction.offset_correct_reflevel = GetU16(answer, 4);
+  correction.offset_correct_refpos = GetU16(answer, 6);
 }
 
 void CTouchDevBase::ReadAllParams() {
   SetUpdateMode(1);
-  for (int camera = 0; camera < m_pSpec->cameraCount; ++camera) ReadBackCameraParams(camera);
+  for (int camera = 0; camera < m_pSpec->cameraCount; ++camera) {
+    ReadBackParams(ParamScope::kCamera, camera);
+    // Read for every model, whatever its offset-correction row says.
+    ReadBackOffsetCorrection(camera);
+  }
   ReadLightLines(nullptr);
-  ReadBackCommonParams();
+  ReadBackParams(ParamScope::kSensor, kCameraCommon);
   for (int camera = 0; camera < m_pSpec->cameraCount; ++camera) ReadLensModel(camera);
 
   // A calibration is taken only whole: a part that fails keeps every part as it was.

@@ -1,4 +1,5 @@
 // Single parameters, the capture mode and 2D window, light-line records and offset corrections.
+#include <algorithm>
 #include <cmath>
 
 #include "device/clamps.h"
@@ -8,91 +9,11 @@
 #include "packet_fields.h"
 #include "win/sound.h"
 
-using packet_fields::PutF32;
 using packet_fields::PutU16;
 
 namespace {
 
 constexpr DWORD kRefusalTone = 19000;
-
-// What a parameter id sends: its letter and how its value travels.
-enum class Payload { None, Byte, Word };
-
-struct ParamCommand {
-  BYTE letter;
-  Payload payload;
-  bool perCamera;
-};
-
-ParamCommand CommandOf(int id) {
-  switch (id) {
-    case EPRM_GAIN:
-      return {'E', Payload::Word, true};
-    case EPRM_OFFSET:
-      return {'F', Payload::Word, true};
-    case EPRM_INTEG_WIDTH:
-      return {'G', Payload::Word, true};
-    case EPRM_VSMOOTHER:
-      return {'H', Payload::Word, true};
-    case EPRM_HINVERT:
-      return {'I', Payload::Byte, true};
-    case EPRM_VINVERT:
-      return {'J', Payload::Byte, true};
-    case EPRM_LED_OFF:
-      return {'D', Payload::Byte, true};
-    case EPRM_INTERVAL:
-      return {'K', Payload::Word, false};
-    case EPRM_LED_INTENSITY:
-      return {'f', Payload::Byte, false};
-    case EPRM_MLVL:
-      return {'L', Payload::Word, false};
-    case EPRM_X_MIN:
-      return {'g', Payload::Word, false};
-    case EPRM_X_MAX:
-      return {'h', Payload::Word, false};
-    case EPRM_Y_MIN:
-      return {'i', Payload::Word, false};
-    case EPRM_Y_MAX:
-      return {'j', Payload::Word, false};
-    case EPRM_FIRST:
-      return {'M', Payload::Word, true};
-    case EPRM_LAST:
-      return {'N', Payload::Word, true};
-    case EPRM_DLVL:
-      return {'O', Payload::Word, true};
-    case EPRM_DLVL_SH:
-      return {'P', Payload::Word, true};
-    case EPRM_HLVL:
-      return {'Q', Payload::Word, true};
-    case EPRM_LEVEL_MIN_LIMIT:
-      return {'r', Payload::Word, false};
-    case EPRM_ALL_LED_OFF:
-      return {'x', Payload::Byte, true};
-    default:
-      return {0, Payload::None, false};
-  }
-}
-
-bool NeedsCamera(int id) {
-  return (id >= EPRM_GAIN && id <= EPRM_LED_OFF) || (id >= EPRM_FIRST && id <= EPRM_HLVL);
-}
-
-void SendValue(CTouchDevBase& device, const ParamCommand& command, int camera, int value) {
-  DeviceCommand packet;
-  packet.InitAddressed(command.letter, 0, command.perCamera ? camera : kCameraCommon, 0);
-  if (command.payload == Payload::Byte)
-    packet.bytes[2] = static_cast<BYTE>(value);
-  else
-    PutU16(packet.bytes.data(), 2, static_cast<unsigned>(value) & 0xFFFF);
-  device.SendCommand(packet.data());
-}
-
-void SendFloat(CTouchDevBase& device, BYTE letter, float value) {
-  DeviceCommand packet;
-  packet.InitAddressed(letter, 0, kCameraCommon, 0);
-  PutF32(packet.bytes.data(), 2, value);
-  device.SendCommand(packet.data());
-}
 
 }  // namespace
 
@@ -115,162 +36,46 @@ int CTouchDevBase::GetParamInfo(int id, ParamLimit& row) const {
   return 1;
 }
 
+void CTouchDevBase::StoreParam(const ParamRow& param, int camera, double value) {
+  StoreParamField(param.field, ParamRecordsOf(*this, camera), value);
+  if (param.range == ParamRange::kFarCameraRatio)
+    SetupCameraGeometry(m_pSpec->cameraDistance, m_devParams.vertical_ratio, m_cameraGeom, m_cameraSide, 0);
+}
+
+void CTouchDevBase::SendParam(const ParamRow& param, int camera, double value) {
+  DeviceCommand packet;
+  packet.InitAddressed(param.letter, 0, param.scope == ParamScope::kSensor ? kCameraCommon : camera, 0);
+  PutWireValue(param.layout, value, packet.bytes.data());
+  SendCommand(packet.data());
+}
+
 int CTouchDevBase::GetParam(int id, int& value, int camera) const {
   camera = CamIndex(camera);
   if (!IsDeviceCamera(camera)) return 0;
-  const CameraCaptureParams& cam = m_camParams[camera];
-  const CamCalcParams& calc = m_calcParams.cam[camera];
-  switch (id) {
-    case EPRM_GAIN:
-      value = cam.gain;
-      break;
-    case EPRM_OFFSET:
-      value = cam.offset;
-      break;
-    case EPRM_INTEG_WIDTH:
-      value = cam.integ_width;
-      break;
-    case EPRM_VSMOOTHER:
-      value = cam.vsmoother;
-      break;
-    case EPRM_HINVERT:
-      value = cam.hinvert;
-      break;
-    case EPRM_VINVERT:
-      value = cam.vinvert;
-      break;
-    case EPRM_LED_OFF:
-    case EPRM_ALL_LED_OFF:
-      value = cam.ledOff;
-      break;
-    case EPRM_INTERVAL:
-      value = m_devParams.interval;
-      break;
-    case EPRM_LED_INTENSITY:
-      value = m_devParams.led_intensity;
-      break;
-    // mlvl is stored unsigned but read back with sign extension, as the views expect.
-    case EPRM_MLVL:
-      value = static_cast<std::int16_t>(m_calcParams.mlvl);
-      break;
-    case EPRM_X_MIN:
-      value = m_calcParams.x_min;
-      break;
-    case EPRM_X_MAX:
-      value = m_calcParams.x_max;
-      break;
-    case EPRM_Y_MIN:
-      value = m_calcParams.y_min;
-      break;
-    case EPRM_Y_MAX:
-      value = m_calcParams.y_max;
-      break;
-    case EPRM_FIRST:
-      value = calc.first;
-      break;
-    case EPRM_LAST:
-      value = calc.last;
-      break;
-    case EPRM_DLVL:
-      value = calc.dlvl;
-      break;
-    case EPRM_DLVL_SH:
-      value = calc.dlvl_sh;
-      break;
-    case EPRM_HLVL:
-      value = calc.hlvl;
-      break;
-    default:
-      return 0;
-  }
+  const ParamRow* param = FindParamRow(id);
+  if (!param || !HasGetter(*param)) return 0;
+  value = static_cast<int>(ParamFieldValue(param->field, ParamRecordsOf(*this, camera)));
   return 1;
 }
 
 int CTouchDevBase::SetParam(const ParamValue& request, int send) {
-  const int id = request.id;
   const int camera = CamIndex(request.camera);
-  if (NeedsCamera(id) && !IsDeviceCamera(camera)) return 0;
-  const ParamLimit* row = FindParamLimit(id);
+  const ParamRow* param = FindParamRow(request.id);
+  // The rows carried by other records or floats pass the checks and are left to their own setters.
+  const bool ownCommand = param && param->carrier == ParamCarrier::kCommand;
+  if (ownCommand && param->scope == ParamScope::kCamera && !IsDeviceCamera(camera)) return 0;
+  const ParamLimit* row = FindParamLimit(request.id);
   if (!row || !row->IsUsable()) return 0;
   const int value = request.value;
   if (value < row->min || value > row->max) return 0;
+  if (!ownCommand) return 1;
 
-  const ParamCommand command = CommandOf(id);
-  if (command.payload == Payload::None) return 1;  // stored and sent by their own setters
-  int eventAfterSend = 0;
-  switch (id) {
-    case EPRM_GAIN:
-      m_camParams[camera].gain = static_cast<WORD>(value);
-      break;
-    case EPRM_OFFSET:
-      m_camParams[camera].offset = static_cast<std::int16_t>(value);
-      break;
-    case EPRM_INTEG_WIDTH:
-      m_camParams[camera].integ_width = static_cast<WORD>(value);
-      break;
-    case EPRM_VSMOOTHER:
-      m_camParams[camera].vsmoother = static_cast<WORD>(value);
-      break;
-    case EPRM_HINVERT:
-      m_camParams[camera].hinvert = value;
-      break;
-    case EPRM_VINVERT:
-      m_camParams[camera].vinvert = value;
-      break;
-    case EPRM_LED_OFF:
-      m_camParams[camera].ledOff = value;
-      break;
-    case EPRM_INTERVAL:
-      m_devParams.interval = static_cast<WORD>(value);
-      break;
-    case EPRM_LED_INTENSITY:
-      m_devParams.led_intensity = static_cast<WORD>(value);
-      break;
-    case EPRM_MLVL:
-      m_calcParams.mlvl = static_cast<WORD>(value);
-      eventAfterSend = EBC_MLVL_CHANGED;
-      break;
-    case EPRM_X_MIN:
-      m_calcParams.x_min = static_cast<std::int16_t>(value);
-      break;
-    case EPRM_X_MAX:
-      m_calcParams.x_max = static_cast<std::int16_t>(value);
-      break;
-    case EPRM_Y_MIN:
-      m_calcParams.y_min = static_cast<WORD>(value);
-      break;
-    case EPRM_Y_MAX:
-      m_calcParams.y_max = static_cast<WORD>(value);
-      break;
-    case EPRM_FIRST:
-    case EPRM_LAST:
-      (id == EPRM_FIRST ? m_calcParams.cam[camera].first : m_calcParams.cam[camera].last) =
-          static_cast<WORD>(value);
-      // The views redraw the detection window before the sensor hears of it.
-      ThrowDeviceEvent(EBC_LINE_RANGE_CHANGED, camera);
-      break;
-    case EPRM_DLVL:
-      m_calcParams.cam[camera].dlvl = static_cast<std::int16_t>(value);
-      break;
-    case EPRM_DLVL_SH:
-      m_calcParams.cam[camera].dlvl_sh = static_cast<std::int16_t>(value);
-      eventAfterSend = EBC_DLVL_SH_CHANGED;
-      break;
-    case EPRM_HLVL:
-      m_calcParams.cam[camera].hlvl = static_cast<std::int16_t>(value);
-      break;
-    case EPRM_LEVEL_MIN_LIMIT:
-      m_levelMinLimit = static_cast<WORD>(value);
-      break;
-    case EPRM_ALL_LED_OFF:
-      if (IsDeviceCamera(camera)) m_camParams[camera].ledOff = value;
-      break;
-    default:
-      break;
-  }
-  if (send) SendValue(*this, command, camera, value);
-  if (eventAfterSend == EBC_MLVL_CHANGED) ThrowDeviceEvent(EBC_MLVL_CHANGED);
-  if (eventAfterSend == EBC_DLVL_SH_CHANGED) ThrowDeviceEvent(EBC_DLVL_SH_CHANGED, camera);
+  if (param->scope == ParamScope::kSensor || IsDeviceCamera(camera)) StoreParam(*param, camera, value);
+  const int eventCamera = param->scope == ParamScope::kSensor ? BroadcastEvent::kAllCameras : camera;
+  // The views redraw the detection window before the sensor hears of it.
+  if (param->event.timing == EventTiming::kBeforeSend) ThrowDeviceEvent(param->event.number, eventCamera);
+  if (send) SendParam(*param, camera, value);
+  if (param->event.timing == EventTiming::kAfterSend) ThrowDeviceEvent(param->event.number, eventCamera);
   return 1;
 }
 
@@ -289,31 +94,23 @@ int CTouchDevBase::SetParamCam(int value, int id, int camera) {
   return result;
 }
 
-void CTouchDevBase::SetVerticalRatio(float ratio) {
-  m_devParams.vertical_ratio = ratio;
-  SetupCameraGeometry(m_pSpec->cameraDistance, ratio, m_cameraGeom, m_cameraSide, 0);
-}
-
 int CTouchDevBase::SetFloatParam(double value, int id, int /*camera*/) {
   const ParamLimit* row = FindParamLimit(id);
   if (!row || !row->IsUsable()) return 0;
-  if (id == EPRM_LEVEL_MAXMIN_RATIO) {
-    if (!(value >= row->min && value <= row->max)) return 0;
-    m_levelMaxminRatio = static_cast<float>(value);
-    SendFloat(*this, 's', m_levelMaxminRatio);
-    return 1;
-  }
-  if (id == EPRM_VERTICAL_RATIO) {
+  const ParamRow* param = FindParamRow(id);
+  if (!param || param->carrier != ParamCarrier::kFloatCommand) return 0;
+  if (param->range == ParamRange::kFarCameraRatio) {
     // The clamp below would let a NaN through into the camera geometry.
     if (!std::isfinite(value)) return 0;
-    const double q = row->max >= 2 ? row->max : 1.5;
-    if (value < 1.0 / q) value = 1.0 / q;
-    if (value > q) value = q;
-    SetVerticalRatio(static_cast<float>(value));
-    SendFloat(*this, 'w', m_devParams.vertical_ratio);
-    return 1;
+    const RatioBounds bounds = FarCameraRatioBounds(*row);
+    value = std::clamp(value, bounds.low, bounds.high);
+  } else if (!InParamRange(*param, *row, value)) {
+    return 0;
   }
-  return 0;
+  const float stored = static_cast<float>(value);
+  StoreParam(*param, kCameraCommon, stored);
+  SendParam(*param, kCameraCommon, stored);
+  return 1;
 }
 
 void CTouchDevBase::SendWindowCommand(const WORD startRows[kMaxCameras], WORD rows) {

@@ -1,5 +1,6 @@
 // Writing parameter files: a skeleton of empty keys in a fixed order, then every value through the
 // profile functions, which keep the file's text and order.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,7 @@
 #include "win/time.h"
 
 using namespace param_file;
+using enum FilePlace;
 
 namespace {
 
@@ -102,12 +104,23 @@ void ValueWriter::Float(LPCWSTR section, LPCWSTR key, float value) {
   Text(section, key, FloatText(value));
 }
 
+// The entries as the device gives them; 0 with the failure as the last error, or 1.
+int WriteParamEntries(LPCWSTR path, const std::vector<ParamFileEntry>& entries) {
+  ValueWriter out(path);
+  for (const ParamFileEntry& entry : entries) {
+    if (entry.isFloat)
+      out.Float(kParameters, entry.key, static_cast<float>(entry.value));
+    else
+      out.Int(kParameters, entry.key, static_cast<int>(entry.value));
+  }
+  return out.Result();
+}
+
 }  // namespace
 
 int CTouchDevBase::WriteParamSkeleton(HANDLE file) {
   if (!file || file == INVALID_HANDLE_VALUE) return 0;
   const int cameras = m_pSpec->cameraCount;
-  const bool fourPoints = HasFourLightLinePoints();
   Skeleton s;
 
   CString language;
@@ -135,28 +148,21 @@ int CTouchDevBase::WriteParamSkeleton(HANDLE file) {
 
   s.Line(u"[PARAMETERS]");
   s.Line(u";---------- common ----------");
-  for (LPCWSTR key : {u"interval", u"led_intensity", u"mlvl", u"x_min", u"x_max", u"y_min", u"y_max"})
-    s.Key(key);
-  if (IsUsableParam(EPRM_VERTICAL_RATIO)) s.Key(u"vertical_ratio");
+  for (const ParamFileEntry& entry : ParamFileEntries({kCommonKey, kCommonKeyIfUsable}, kCameraCommon))
+    s.Key(entry.key);
   s.Empty();
-  if (m_pSpec->modelId == 5) s.Key(u"level_min_limit");
+  for (const ParamFileEntry& entry : ParamFileEntries({kLevelLimitKeyIfUsable}, kCameraCommon))
+    s.Key(entry.key);
   s.Empty();
 
   for (const int camera : kCameraOrder) {
     if (camera >= cameras) continue;
     s.Line(CString(u";---------- for camera ") + kCameraTitles[camera] + u" ----------");
-    for (LPCWSTR key : {u"first", u"last", u"vpos", u"shift0", u"shift1", u"shift2"})
-      s.Key(CameraKey(camera, key));
-    if (fourPoints) s.Key(CameraKey(camera, u"shift3"));
-    s.Key(CameraKey(camera, u"peakseg"));
-    if (fourPoints) s.Key(CameraKey(camera, u"peakseg2"));
-    for (LPCWSTR key : {u"dlvl", u"dlvl_sh", u"hlvl", u"gain", u"offset", u"integ_width", u"vsmoother"})
-      s.Key(CameraKey(camera, key));
-    if (IsUsableParam(EPRM_OFFSET_CORRECT_TYPE)) {
+    for (const ParamFileEntry& entry : ParamFileEntries({kCameraKey}, camera)) s.Key(entry.key);
+    const std::vector<ParamFileEntry> corrections = ParamFileEntries({kOffsetCorrectionKey}, camera);
+    if (!corrections.empty()) {
       s.Empty();
-      for (LPCWSTR key : {u"offset_correct_type", u"offset_correct_value", u"offset_correct_reflevel",
-                          u"offset_correct_refpos"})
-        s.Key(CameraKey(camera, key));
+      for (const ParamFileEntry& entry : corrections) s.Key(entry.key);
     }
     s.Empty();
     s.Line(u";--- lens calibration data");
@@ -233,34 +239,45 @@ int CTouchDevBase::WriteDeviceInfo(LPCWSTR path) {
   return out.Result();
 }
 
-int CTouchDevBase::WriteCameraParamValues(LPCWSTR path, int camera) {
-  const CameraCaptureParams& cam = m_camParams[camera];
-  const CamCalcParams& calc = m_calcParams.cam[camera];
-  ValueWriter out(path);
-  const auto put = [&](LPCWSTR name, int value) { out.Int(kParameters, CameraKey(camera, name), value); };
-  put(u"first", calc.first);
-  put(u"last", calc.last);
-  put(u"vpos", cam.peak.vpos);
-  put(u"shift0", cam.peak.shift0);
-  put(u"shift1", cam.peak.shift1);
-  put(u"shift2", cam.peak.shift2);
-  if (HasFourLightLinePoints()) put(u"shift3", cam.peak.shift3);
-  put(u"peakseg", cam.peak.peakseg);
-  if (HasFourLightLinePoints()) put(u"peakseg2", cam.peak.peakseg2);
-  put(u"dlvl", calc.dlvl);
-  put(u"dlvl_sh", calc.dlvl_sh);
-  put(u"hlvl", calc.hlvl);
-  put(u"gain", cam.gain);
-  put(u"offset", cam.offset);
-  put(u"integ_width", cam.integ_width);
-  put(u"vsmoother", cam.vsmoother);
-  if (IsUsableParam(EPRM_OFFSET_CORRECT_TYPE)) {
-    const OffsetCorrection& correction = m_offsetCorrection[camera];
-    put(u"offset_correct_type", correction.offset_correct_type);
-    put(u"offset_correct_value", correction.offset_correct_value);
-    put(u"offset_correct_reflevel", correction.offset_correct_reflevel);
-    put(u"offset_correct_refpos", correction.offset_correct_refpos);
+std::vector<ParamFileEntry> CTouchDevBase::ParamFileEntries(std::initializer_list<FilePlace> places,
+                                                            int camera) const {
+  const auto key = [&](LPCWSTR name) {
+    return IsDeviceCamera(camera) ? CameraKey(camera, name) : CString(name);
+  };
+  const ConstParamRecords records = ParamRecordsOf(*this, camera);
+  std::vector<ParamFileEntry> entries;
+  for (const ParamRow& param : ParamTable()) {
+    if (std::find(places.begin(), places.end(), param.filePlace) == places.end()) continue;
+    switch (param.filePlace) {
+      case kCommonKeyIfUsable:
+      case kLevelLimitKeyIfUsable:
+        if (!IsUsableParam(param.id)) continue;
+        break;
+      case kOffsetCorrectionKey:
+        if (!IsUsableParam(EPRM_OFFSET_CORRECT_TYPE)) continue;
+        break;
+      case kNotInFile:
+      case kReadOnlyKey:
+        continue;
+      default:
+        break;
+    }
+    if (param.carrier != ParamCarrier::kPeakRecord) {
+      entries.push_back(
+          {key(param.fileKey), ParamFieldValue(param.field, records), param.layout == WireLayout::kFloat});
+      continue;
+    }
+    for (const PeakRecordKey& peak : PeakRecordKeys())
+      if (peak.id == param.id && (!peak.fourPointsOnly || HasFourLightLinePoints()))
+        entries.push_back(
+            {key(peak.name), static_cast<double>(PeakFieldValue(peak.field, records.camera->peak)), false});
   }
+  return entries;
+}
+
+int CTouchDevBase::WriteCameraParamValues(LPCWSTR path, int camera) {
+  if (!WriteParamEntries(path, ParamFileEntries({kCameraKey, kOffsetCorrectionKey}, camera))) return 0;
+  ValueWriter out(path);
   float lens[10];
   GetLensParams(camera, lens);
   for (const auto& key : kLensKeys) out.Float(kParameters, CameraKey(camera, key.name), lens[key.index]);
@@ -300,21 +317,14 @@ int CTouchDevBase::WriteCalibration(LPCWSTR path) {
 
 int CTouchDevBase::WriteParamValues(LPCWSTR path) {
   if (!CanOpenForReading(path) || !WriteDeviceInfo(path)) return 0;
-  ValueWriter out(path);
-  out.Int(kParameters, u"interval", m_devParams.interval);
-  out.Int(kParameters, u"led_intensity", m_devParams.led_intensity);
-  out.Int(kParameters, u"mlvl", static_cast<std::int16_t>(m_calcParams.mlvl));
-  out.Int(kParameters, u"x_min", m_calcParams.x_min);
-  out.Int(kParameters, u"x_max", m_calcParams.x_max);
-  out.Int(kParameters, u"y_min", m_calcParams.y_min);
-  out.Int(kParameters, u"y_max", m_calcParams.y_max);
-  if (m_pSpec->modelId == 5) out.Int(kParameters, u"level_min_limit", m_levelMinLimit);
-  if (IsUsableParam(EPRM_VERTICAL_RATIO))
-    out.Float(kParameters, u"vertical_ratio", m_devParams.vertical_ratio);
-  if (!out.Result()) return 0;
+  // Both common paragraphs, in the table's order.
+  if (!WriteParamEntries(
+          path, ParamFileEntries({kCommonKey, kCommonKeyIfUsable, kLevelLimitKeyIfUsable}, kCameraCommon)))
+    return 0;
   for (const int camera : kCameraOrder)
     if (camera < m_pSpec->cameraCount && !WriteCameraParamValues(path, camera)) return 0;
 
+  ValueWriter out(path);
   out.Int(kParameters, u"thermType", m_therm.thermType);
   for (const int camera : kThermOrder) {
     if (camera >= m_pSpec->cameraCount) continue;

@@ -79,51 +79,41 @@ void CTouchDevBase::LoadCameraGroup(LPCWSTR path, int camera, int send) {
   const auto key = [&](LPCWSTR name) {
     return camera == kCameraEvery ? CString(name) : CameraKey(camera, name);
   };
-  constexpr struct {
-    LPCWSTR name;
-    int id;
-  } kKeys[] = {{u"first", EPRM_FIRST},        {u"last", EPRM_LAST},
-               {u"dlvl", EPRM_DLVL},          {u"dlvl_sh", EPRM_DLVL_SH},
-               {u"hlvl", EPRM_HLVL},          {u"gain", EPRM_GAIN},
-               {u"offset", EPRM_OFFSET},      {u"integ_width", EPRM_INTEG_WIDTH},
-               {u"vsmoother", EPRM_VSMOOTHER}};
-  for (const auto& k : kKeys)
-    if (const auto value = ReadInt(kParameters, key(k.name), path)) SetParamCam(*value, k.id, camera);
+  for (const ParamRow& param : ParamTable())
+    if (param.filePlace == FilePlace::kCameraKey && param.carrier == ParamCarrier::kCommand)
+      if (const auto value = ReadInt(kParameters, key(param.fileKey), path))
+        SetParamCam(*value, param.id, camera);
   if (camera == kCameraEvery) return;
   if (IsUsableParam(EPRM_OFFSET_CORRECT_TYPE)) LoadOffsetCorrection(path, camera);
   LoadPeakRecord(path, camera, send);
 }
 
 void CTouchDevBase::LoadOffsetCorrection(LPCWSTR path, int camera) {
-  const OffsetCorrection& current = m_offsetCorrection[camera];
-  if (const auto type = ReadInt(kParameters, CameraKey(camera, u"offset_correct_type"), path))
-    SetOffsetCorrectType(camera, *type);
-  int value = current.offset_correct_value;
-  int reflevel = current.offset_correct_reflevel;
-  int refpos = current.offset_correct_refpos;
-  if (const auto v = ReadInt(kParameters, CameraKey(camera, u"offset_correct_value"), path))
-    value = *v & 0xFF;
-  if (const auto v = ReadInt(kParameters, CameraKey(camera, u"offset_correct_reflevel"), path))
-    reflevel = *v & 0xFFFF;
-  if (const auto v = ReadInt(kParameters, CameraKey(camera, u"offset_correct_refpos"), path))
-    refpos = *v & 0xFFFF;
-  SetOffsetCorrection(camera, value, reflevel, refpos);
+  // The type is applied at once; the three values replace the current ones and go out together.
+  OffsetCorrection wanted = m_offsetCorrection[camera];
+  ParamRecords records{};
+  records.correction = &wanted;
+  for (const ParamRow& param : ParamTable()) {
+    if (param.filePlace != FilePlace::kOffsetCorrectionKey) continue;
+    const auto value = ReadInt(kParameters, CameraKey(camera, param.fileKey), path);
+    if (!value) continue;
+    if (param.id == EPRM_OFFSET_CORRECT_TYPE)
+      SetOffsetCorrectType(camera, *value);
+    else
+      StoreParamField(param.field, records, *value);
+  }
+  SetOffsetCorrection(camera, wanted.offset_correct_value, wanted.offset_correct_reflevel,
+                      wanted.offset_correct_refpos);
 }
 
 void CTouchDevBase::LoadPeakRecord(LPCWSTR path, int camera, int send) {
-  const bool fourPoints = HasFourLightLinePoints();
-  constexpr LPCWSTR kKeys[] = {u"vpos", u"shift0", u"shift1", u"shift2", u"peakseg", u"shift3", u"peakseg2"};
-  int values[7] = {};
-  for (int i = 0; i < (fourPoints ? 7 : 5); ++i) {
-    const auto value = ReadInt(kParameters, CameraKey(camera, kKeys[i]), path);
+  PeakRecord record{};
+  for (const PeakRecordKey& key : PeakRecordKeys()) {
+    if (key.fourPointsOnly && !HasFourLightLinePoints()) continue;
+    const auto value = ReadInt(kParameters, CameraKey(camera, key.name), path);
     if (!value) return;  // an incomplete record would move the light line to a made-up place
-    values[i] = *value;
+    StorePeakField(key.field, record, *value);
   }
-  // Each value keeps its low 16 bits.
-  const PeakRecord record{static_cast<std::int16_t>(values[0]), static_cast<std::int16_t>(values[1]),
-                          static_cast<std::int16_t>(values[2]), static_cast<std::int16_t>(values[3]),
-                          static_cast<std::int16_t>(values[5]), static_cast<WORD>(values[4]),
-                          static_cast<WORD>(values[6])};
   if (ValidatePeakRecord(record) == kPeakRecordValid) SetPeakRecord(camera, record, send);
 }
 
@@ -148,24 +138,17 @@ int CTouchDevBase::LoadParamFile(LPCWSTR path, int send) {
   // A file with neither section (random bytes, UTF-16 text, lines ended by CR alone) is no
   // parameter file: it fails before anything reaches the sensor.
   if (!ProfileSectionHasKeys(kParameters, path) && !ProfileSectionHasKeys(kCalibration, path)) return 0;
-  constexpr struct {
-    LPCWSTR name;
-    int id;
-  } kCommon[] = {{u"interval", EPRM_INTERVAL}, {u"led_intensity", EPRM_LED_INTENSITY},
-                 {u"mlvl", EPRM_MLVL},         {u"x_min", EPRM_X_MIN},
-                 {u"x_max", EPRM_X_MAX},       {u"y_min", EPRM_Y_MIN},
-                 {u"y_max", EPRM_Y_MAX},       {u"level_min_limit", EPRM_LEVEL_MIN_LIMIT}};
   ParamValue request;
-  for (const auto& k : kCommon) {
-    if (const auto value = ReadInt(kParameters, k.name, path)) {
-      request.Set(*value, k.id, kCameraCommon);
+  for (const ParamRow& param : ParamTable()) {
+    if (param.scope != ParamScope::kSensor || !param.fileKey) continue;
+    if (param.carrier == ParamCarrier::kFloatCommand) {
+      if (const auto value = ReadDouble(kParameters, param.fileKey, path))
+        SetFloatParam(*value, param.id, kCameraCommon);
+    } else if (const auto value = ReadInt(kParameters, param.fileKey, path)) {
+      request.Set(*value, param.id, kCameraCommon);
       SetParam(request, send);
     }
   }
-  if (const auto ratio = ReadDouble(kParameters, u"level_maxmin_ratio", path))
-    SetFloatParam(*ratio, EPRM_LEVEL_MAXMIN_RATIO, kCameraCommon);
-  if (const auto ratio = ReadDouble(kParameters, u"vertical_ratio", path))
-    SetFloatParam(*ratio, EPRM_VERTICAL_RATIO, kCameraCommon);
 
   LoadCameraGroup(path, kCameraEvery, send);
   for (const int camera : kCameraOrder)

@@ -4,13 +4,17 @@
 // buffers, every record that describes the sensor and its settings, and the touch engine's blocks.
 // The window that connects a sensor constructs a model class (sensor_models.h), opens it, polls it
 // every 10 ms and deletes it; every other window borrows the pointer. UI thread only.
+#include <initializer_list>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "device/calib_gen_state.h"
 #include "device/dev_records.h"
 #include "device/events.h"
 #include "device/hid_link.h"
 #include "device/model_tables.h"
+#include "device/param_table.h"
 #include "device/param_types.h"
 #include "device/result_codes.h"
 #include "device/stop_watch.h"
@@ -21,6 +25,13 @@
 #include "engine/sensor_spec.h"
 #include "win/cstring.h"
 #include "win/types.h"
+
+// A key of a parameter file's [PARAMETERS] section and the value a device writes for it.
+struct ParamFileEntry {
+  CString key;
+  double value;
+  bool isFloat;
+};
 
 class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
  public:
@@ -246,9 +257,30 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   bool HasFourLightLinePoints() const { return m_pSpec->lightLinePoints == 4; }
   void SendWindowCommand(const WORD startRows[kMaxCameras], WORD rows);
   void SendStoredWindows();
-  void SetVerticalRatio(float ratio);
-  void ReadBackCameraParams(int camera);
-  void ReadBackCommonParams();
+  // The records a parameter of the camera (kCameraCommon: of the whole sensor) lands in; const
+  // records from a const device.
+  template <class Self>
+  static auto ParamRecordsOf(Self& self, int camera) {
+    BasicParamRecords<std::is_const_v<Self>> records{};
+    records.device = &self.m_devParams;
+    records.calc = &self.m_calcParams;
+    records.levels = &self.m_levelLimits;
+    if (self.IsDeviceCamera(camera)) {
+      records.camera = &self.m_camParams[camera];
+      records.cameraCalc = &self.m_calcParams.cam[camera];
+      records.correction = &self.m_offsetCorrection[camera];
+    }
+    return records;
+  }
+  // Stores a value that passed its checks; a far-edge camera ratio also places those cameras.
+  void StoreParam(const ParamRow& param, int camera, double value);
+  void SendParam(const ParamRow& param, int camera, double value);
+  // Asks the sensor for the parameters of the scope its limit rows make usable.
+  void ReadBackParams(ParamScope scope, int camera);
+  void ReadBackOffsetCorrection(int camera);
+  // The keys this device writes for the rows of the places, in file order, with their values; a
+  // camera's keys carry its prefix.
+  std::vector<ParamFileEntry> ParamFileEntries(std::initializer_list<FilePlace> places, int camera) const;
   int WriteCameraParamValues(LPCWSTR path, int camera);
   void LoadCameraGroup(LPCWSTR path, int camera, int send);
   void LoadPeakRecord(LPCWSTR path, int camera, int send);
@@ -310,8 +342,7 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   LightLineStatus m_lightLineStatus[kMaxCameras]{};
   int m_captureMode = kCaptureIdle;
   OffsetCorrection m_offsetCorrection[kMaxCameras]{};
-  WORD m_levelMinLimit = 160;
-  float m_levelMaxminRatio = 8.0f;
+  LevelLimits m_levelLimits{};
   BYTE m_cameraFlags[kMaxCameras] = {};
   PrmSectionNames m_sectionNames{};
   CameraGeom m_cameraGeom[kMaxCameras]{};
