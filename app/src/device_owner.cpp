@@ -5,8 +5,8 @@
 #include "device/touch_dev_base.h"
 #include "win/cwnd.h"
 
-CDeviceOwner::CDeviceOwner(CWnd& window, CMsgThrower& thrower, const DeviceOwnerTimers& timers, DeleteHooks hooks)
-    : m_window(window), m_thrower(thrower), m_timers(timers), m_hooks(std::move(hooks)) {}
+CDeviceOwner::CDeviceOwner(CWnd& window, CMsgThrower& thrower, UINT deleteMs, DeleteHooks hooks)
+    : m_window(window), m_thrower(thrower), m_deleteMs(deleteMs), m_hooks(std::move(hooks)) {}
 
 CDeviceOwner::~CDeviceOwner() {
   DeleteNow();
@@ -18,14 +18,14 @@ DeviceSearchResult CDeviceOwner::Connect(const DeviceSearch& search) {
 }
 
 void CDeviceOwner::StartPolling() {
-  m_window.SetTimer(m_timers.pollTimer, m_timers.pollMs, nullptr);
+  m_window.SetTimer(kPollTimer, kPollMs, nullptr);
 }
 
 void CDeviceOwner::Close() {
   if (!m_device) return;
   AnnounceClosing();
-  m_window.KillTimer(m_timers.pollTimer);
-  m_window.SetTimer(m_timers.deleteTimer, m_timers.deleteMs, nullptr);
+  m_window.KillTimer(kPollTimer);
+  m_window.SetTimer(kDeleteTimer, m_deleteMs, nullptr);
 }
 
 void CDeviceOwner::DeleteNow(bool announce) {
@@ -38,11 +38,11 @@ void CDeviceOwner::DeleteNow(bool announce) {
 }
 
 bool CDeviceOwner::OnTimer(UINT_PTR id) {
-  if (id == m_timers.pollTimer) {
+  if (id == kPollTimer) {
     if (m_device) m_device->OnPollTimer();
     return true;
   }
-  if (id != m_timers.deleteTimer) return false;
+  if (id != kDeleteTimer) return false;
   KillTimers();
   if (m_hooks.before) m_hooks.before();
   CDeviceCallHold::DeleteDevice(std::move(m_device));
@@ -61,6 +61,6 @@ void CDeviceOwner::AnnounceClosing() {
 
 void CDeviceOwner::KillTimers() {
   if (!m_window.GetSafeHwnd()) return;
-  m_window.KillTimer(m_timers.pollTimer);
-  m_window.KillTimer(m_timers.deleteTimer);
+  m_window.KillTimer(kPollTimer);
+  m_window.KillTimer(kDeleteTimer);
 }

@@ -36,7 +36,8 @@ DeviceSearchResult SearchDevice(const DeviceSearch& search, std::unique_ptr<CTou
       Pause(search.afterFailedTryMs);
     }
     if (!search.waitAfterLastPass && pass + 1 == search.passes) break;
-    const bool initialising = search.initialisingCountsForThisPassOnly ? initialisingThisPass : found.initialising;
+    const bool initialising =
+        search.initialisingCountsForThisPassOnly ? initialisingThisPass : found.initialising;
     Pause(initialising ? search.afterInitialisingPassMs : search.afterPassMs);
   }
   return found;

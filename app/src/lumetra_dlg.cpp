@@ -19,14 +19,12 @@ constexpr POINT kWindowPosition = {7, 7};
 }  // namespace
 
 CLumetraDlg::CLumetraDlg(CWnd* parent)
-    : CDialog(kTemplateId, parent),
-      m_device(*this, *this, {kPollTimer, kPollMs, kDeleteTimer, kDeleteMs},
-               {nullptr, [this] {
-                  CString text;
-                  text.LoadString(kTextDisconnected);
-                  AddLog(text);
-                  EnableWindow(TRUE);
-                }}) {
+    : CDialog(kTemplateId, parent), m_device(*this, *this, kDeleteMs, {nullptr, [this] {
+                                                                         CString text;
+                                                                         text.LoadString(kTextDisconnected);
+                                                                         AddLog(text);
+                                                                         EnableWindow(TRUE);
+                                                                       }}) {
   m_hIcon = LoadIcon(nullptr, MAKEINTRESOURCEW(kAppIcon));
   if (CLumetraApp* app = GetLumetraApp()) app->m_pLogWnd = this;
   MapCommand(kButtonConnect, BN_CLICKED, [this] { OnConnect(); });

@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr UINT kPollTimer = 1;
-constexpr UINT kDeleteTimer = 2;
 constexpr UINT kDeleteMs = 300;
 constexpr UINT kCloseMessage = WM_APP + 1;
 constexpr UINT kWaitMessage = WM_APP + 2;
@@ -36,7 +34,7 @@ class OwningWindow : public CWnd, public CMsgThrower {
  public:
   explicit OwningWindow(std::vector<std::string>& log)
       : log_(log),
-        owner(*this, *this, {kPollTimer, 10, kDeleteTimer, kDeleteMs},
+        owner(*this, *this, kDeleteMs,
               {[this] { log_.push_back(owner ? "deleting" : "deleting nothing"); },
                [this] { log_.push_back(owner ? "still held" : "deleted"); }}) {
     CreateEx(0, u"STATIC", u"owner", WS_POPUP, RECT{0, 0, 1, 1}, nullptr, 0);
@@ -155,26 +153,25 @@ TEST_F(DeviceOwnerTest, TheSearchTriesTheIdsInOrderAndWaitsAsItIsTold) {
                              // initialisation queries, and after the last one
     DWORD tail;
   };
-  const std::vector<int> fourPasses = {4, 8, 5, 4, 8, 5, 4, 8, 5, 4, 8, 5};
+  const std::vector<int> ids = {4, 8, 5}, withUnmade = {4, 7};
+  const std::vector<int> all4 = {4, 8, 5, 4, 8, 5, 4, 8, 5, 4, 8, 5}, unmade4 = {4, 7, 4, 7, 4, 7, 4, 7};
+  const std::vector<int> upTo8 = {4, 8, 4, 8, 4, 8, 4, 8};
   const Case cases[] = {
       // 4 passes, each followed by 100 ms.
-      {"absent, pass pauses", kAfterEveryPass, {4, 8, 5}, kNone, kOpenNoHid, fourPasses, 400, 0},
-      // 50 ms after each of the 12 tries, also after an id not made; or not.
-      {"absent, try pauses", kAfterEveryTry, {4, 7}, kNone, kOpenNoHid, {4, 7, 4, 7, 4, 7, 4, 7}, 400, 0},
-      {"absent, unmade id skipped", kInitialisingEndsPass, {4, 7}, kNone, kOpenNoHid, {4, 7, 4, 7, 4, 7, 4, 7},
-       200, 0},
+      {"absent, pass pauses", kAfterEveryPass, ids, kNone, kOpenNoHid, all4, 400, 0},
+      // 50 ms after each of the 8 tries, also after an id not made; or not after that one.
+      {"absent, try pauses", kAfterEveryTry, withUnmade, kNone, kOpenNoHid, unmade4, 400, 0},
+      {"absent, unmade skipped", kInitialisingEndsPass, withUnmade, kNone, kOpenNoHid, unmade4, 200, 0},
       // The third id of the first pass connects, after two tries.
-      {"present, try pauses", kAfterEveryTry, {4, 8, 5}, kModel5, kOpenConnected, {4, 8, 5}, 100, 0},
-      {"present, pass pauses", kAfterEveryPass, {4, 8, 5}, kModel5, kOpenConnected, {4, 8, 5}, 0, 0},
+      {"present, try pauses", kAfterEveryTry, ids, kModel5, kOpenConnected, {4, 8, 5}, 100, 0},
+      {"present, pass pauses", kAfterEveryPass, ids, kModel5, kOpenConnected, {4, 8, 5}, 0, 0},
       // Once initialising: the longer pause after every pass, the last one too.
-      {"initialising, pass pauses", kAfterEveryPass, {4, 8, 5}, kModel8Initialising, kOpenNoHid, fourPasses,
-       500, 500},
+      {"initialising, pass pauses", kAfterEveryPass, ids, kModel8Initialising, kOpenNoHid, all4, 500, 500},
       // 50 ms after 8 and after 5, 800 ms, 50 ms after 4 of the next pass; after the last: 900 ms.
-      {"initialising, try pauses", kAfterEveryTry, {4, 8, 5}, kModel8Initialising, kOpenNoHid, fourPasses, 950,
-       900},
+      {"initialising, try pauses", kAfterEveryTry, ids, kModel8Initialising, kOpenNoHid, all4, 950, 900},
       // The answer ends the pass (5 is never tried); 800 ms, 50 ms after 4; the last pass ends at once.
-      {"initialising ends the pass", kInitialisingEndsPass, {4, 8, 5}, kModel8Initialising, kOpenInitNotDone,
-       {4, 8, 4, 8, 4, 8, 4, 8}, 850, 0},
+      {"initialising ends pass", kInitialisingEndsPass, ids, kModel8Initialising, kOpenInitNotDone, upTo8,
+       850, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -31,8 +31,7 @@ constexpr DWORD kAfterConnectMs = 100;
 
 }  // namespace
 
-CcmViewConnDlg::CcmViewConnDlg(CWnd* parent)
-    : CDialog(IDD, parent), m_device(*this, *this, {kPollTimer, kPollMs, kDeleteTimer, kDeleteMs}) {
+CcmViewConnDlg::CcmViewConnDlg(CWnd* parent) : CDialog(IDD, parent), m_device(*this, *this, kDeleteMs) {
   MapCommand(kConnect, BN_CLICKED, [this] { Connect(); });
 }
 
@@ -121,7 +120,7 @@ void CcmViewConnDlg::OnConnected() {
   m_status.SetText(kConnected);
   WaitPumping(kAfterConnectMs);
   if (!m_device) return;
-  SetTimer(kPollTimer, kPollMs, nullptr);
+  m_device.StartPolling();
   SetCcmSerialNumber(nullptr);
   if (m_serialPrompt) {
     CSerialNumInputDlg prompt(this);

@@ -27,7 +27,7 @@ constexpr COLORREF kTitleBar = RGB(71, 132, 255);
 
 CTuningWizDlg::CTuningWizDlg(CWnd* parent)
     : CDialog(IDD, parent),
-      m_device(*this, *this, {kPollTimer, kPollMs, kDeleteTimer, kDeleteMs},
+      m_device(*this, *this, kDeleteMs,
                // Nothing that borrows the device may outlive it, whatever ran since the disconnect.
                {[this] { DeleteBorrowers(); }, [this] { SetUiState(kStateDisconnected); }}) {
   m_hIcon = LoadIcon(nullptr, MAKEINTRESOURCEW(kAppIcon));
@@ -48,7 +48,7 @@ CTuningWizDlg::CTuningWizDlg(CWnd* parent)
 }
 
 CTuningWizDlg::~CTuningWizDlg() {
-  for (UINT timer : {kPollTimer, kDeleteTimer, kConnectTimer, kCaptureWatchTimer})
+  for (UINT timer : {CDeviceOwner::kPollTimer, CDeviceOwner::kDeleteTimer, kConnectTimer, kCaptureWatchTimer})
     if (m_hWnd) KillTimer(timer);
   if (m_device) m_device->SetCaptureMode(kCaptureIdle, 1);
   for (auto& view : m_waveViews) view.reset();

@@ -8,9 +8,10 @@
 // tree uses for that window, against the windows that borrow its device; this object is the part
 // of the window that does the owning.
 //
-// It runs its two timers on the owning window: the window starts nothing itself and hands every
-// WM_TIMER to OnTimer first. It reads like the std::unique_ptr of the device (get, ->, bool), so the
-// window's own code reaches the device as through a plain pointer.
+// It runs two timers on the owning window, with the same ids in every such window (kPollTimer,
+// kDeleteTimer): the window uses other ids for its own timers and hands every WM_TIMER to OnTimer
+// first. It reads like the std::unique_ptr of the device (get, ->, bool), so the window's own code
+// reaches the device as through a plain pointer.
 #include <functional>
 #include <memory>
 
@@ -21,17 +22,14 @@ class CMsgThrower;
 class CTouchDevBase;
 class CWnd;
 
-// The owning window's timer ids and periods: the poll (CTouchDevBase::OnPollTimer) and the delayed
-// delete after the closing.
-struct DeviceOwnerTimers {
-  UINT pollTimer;
-  UINT pollMs;
-  UINT deleteTimer;
-  UINT deleteMs;
-};
-
 class CDeviceOwner {
  public:
+  // CTouchDevBase::OnPollTimer every 10 ms while polling.
+  static constexpr UINT kPollTimer = 1;
+  static constexpr UINT kPollMs = 10;
+  // Once, the owning window's delete period after the closing.
+  static constexpr UINT kDeleteTimer = 2;
+
   // What the window does when the delay is over: before runs while the device is still there (what
   // must not outlive it goes), after once it is gone. Either may be empty.
   struct DeleteHooks {
@@ -40,8 +38,8 @@ class CDeviceOwner {
   };
 
   // The window carries the timers; the thrower (the window itself) announces the closing, so the
-  // window is the event's sender.
-  CDeviceOwner(CWnd& window, CMsgThrower& thrower, const DeviceOwnerTimers& timers, DeleteHooks hooks = {});
+  // window is the event's sender. deleteMs: how long the device stays after the closing.
+  CDeviceOwner(CWnd& window, CMsgThrower& thrower, UINT deleteMs, DeleteHooks hooks = {});
   // A device still held goes without an announcement: the windows decide at their end who still
   // needs one (DeleteNow).
   ~CDeviceOwner();
@@ -57,8 +55,8 @@ class CDeviceOwner {
   // search, while a device is held.
   DeviceSearchResult Connect(const DeviceSearch& search);
   void StartPolling();
-  // The disconnect: announces the closing, stops the poll and deletes the device after the delete
-  // period. Nothing without a device. A repeated call announces again and starts the period anew.
+  // The disconnect: announces the closing, stops the poll and deletes the device deleteMs later.
+  // Nothing without a device. A repeated call announces again and starts the period anew.
   void Close();
   // Between Close and the delayed delete.
   bool IsClosing() const { return m_closing; }
@@ -76,7 +74,7 @@ class CDeviceOwner {
 
   CWnd& m_window;
   CMsgThrower& m_thrower;
-  DeviceOwnerTimers m_timers;
+  UINT m_deleteMs;
   DeleteHooks m_hooks;
   std::unique_ptr<CTouchDevBase> m_device;
   bool m_closing = false;

@@ -18,9 +18,7 @@ constexpr UINT WM_MONITOR_DISCONNECT = WM_APP + 1001;
 class CLumetraDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT kTemplateId = res::lumetra::kTemplate;
-  static constexpr UINT kPollTimer = 1;
-  static constexpr UINT kPollMs = 10;
-  static constexpr UINT kDeleteTimer = 2;
+  // The device owner's timers are 1 and 2.
   static constexpr UINT kDeleteMs = 300;
   static constexpr UINT kForegroundTimer = 3;
   static constexpr UINT kForegroundMs = 150;

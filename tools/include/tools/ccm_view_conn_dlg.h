@@ -21,9 +21,7 @@ constexpr UINT WM_CCM_DISCONNECT = WM_APP + 100;
 class CcmViewConnDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT IDD = res::ccm_view_conn::kTemplate;
-  static constexpr UINT kPollTimer = 1;
-  static constexpr UINT kPollMs = 10;
-  static constexpr UINT kDeleteTimer = 2;
+  // The device owner's timers are 1 and 2.
   static constexpr UINT kDeleteMs = 500;
   static constexpr UINT kConnectTimer = 3;
   static constexpr UINT kConnectMs = 500;

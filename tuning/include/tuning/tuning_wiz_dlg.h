@@ -51,9 +51,7 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT IDD = res::tuning_wiz::kTemplate;
 
-  static constexpr UINT kPollTimer = 1;
-  static constexpr UINT kPollMs = 10;
-  static constexpr UINT kDeleteTimer = 2;
+  // The device owner's timers are 1 and 2.
   static constexpr UINT kDeleteMs = 300;
   static constexpr UINT kConnectTimer = 3;
   static constexpr UINT kConnectMs = 500;
