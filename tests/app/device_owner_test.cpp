@@ -14,9 +14,8 @@
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
 #include "plat/clock.h"
-#include "plat/device_bus.h"
 #include "sim/attach.h"
-#include "support/registered_broadcaster.h"
+#include "support/sim_device_fixture.h"
 #include "testkit/session.h"
 #include "win/cwnd.h"
 #include "win/messages.h"
@@ -92,18 +91,11 @@ class Borrower : public CMsgThrower {
   std::vector<std::string>& log_;
 };
 
-class DeviceOwnerTest : public ::testing::Test {
+class DeviceOwnerTest : public test_support::SimDeviceTest {
  protected:
-  DeviceOwnerTest() { plat::deviceBus().useVirtual(); }
-  ~DeviceOwnerTest() override {
+  void TearDown() override {
     window_.reset();
-    for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
-  }
-  sim::Sensor& attach(int model) {
-    sim::SensorConfig config;
-    config.model = model;
-    sensors_.push_back(sim::attachSensor(config));
-    return *sensors_.back();
+    SimDeviceTest::TearDown();
   }
   // A search over {4, 8, 5} that makes those models, with no waits.
   DeviceSearch search() {
@@ -124,8 +116,6 @@ class DeviceOwnerTest : public ::testing::Test {
 
   static constexpr int kIds[] = {4, 8, 5};
   testkit::Session session_;
-  test_support::RegisteredBroadcaster broadcaster_;
-  std::vector<std::shared_ptr<sim::Sensor>> sensors_;
   std::vector<std::string> log_;
   std::unique_ptr<OwningWindow> window_;
 };
