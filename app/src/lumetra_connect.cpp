@@ -1,12 +1,12 @@
 // The monitor window's connect search: every model in a fixed order, a few passes, and the texts
-// the log shows for each model.
+// the log shows for each model. The waits: none between tries, 100 ms after a pass without a
+// sensor, 500 ms once a sensor answered that it is still initialising; the last pass waits too.
 #include <array>
 
 #include "app/hub_messages.h"
 #include "app/lumetra_dlg.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
-#include "win/time.h"
 
 namespace {
 
@@ -31,12 +31,8 @@ constexpr std::array<ModelTexts, 8> kModelTexts = {{
 // The order the search tries the models in.
 constexpr std::array<int, 8> kSearchOrder = {5, 4, 6, 8, 7, 3, 1, 2};
 
-constexpr UINT kTextUndefinedError = 102;
 constexpr UINT kTextInitialising = 107;
 constexpr UINT kTextNoSensor = 108;
-constexpr UINT kTextNoWinUsb = 125;
-constexpr UINT kTextNoHid = 126;
-constexpr UINT kTextInitNotDone = 127;
 constexpr LPCWSTR kTextUndefinedSensor = u"ERR: an undefined sensor is connected.";
 
 const ModelTexts* FindModelTexts(int modelId) {
@@ -51,6 +47,16 @@ CString LoadText(UINT id) {
   return text;
 }
 
+DeviceSearch MonitorSearch() {
+  DeviceSearch search;
+  search.modelIds = kSearchOrder;
+  search.make = [](int modelId) { return FindModelTexts(modelId) ? CreateTouchDevice(modelId) : nullptr; };
+  search.passes = CLumetraDlg::kConnectPasses;
+  search.afterPassMs = CLumetraDlg::kPassPauseMs;
+  search.afterInitialisingPassMs = CLumetraDlg::kInitialisingPauseMs;
+  return search;
+}
+
 }  // namespace
 
 void CLumetraDlg::ConnectSensor(int openAdjust) {
@@ -62,53 +68,16 @@ void CLumetraDlg::ConnectSensor(int openAdjust) {
   EnableWindow(FALSE);
   BeginWaitCursor();
 
-  bool initialising = false;
-  CString connectedText;
-  for (int pass = 0; pass < kConnectPasses && !m_device; ++pass) {
-    for (int modelId : kSearchOrder) {
-      std::unique_ptr<CTouchDevBase> device;
-      CString text;
-      const OpenResult result = TryConnectModel(modelId, device, text);
-      if (result == kOpenConnected) {
-        m_device = std::move(device);
-        m_modelId = m_device->GetSpec()->modelId;
-        SetTimer(kPollTimer, kPollMs, nullptr);
-        initialising = false;
-        connectedText = text;
-        break;
-      }
-      if (result == kOpenInitNotDone) initialising = true;
-    }
-    if (!m_device) Sleep(initialising ? kInitialisingPauseMs : kPassPauseMs);
-  }
-
+  const DeviceSearchResult found = m_device.Connect(MonitorSearch());
   if (!m_device) {
-    AddLog(LoadText(initialising ? kTextInitialising : kTextNoSensor));
+    AddLog(LoadText(found.initialising ? kTextInitialising : kTextNoSensor));
   } else {
-    AddLog(connectedText);
+    m_modelId = m_device->GetSpec()->modelId;
+    m_device.StartPolling();
+    AddLog(LoadText(FindModelTexts(found.modelId)->connected));
     if (openAdjust)
       PostToMain(WM_HUB_OPEN_SENSOR_ADJUST, reinterpret_cast<WPARAM>(m_device.get()), openAdjust);
   }
   EnableWindow(TRUE);
   EndWaitCursor();
-}
-
-OpenResult CLumetraDlg::TryConnectModel(int modelId, std::unique_ptr<CTouchDevBase>& device, CString& text) {
-  const ModelTexts* texts = FindModelTexts(modelId);
-  if (modelId < 1 || modelId > 8 || !texts) return kOpenNoModel;
-  device.reset();
-  std::unique_ptr<CTouchDevBase> candidate = CreateTouchDevice(modelId);
-  text = LoadText(texts->connected);
-  const OpenResult result = candidate->Open();
-  if (result == kOpenNoWinUsb) {
-    text = LoadText(kTextNoWinUsb);
-  } else if (result == kOpenNoHid) {
-    text = LoadText(kTextNoHid);
-  } else if (result == kOpenInitNotDone) {
-    text = LoadText(kTextInitNotDone);
-  } else if (result != kOpenConnected) {
-    text = LoadText(kTextUndefinedError);
-  }
-  if (result == kOpenConnected) device = std::move(candidate);
-  return result;
 }

@@ -1,7 +1,6 @@
 #include "app/lumetra_dlg.h"
 
 #include "app/about_dlg.h"
-#include "app/device_call_hold.h"
 #include "app/hub_messages.h"
 #include "app/lumetra_app.h"
 #include "device/touch_dev_base.h"
@@ -19,7 +18,13 @@ constexpr POINT kWindowPosition = {7, 7};
 
 }  // namespace
 
-CLumetraDlg::CLumetraDlg(CWnd* parent) : CDialog(kTemplateId, parent) {
+CLumetraDlg::CLumetraDlg(CWnd* parent)
+    : CDialog(kTemplateId, parent), m_device(*this, *this, kDeleteMs, {nullptr, [this] {
+                                                                         CString text;
+                                                                         text.LoadString(kTextDisconnected);
+                                                                         AddLog(text);
+                                                                         EnableWindow(TRUE);
+                                                                       }}) {
   m_hIcon = LoadIcon(nullptr, MAKEINTRESOURCEW(kAppIcon));
   if (CLumetraApp* app = GetLumetraApp()) app->m_pLogWnd = this;
   MapCommand(kButtonConnect, BN_CLICKED, [this] { OnConnect(); });
@@ -35,7 +40,7 @@ CLumetraDlg::CLumetraDlg(CWnd* parent) : CDialog(kTemplateId, parent) {
 
 CLumetraDlg::~CLumetraDlg() {
   if (CLumetraApp* app = GetLumetraApp(); app && app->m_pLogWnd == this) app->m_pLogWnd = nullptr;
-  CDeviceCallHold::DeleteDevice(std::move(m_device));
+  m_device.DeleteNow();
   DestroyWindow();
   Unsubscribe();
   if (m_hIcon) DestroyIcon(m_hIcon);
@@ -89,20 +94,8 @@ void CLumetraDlg::LayoutControls() {
 }
 
 void CLumetraDlg::OnTimer(UINT_PTR id) {
+  if (m_device.OnTimer(id)) return;
   switch (id) {
-    case kPollTimer:
-      if (m_device) m_device->OnPollTimer();
-      break;
-    case kDeleteTimer:
-      KillTimer(kDeleteTimer);
-      if (m_device) {
-        CDeviceCallHold::DeleteDevice(std::move(m_device));
-        CString text;
-        text.LoadString(kTextDisconnected);
-        AddLog(text);
-      }
-      EnableWindow(TRUE);
-      break;
     case kForegroundTimer:
       KillTimer(kForegroundTimer);
       SetForegroundWindow();
@@ -127,12 +120,9 @@ void CLumetraDlg::OnConnect() {
 void CLumetraDlg::OnBnClickedDisconnect() {
   if (!m_device) return;
   EnableWindow(FALSE);
-  // Every window that borrows the device closes itself on this, before the device goes.
-  BroadcastEvent record;
-  record.device = m_device.get();
-  Throw(EBC_DEV_CLOSING, &record);
-  KillTimer(kPollTimer);
-  SetTimer(kDeleteTimer, kDeleteMs, nullptr);
+  // Every window that borrows the device closes itself; the device goes 300 ms later, when the
+  // window is enabled again.
+  m_device.Close();
 }
 
 void CLumetraDlg::OnSensorAdjust() {

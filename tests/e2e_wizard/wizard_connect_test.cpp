@@ -1,6 +1,8 @@
 // The tuning-wizard program from start-up: the wizard in the hub's slot, its connect search, the
 // connected state, disconnecting by button and by unplugging, and its settings sections.
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "sim/traffic_log.h"
 #include "wizard_road_fixture.h"
@@ -163,6 +165,54 @@ TEST_F(WizardRoad, AnUnpluggedSensorDisconnectsWithConnectHiddenAndReconnectsWhe
   attach(8);
   ASSERT_TRUE(wait([&] { return wizard()->WaveView(1) != nullptr; }, 30000));
   EXPECT_TRUE(enabled(wiz::kAdjustSignalLevel));
+}
+
+// Another window that borrows the wizard's device: what it saw when the closing reached it.
+class ClosingWitness : public CMsgThrower {
+ public:
+  explicit ClosingWitness(std::function<void()> look) : look_(std::move(look)) { Subscribe(); }
+  ~ClosingWitness() override { Unsubscribe(); }
+  void OnBroadcast(int eventNumber, BroadcastEvent*) override {
+    if (eventNumber == EBC_DEV_CLOSING) look_();
+  }
+
+ private:
+  std::function<void()> look_;
+};
+
+TEST_F(WizardRoad, ADisconnectAnnouncesTheClosingAfterItsOwnPanelsWentAndTheDeviceGoes300msLater) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::Sensor&)> disconnect;
+  };
+  const Case cases[] = {
+      {"Disconnect pressed", [&](sim::Sensor&) { press(wiz::kDisconnect); }},
+      {"unplugged", [&](sim::Sensor& sensor) { sensor.faults().unplugged = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    events_.events.clear();
+    sim::Sensor& sensor = attach(8);
+    startConnected();
+    CTouchDevBase* device = wizard()->Device();
+    bool panelsGone = false, deviceHeld = false;
+    ClosingWitness witness([&] {
+      panelsGone = wizard()->WaveView(0) == nullptr && wizard()->WaveView(1) == nullptr;
+      deviceHeld = wizard()->Device() == device;
+    });
+    c.disconnect(sensor);
+    ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
+    const test_support::RecordedEvent* closing = events_.first(EBC_DEV_CLOSING);
+    EXPECT_EQ(closing->device, device);
+    EXPECT_TRUE(panelsGone);
+    EXPECT_TRUE(deviceHeld);
+    ASSERT_TRUE(wait([&] { return wizard()->Device() == nullptr; }, 1000));
+    EXPECT_GE(timeGetTime() - closing->timeMs, 300u);
+    EXPECT_LE(timeGetTime() - closing->timeMs, 320u);
+    EXPECT_EQ(events_.count(EBC_DEV_CLOSING), 1);
+    ExpectDisconnectedState(session_, window(), std::string(c.name) == "Disconnect pressed");
+  }
 }
 
 TEST_F(WizardRoad, ALostDeviceOfAnyKindDisconnectsTheWizard) {

@@ -1,7 +1,6 @@
 #include "tools/ccm_device_search.h"
 
 #include "device/sensor_models.h"
-#include "win/time.h"
 
 namespace {
 
@@ -24,29 +23,20 @@ std::unique_ptr<CTouchDevBase> ConstructViewerModel(int modelId) {
 
 }  // namespace
 
+DeviceSearch CcmDeviceSearch(std::span<const int> modelIds) {
+  DeviceSearch search;
+  search.modelIds = modelIds;
+  search.make = ConstructViewerModel;
+  search.passes = kPasses;
+  search.afterFailedTryMs = kAfterFailureMs;
+  search.initialisingEndsPass = true;
+  search.afterInitialisingPassMs = kAfterInitialisingMs;
+  search.initialisingCountsForThisPassOnly = true;
+  search.waitAfterLastPass = false;
+  return search;
+}
+
 OpenResult CreateCcmDevice(const int* modelIds, int count, std::unique_ptr<CTouchDevBase>& device) {
   if (!modelIds || count < 1) return kOpenNoHid;
-  OpenResult result = kOpenNoHid;
-  for (int pass = 0; pass < kPasses; ++pass) {
-    bool initialising = false;
-    for (int k = 0; k < count && !initialising; ++k) {
-      std::unique_ptr<CTouchDevBase> candidate = ConstructViewerModel(modelIds[k]);
-      if (!candidate) {
-        result = kOpenNoHid;
-        continue;
-      }
-      result = candidate->Open();
-      if (result == kOpenConnected) {
-        device = std::move(candidate);
-        return result;
-      }
-      candidate.reset();
-      if (result == kOpenInitNotDone)
-        initialising = true;
-      else
-        Sleep(kAfterFailureMs);
-    }
-    if (initialising && pass + 1 < kPasses) Sleep(kAfterInitialisingMs);
-  }
-  return result;
+  return SearchDevice(CcmDeviceSearch({modelIds, static_cast<std::size_t>(count)}), device).result;
 }

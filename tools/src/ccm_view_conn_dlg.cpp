@@ -1,9 +1,6 @@
 #include "tools/ccm_view_conn_dlg.h"
 
-#include <iterator>
-
 #include "app/control_font.h"
-#include "app/device_call_hold.h"
 #include "app/file_version_info.h"
 #include "app/hub_messages.h"
 #include "app/lumetra_app.h"
@@ -34,7 +31,7 @@ constexpr DWORD kAfterConnectMs = 100;
 
 }  // namespace
 
-CcmViewConnDlg::CcmViewConnDlg(CWnd* parent) : CDialog(IDD, parent) {
+CcmViewConnDlg::CcmViewConnDlg(CWnd* parent) : CDialog(IDD, parent), m_device(*this, *this, kDeleteMs) {
   MapCommand(kConnect, BN_CLICKED, [this] { Connect(); });
 }
 
@@ -95,9 +92,7 @@ void CcmViewConnDlg::Connect() {
   m_connecting = 1;
   EnableWindow(FALSE);
   ShowMessage(u"");
-  std::unique_ptr<CTouchDevBase> device;
-  if (CreateCcmDevice(kModelIds, static_cast<int>(std::size(kModelIds)), device) == kOpenConnected) {
-    m_device = std::move(device);
+  if (m_device.Connect(CcmDeviceSearch(kModelIds)).result == kOpenConnected) {
     BeginWaitCursor();
     m_status.SetText(kConnecting);
     WaitPumping(kBeforeStreamingMs);
@@ -105,7 +100,7 @@ void CcmViewConnDlg::Connect() {
     if (streaming != kOpenConnected) {
       if (streaming == kOpenNoWinUsb) ShowMessage(kNoWinUsb);
       m_status.SetText(kDisconnected);
-      CDeviceCallHold::DeleteDevice(std::move(m_device));
+      m_device.DeleteNow();
     } else {
       ReadSerialNumberInputFlag(GetAppSettingsPath());
       OnConnected();
@@ -125,7 +120,7 @@ void CcmViewConnDlg::OnConnected() {
   m_status.SetText(kConnected);
   WaitPumping(kAfterConnectMs);
   if (!m_device) return;
-  SetTimer(kPollTimer, kPollMs, nullptr);
+  m_device.StartPolling();
   SetCcmSerialNumber(nullptr);
   if (m_serialPrompt) {
     CSerialNumInputDlg prompt(this);
@@ -144,35 +139,23 @@ void CcmViewConnDlg::OnConnected() {
     }
   }
   // A device that went while the prompt was open is not handed on.
-  if (!m_device || m_disconnecting) return;
+  if (!m_device || m_device.IsClosing()) return;
   PostToMain(WM_HUB_OPEN_KIND, HUB_KIND_ALL_LINE_VIEW, reinterpret_cast<LPARAM>(m_device.get()));
 }
 
 void CcmViewConnDlg::Disconnect() {
-  if (!m_device || m_disconnecting) return;
-  m_disconnecting = 1;
+  if (!m_device || m_device.IsClosing()) return;
   m_device->SetCaptureMode(kCaptureIdle, 1);
-  // Every window that borrows the device lets go of it on this, before it goes.
-  BroadcastEvent record;
-  record.device = m_device.get();
-  Throw(EBC_DEV_CLOSING, &record);
+  // Every window that borrows the device lets go of it; it goes 500 ms later.
+  m_device.Close();
   m_status.SetText(kDisconnected);
   ShowMessage(u"");
-  KillTimer(kPollTimer);
-  SetTimer(kDeleteTimer, kDeleteMs, nullptr);
 }
 
 void CcmViewConnDlg::ReleaseDevice() {
-  for (UINT timer : {kPollTimer, kDeleteTimer, kConnectTimer}) KillTimer(timer);
-  if (!m_device) return;
-  if (!m_disconnecting) {
-    // A test window still open must not reach the device after this.
-    BroadcastEvent record;
-    record.device = m_device.get();
-    Throw(EBC_DEV_CLOSING, &record);
-  }
-  CDeviceCallHold::DeleteDevice(std::move(m_device));
-  m_disconnecting = 0;
+  KillTimer(kConnectTimer);
+  // A test window still open must not reach the device after this.
+  m_device.DeleteNow(true);
 }
 
 void CcmViewConnDlg::OnCancel() {
@@ -193,15 +176,8 @@ LRESULT CcmViewConnDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CcmViewConnDlg::OnTimer(UINT_PTR id) {
+  if (m_device.OnTimer(id)) return;
   switch (id) {
-    case kPollTimer:
-      if (m_device) m_device->OnPollTimer();
-      break;
-    case kDeleteTimer:
-      KillTimer(kDeleteTimer);
-      CDeviceCallHold::DeleteDevice(std::move(m_device));
-      m_disconnecting = 0;
-      break;
     case kConnectTimer:
       KillTimer(kConnectTimer);
       Connect();

@@ -1,5 +1,7 @@
 // The wizard's connect search, what follows a connect (streaming, views, overrides, the poll) and
-// the disconnect that deletes the device a moment later.
+// the disconnect that deletes the device a moment later. The search waits 50 ms after every try
+// that did not connect and, once a sensor answered that it is still initialising, 800 ms after
+// every pass without a device, the last one too.
 #include <algorithm>
 
 #include "app/lumetra_app.h"
@@ -9,7 +11,6 @@
 #include "tuning/tuning_wiz_dlg.h"
 #include "tuning/wizard_texts.h"
 #include "variant/build_variant.h"
-#include "win/time.h"
 
 namespace {
 
@@ -19,26 +20,18 @@ constexpr int kCaptureMarginPercent = 15;
 
 }  // namespace
 
-OpenResult CreateTouchDevice(int modelId, std::unique_ptr<CTouchDevBase>& device) {
-  device.reset();
-  std::unique_ptr<CTouchDevBase> candidate;
+std::unique_ptr<CTouchDevBase> CreateWizardDevice(int modelId) {
   switch (modelId) {
     case 4:
     case 6:
-      candidate = std::make_unique<CVemoDev>();
-      break;
+      return std::make_unique<CVemoDev>();
     case 5:
-      candidate = std::make_unique<CVemoDevR7>();
-      break;
+      return std::make_unique<CVemoDevR7>();
     case 8:
-      candidate = std::make_unique<CVemoQDev>();
-      break;
+      return std::make_unique<CVemoQDev>();
     default:
-      return kOpenNoHid;
+      return nullptr;
   }
-  const OpenResult result = candidate->Open();
-  if (result == kOpenConnected) device = std::move(candidate);
-  return result;
 }
 
 void CTuningWizDlg::Connect() {
@@ -50,27 +43,23 @@ void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
   m_connecting = 1;
   EnableWindow(FALSE);
 
-  bool initialising = false;
-  std::unique_ptr<CTouchDevBase> found;
-  for (int pass = 0; pass < kConnectPasses && !found; ++pass) {
-    for (int i = 0; i < count; ++i) {
-      const OpenResult result = CreateTouchDevice(modelIds[i], found);
-      if (result == kOpenConnected) break;
-      if (result == kOpenInitNotDone) initialising = true;
-      Sleep(kFailedTryPauseMs);
-    }
-    if (!found && initialising) Sleep(kInitialisingPassPauseMs);
-  }
+  DeviceSearch search;
+  search.modelIds = {modelIds, static_cast<std::size_t>(count)};
+  search.make = CreateWizardDevice;
+  search.passes = kConnectPasses;
+  search.afterFailedTryMs = kFailedTryPauseMs;
+  search.waitAfterUnmadeModel = true;
+  search.afterInitialisingPassMs = kInitialisingPassPauseMs;
+  m_device.Connect(search);
 
-  if (found) {
-    m_device = std::move(found);
+  if (m_device) {
     m_spec = *m_device->GetSpec();
     SetUiState(kStateConnecting);
     PumpMessages(1);
     BeginWaitCursor();
     const OpenResult result = m_device->SetWinUsbMode(1);
     if (result != kOpenConnected) {
-      m_device.reset();
+      m_device.DeleteNow();
       SetUiState(kStateDisconnected, result == kOpenNoWinUsb ? WizardText(kTextWinUsbFailed) : nullptr,
                  kMessageRed);
     } else {
@@ -143,27 +132,34 @@ void CTuningWizDlg::OnConnected() {
       for (int camera : {0, 1}) m_device->SetParamCam(value, level.id, camera);
     }
   }
-  SetTimer(kPollTimer, kPollMs, nullptr);
+  m_device.StartPolling();
   if (m_autoMode) AutoAdvance(0);
 }
 
 void CTuningWizDlg::Disconnect() {
-  for (auto& view : m_waveViews) view.reset();
+  // The wizard's own panels and calibration screen go first, while they still hold the device: the
+  // screen, deleted while a new calibration is on trial, gives the sensor its old one back, which
+  // it could no longer do once it had forgotten the device on the closing.
+  DeleteBorrowers();
   FreeImageBuffers();
-  if (m_calScreen) {
-    // The calibrate step disabled the wizard while its screen was up.
-    m_calScreen.reset();
-    EnableWindow(TRUE);
-  }
   if (m_device) {
     m_device->SetCaptureMode(kCaptureIdle, 1);
-    KillTimer(kPollTimer);
-    SetTimer(kDeleteTimer, kDeleteMs, nullptr);
+    // Every other window that borrows the device lets go of it; it goes 300 ms later.
+    m_device.Close();
   }
   SetUiState(kStateDisconnected);
   m_shadowCheck = 0;
   m_check2D = 0;
   UpdateData(FALSE);
+}
+
+void CTuningWizDlg::DeleteBorrowers() {
+  for (auto& view : m_waveViews) view.reset();
+  if (m_calScreen) {
+    // The calibrate step disabled the wizard while its screen was up.
+    m_calScreen.reset();
+    EnableWindow(TRUE);
+  }
 }
 
 void CTuningWizDlg::FreeImageBuffers() {

@@ -25,7 +25,11 @@ constexpr COLORREF kTitleBar = RGB(71, 132, 255);
 
 }  // namespace
 
-CTuningWizDlg::CTuningWizDlg(CWnd* parent) : CDialog(IDD, parent) {
+CTuningWizDlg::CTuningWizDlg(CWnd* parent)
+    : CDialog(IDD, parent),
+      m_device(*this, *this, kDeleteMs,
+               // Nothing that borrows the device may outlive it, whatever ran since the disconnect.
+               {[this] { DeleteBorrowers(); }, [this] { SetUiState(kStateDisconnected); }}) {
   m_hIcon = LoadIcon(nullptr, MAKEINTRESOURCEW(kAppIcon));
   ResetAdjustSettings();
   LoadWizardTexts();
@@ -44,7 +48,7 @@ CTuningWizDlg::CTuningWizDlg(CWnd* parent) : CDialog(IDD, parent) {
 }
 
 CTuningWizDlg::~CTuningWizDlg() {
-  for (UINT timer : {kPollTimer, kDeleteTimer, kConnectTimer, kCaptureWatchTimer})
+  for (UINT timer : {CDeviceOwner::kPollTimer, CDeviceOwner::kDeleteTimer, kConnectTimer, kCaptureWatchTimer})
     if (m_hWnd) KillTimer(timer);
   if (m_device) m_device->SetCaptureMode(kCaptureIdle, 1);
   for (auto& view : m_waveViews) view.reset();
@@ -52,7 +56,7 @@ CTuningWizDlg::~CTuningWizDlg() {
   // The screen turns the device's mouse output off as it goes: it goes first.
   m_calScreen.reset();
   m_resultDlg.reset();
-  m_device.reset();
+  m_device.DeleteNow();
   m_frameStatics.clear();
   DestroyWindow();
   Unsubscribe();
@@ -160,35 +164,22 @@ void CTuningWizDlg::OnBroadcast(int eventNumber, BroadcastEvent* record) {
 }
 
 void CTuningWizDlg::OnTimer(UINT_PTR timer) {
-  switch (timer) {
-    case kPollTimer:
-      if (m_device) m_device->OnPollTimer();
-      break;
-    case kDeleteTimer:
-      KillTimer(kDeleteTimer);
-      // Nothing that borrows the device may outlive it, whatever ran since the disconnect.
-      KillTimer(kPollTimer);
-      for (auto& view : m_waveViews) view.reset();
-      if (m_calScreen) {
-        m_calScreen.reset();
-        EnableWindow(TRUE);
-      }
-      m_device.reset();
-      SetUiState(kStateDisconnected);
-      break;
-    case kConnectTimer:
-      KillTimer(kConnectTimer);
-      Connect();
-      break;
-    case kCaptureWatchTimer:
-      if (m_device && (m_device->Is2DMode() ? 1 : 0) != m_check2D) {
-        m_check2D = m_device->Is2DMode() ? 1 : 0;
-        UpdateData(FALSE);
-        if (CWnd* shadow = GetDlgItem(id::kShadow)) shadow->EnableWindow(!m_check2D);
-      }
-      break;
-    default:
-      break;
+  if (!m_device.OnTimer(timer)) {
+    switch (timer) {
+      case kConnectTimer:
+        KillTimer(kConnectTimer);
+        Connect();
+        break;
+      case kCaptureWatchTimer:
+        if (m_device && (m_device->Is2DMode() ? 1 : 0) != m_check2D) {
+          m_check2D = m_device->Is2DMode() ? 1 : 0;
+          UpdateData(FALSE);
+          if (CWnd* shadow = GetDlgItem(id::kShadow)) shadow->EnableWindow(!m_check2D);
+        }
+        break;
+      default:
+        break;
+    }
   }
   CDialog::OnTimer(timer);
 }

@@ -3,8 +3,7 @@
 // The monitor program's first window: it searches and connects a sensor, owns and polls it,
 // disconnects it, keeps the log list, and opens the sensor-adjust window through the hub. Every
 // window behind it borrows its device.
-#include <memory>
-
+#include "app/device_owner.h"
 #include "device/events.h"
 #include "device/result_codes.h"
 #include "res/lumetra_ids.h"
@@ -19,9 +18,7 @@ constexpr UINT WM_MONITOR_DISCONNECT = WM_APP + 1001;
 class CLumetraDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT kTemplateId = res::lumetra::kTemplate;
-  static constexpr UINT kPollTimer = 1;
-  static constexpr UINT kPollMs = 10;
-  static constexpr UINT kDeleteTimer = 2;
+  // The device owner's timers are 1 and 2.
   static constexpr UINT kDeleteMs = 300;
   static constexpr UINT kForegroundTimer = 3;
   static constexpr UINT kForegroundMs = 150;
@@ -40,8 +37,6 @@ class CLumetraDlg : public CDialog, public CMsgThrower {
 
   // Searches every model in turn; with openAdjust the sensor-adjust window opens after a connect.
   void ConnectSensor(int openAdjust);
-  // Constructs and opens one model: 0 and the device, or the open's failure with its text.
-  OpenResult TryConnectModel(int modelId, std::unique_ptr<CTouchDevBase>& device, CString& text);
   void OnBnClickedDisconnect();
 
   CTouchDevBase* Device() const { return m_device.get(); }
@@ -69,7 +64,7 @@ class CLumetraDlg : public CDialog, public CMsgThrower {
 
   HICON m_hIcon = nullptr;
   CListBox m_log;
-  std::unique_ptr<CTouchDevBase> m_device;
+  CDeviceOwner m_device;
   int m_modelId = 0;
   int m_autoExitOff = 0;
 };

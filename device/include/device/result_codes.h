@@ -13,7 +13,7 @@ enum OpenResult : std::int32_t {
   kOpenNoModel = 1,  // the monitor window's search: a model id it does not know
   kOpenNoWinUsb = 10,
   kOpenNoHid = 11,
-  kOpenAlreadyHeld = 12,  // the monitor window's search: a device is already held
+  kOpenAlreadyHeld = 12,  // a device owner's search: a device is already held
   kOpenNoAnswer = 14,
   kOpenInitNotDone = 15,
 };

@@ -5,8 +5,7 @@
 // and hands the device to the all-lines test window through the hub. It owns and polls the
 // device, hides while the test window is open and disconnects when that window closes. Closing it
 // ends the program; Esc does nothing.
-#include <memory>
-
+#include "app/device_owner.h"
 #include "app/static_kw1.h"
 #include "device/events.h"
 #include "res/ccm_view_conn_ids.h"
@@ -22,9 +21,7 @@ constexpr UINT WM_CCM_DISCONNECT = WM_APP + 100;
 class CcmViewConnDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT IDD = res::ccm_view_conn::kTemplate;
-  static constexpr UINT kPollTimer = 1;
-  static constexpr UINT kPollMs = 10;
-  static constexpr UINT kDeleteTimer = 2;
+  // The device owner's timers are 1 and 2.
   static constexpr UINT kDeleteMs = 500;
   static constexpr UINT kConnectTimer = 3;
   static constexpr UINT kConnectMs = 500;
@@ -47,7 +44,7 @@ class CcmViewConnDlg : public CDialog, public CMsgThrower {
 
   CTouchDevBase* Device() const { return m_device.get(); }
   int IsConnecting() const { return m_connecting; }
-  int IsDisconnecting() const { return m_disconnecting; }
+  int IsDisconnecting() const { return m_device.IsClosing() ? 1 : 0; }
   int SerialPromptFlag() const { return m_serialPrompt; }
 
   BOOL OnInitDialog() override;
@@ -68,9 +65,8 @@ class CcmViewConnDlg : public CDialog, public CMsgThrower {
   void ShowConnectButton(bool show);
   void ShowMessage(LPCWSTR text);
 
-  std::unique_ptr<CTouchDevBase> m_device;
+  CDeviceOwner m_device;
   int m_connecting = 0;
-  int m_disconnecting = 0;
   int m_serialPrompt = 0;
   CStaticKW1 m_status;
   CFont m_messageFont;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/device_owner.h"
 #include "app/owned_window.h"
 #include "app/wave_view_set_child_dlg.h"
 #include "device/beeper.h"
@@ -42,17 +43,15 @@ constexpr UINT WM_WIZ_AUTO_CALIBRATE = WM_APP + 106;
 constexpr UINT WM_WIZ_AUTO_FLASH = WM_APP + 107;
 constexpr UINT WM_WIZ_SHOW_RESULT = WM_APP + 108;
 
-// The wizard's own device factory: models 4 and 6, 5 and 8 only (kOpenNoHid for any other). The
-// open's result; the device only when that is kOpenConnected.
-OpenResult CreateTouchDevice(int modelId, std::unique_ptr<CTouchDevBase>& device);
+// The wizard's own device factory: models 4 and 6, 5 and 8 only (null for any other), not yet
+// opened.
+std::unique_ptr<CTouchDevBase> CreateWizardDevice(int modelId);
 
 class CTuningWizDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT IDD = res::tuning_wiz::kTemplate;
 
-  static constexpr UINT kPollTimer = 1;
-  static constexpr UINT kPollMs = 10;
-  static constexpr UINT kDeleteTimer = 2;
+  // The device owner's timers are 1 and 2.
   static constexpr UINT kDeleteMs = 300;
   static constexpr UINT kConnectTimer = 3;
   static constexpr UINT kConnectMs = 500;
@@ -213,6 +212,9 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   };
 
   void CreateBrushes();
+  // Deletes the wave views and the calibration screen, which hold the device (the disconnect, and
+  // the delayed delete for any that came since).
+  void DeleteBorrowers();
   // The two-camera form of the scope step.
   void AdjustScope2Cam();
 
@@ -240,7 +242,7 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   int CameraCount() const;
 
   // ---- Data ----
-  std::unique_ptr<CTouchDevBase> m_device;
+  CDeviceOwner m_device;
   SensorSpec m_spec{};
 
   int m_userDisconnected = 0;

@@ -1,0 +1,81 @@
+#pragma once
+
+// The device of the window that connects a sensor (the monitor window, the camera-module viewer's
+// connect window, the tuning wizard): it runs the window's connect search, holds and polls the
+// device found, and disconnects it in one order: the closing is announced (EBC_DEV_CLOSING, so
+// that every window that borrows the device forgets it or closes itself), the poll stops, and the
+// device is deleted a moment later, outside the handler that disconnected. "Owner" is the word the
+// tree uses for that window, against the windows that borrow its device; this object is the part
+// of the window that does the owning.
+//
+// It runs two timers on the owning window, with the same ids in every such window (kPollTimer,
+// kDeleteTimer): the window uses other ids for its own timers and hands every WM_TIMER to OnTimer
+// first. It reads like the std::unique_ptr of the device (get, ->, bool), so the window's own code
+// reaches the device as through a plain pointer.
+#include <functional>
+#include <memory>
+
+#include "app/device_search.h"
+#include "win/types.h"
+
+class CMsgThrower;
+class CTouchDevBase;
+class CWnd;
+
+class CDeviceOwner {
+ public:
+  // CTouchDevBase::OnPollTimer every 10 ms while polling.
+  static constexpr UINT kPollTimer = 1;
+  static constexpr UINT kPollMs = 10;
+  // Once, the owning window's delete period after the closing.
+  static constexpr UINT kDeleteTimer = 2;
+
+  // What the window does when the delay is over: before runs while the device is still there (what
+  // must not outlive it goes), after once it is gone. Either may be empty.
+  struct DeleteHooks {
+    std::function<void()> before;
+    std::function<void()> after;
+  };
+
+  // The window carries the timers; the thrower (the window itself) announces the closing, so the
+  // window is the event's sender. deleteMs: how long the device stays after the closing.
+  CDeviceOwner(CWnd& window, CMsgThrower& thrower, UINT deleteMs, DeleteHooks hooks = {});
+  // A device still held goes without an announcement: the windows decide at their end who still
+  // needs one (DeleteNow).
+  ~CDeviceOwner();
+  CDeviceOwner(const CDeviceOwner&) = delete;
+  CDeviceOwner& operator=(const CDeviceOwner&) = delete;
+
+  CTouchDevBase* get() const { return m_device.get(); }
+  CTouchDevBase* operator->() const { return m_device.get(); }
+  CTouchDevBase& operator*() const { return *m_device; }
+  explicit operator bool() const { return m_device != nullptr; }
+
+  // Runs the search and holds the device it found (not yet polled). kOpenAlreadyHeld, without a
+  // search, while a device is held.
+  DeviceSearchResult Connect(const DeviceSearch& search);
+  void StartPolling();
+  // The disconnect: announces the closing, stops the poll and deletes the device deleteMs later.
+  // Nothing without a device. A repeated call announces again and starts the period anew.
+  void Close();
+  // Between Close and the delayed delete.
+  bool IsClosing() const { return m_closing; }
+  // Deletes the device at once and stops both timers: after a failed start (nothing borrows the
+  // device yet) or at the window's end. With announce, a closing not yet announced is announced
+  // first.
+  void DeleteNow(bool announce = false);
+
+  // The window's WM_TIMER: true when the timer was the poll or the delayed delete.
+  bool OnTimer(UINT_PTR id);
+
+ private:
+  void AnnounceClosing();
+  void KillTimers();
+
+  CWnd& m_window;
+  CMsgThrower& m_thrower;
+  UINT m_deleteMs;
+  DeleteHooks m_hooks;
+  std::unique_ptr<CTouchDevBase> m_device;
+  bool m_closing = false;
+};

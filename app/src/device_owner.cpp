@@ -1,0 +1,66 @@
+#include "app/device_owner.h"
+
+#include "app/device_call_hold.h"
+#include "device/events.h"
+#include "device/touch_dev_base.h"
+#include "win/cwnd.h"
+
+CDeviceOwner::CDeviceOwner(CWnd& window, CMsgThrower& thrower, UINT deleteMs, DeleteHooks hooks)
+    : m_window(window), m_thrower(thrower), m_deleteMs(deleteMs), m_hooks(std::move(hooks)) {}
+
+CDeviceOwner::~CDeviceOwner() {
+  DeleteNow();
+}
+
+DeviceSearchResult CDeviceOwner::Connect(const DeviceSearch& search) {
+  if (m_device) return {kOpenAlreadyHeld, 0, false};
+  return SearchDevice(search, m_device);
+}
+
+void CDeviceOwner::StartPolling() {
+  m_window.SetTimer(kPollTimer, kPollMs, nullptr);
+}
+
+void CDeviceOwner::Close() {
+  if (!m_device) return;
+  AnnounceClosing();
+  m_window.KillTimer(kPollTimer);
+  m_window.SetTimer(kDeleteTimer, m_deleteMs, nullptr);
+}
+
+void CDeviceOwner::DeleteNow(bool announce) {
+  KillTimers();
+  if (!m_device) return;
+  if (announce && !m_closing) AnnounceClosing();
+  // A borrower's call that waits in a nested loop keeps the object until it returns.
+  CDeviceCallHold::DeleteDevice(std::move(m_device));
+  m_closing = false;
+}
+
+bool CDeviceOwner::OnTimer(UINT_PTR id) {
+  if (id == kPollTimer) {
+    if (m_device) m_device->OnPollTimer();
+    return true;
+  }
+  if (id != kDeleteTimer) return false;
+  KillTimers();
+  if (m_hooks.before) m_hooks.before();
+  CDeviceCallHold::DeleteDevice(std::move(m_device));
+  m_closing = false;
+  if (m_hooks.after) m_hooks.after();
+  return true;
+}
+
+void CDeviceOwner::AnnounceClosing() {
+  m_closing = true;
+  // Every borrower forgets the device (or closes) here, before anything of it is deleted.
+  BroadcastEvent record;
+  record.device = m_device.get();
+  m_thrower.Throw(EBC_DEV_CLOSING, &record);
+}
+
+void CDeviceOwner::KillTimers() {
+  if (!m_window.GetSafeHwnd()) return;
+  m_window.KillTimer(kPollTimer);
+  m_window.KillTimer(kDeleteTimer);
+}
