@@ -70,6 +70,10 @@ struct ModelCapabilities {
   bool wizardSkipsFlashWrite;
   // The sensor-adjust window's model caption.
   LPCWSTR adjustCaption;
+  // The monitor's log lines for the model (string ids): "... is connected." and "... is already
+  // connected.".
+  UINT connectedText;
+  UINT alreadyConnectedText;
 };
 
 struct SensorModelTable {
