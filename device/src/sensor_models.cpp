@@ -72,3 +72,8 @@ std::unique_ptr<CTouchDevBase> CreateTouchDevice(int modelId) {
   const SensorModelTable* model = FindModelTable(modelId);
   return model ? model->makeDevice() : nullptr;
 }
+
+std::unique_ptr<CTouchDevBase> CreateTuningToolDevice(int modelId) {
+  const SensorModelTable* model = FindModelTable(modelId);
+  return model && model->capabilities.madeByTuningTools ? model->makeDevice() : nullptr;
+}

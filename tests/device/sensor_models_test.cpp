@@ -86,17 +86,18 @@ TEST(ModelTables, CapabilitiesOfEveryModel) {
     bool takesQrnOverrides;
     bool offsetCorrection;
     bool wizardSkipsFlashWrite;
+    bool madeByTuningTools;
     std::u16string caption;
   };
   const Row rows[] = {
-      {1, false, false, false, false, u"model : Kesta-V2"},
-      {2, false, false, false, false, u"model : KestaP"},
-      {3, false, false, false, false, u"model : QXV-CC"},
-      {4, true, false, false, false, u"model : Vemo"},
-      {5, true, false, true, true, u"model : VemoR7"},
-      {6, true, true, false, false, u"model : VemoK"},
-      {7, false, false, false, false, u"model : GRELLIN"},
-      {8, true, true, false, false, u"model : VemoQuad"},
+      {1, false, false, false, false, false, u"model : Kesta-V2"},
+      {2, false, false, false, false, false, u"model : KestaP"},
+      {3, false, false, false, false, false, u"model : QXV-CC"},
+      {4, true, false, false, false, true, u"model : Vemo"},
+      {5, true, false, true, true, true, u"model : VemoR7"},
+      {6, true, true, false, false, true, u"model : VemoK"},
+      {7, false, false, false, false, false, u"model : GRELLIN"},
+      {8, true, true, false, false, true, u"model : VemoQuad"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.id);
@@ -105,6 +106,7 @@ TEST(ModelTables, CapabilitiesOfEveryModel) {
     EXPECT_EQ(caps.takesQrnOverrides, row.takesQrnOverrides);
     EXPECT_EQ(caps.offsetCorrection, row.offsetCorrection);
     EXPECT_EQ(caps.wizardSkipsFlashWrite, row.wizardSkipsFlashWrite);
+    EXPECT_EQ(caps.madeByTuningTools, row.madeByTuningTools);
     EXPECT_EQ(std::u16string(caps.adjustCaption), row.caption);
     const sim::LineLayout simulated = sim::modelInfo(row.id).layout;
     const frame::LineLayout expected =

@@ -8,25 +8,12 @@ constexpr int kPasses = 4;
 constexpr DWORD kAfterFailureMs = 50;
 constexpr DWORD kAfterInitialisingMs = 800;
 
-// The viewer opens only the models whose modules it tests.
-std::unique_ptr<CTouchDevBase> ConstructViewerModel(int modelId) {
-  switch (modelId) {
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-      return CreateTouchDevice(modelId);
-    default:
-      return nullptr;
-  }
-}
-
 }  // namespace
 
 DeviceSearch CcmDeviceSearch(std::span<const int> modelIds) {
   DeviceSearch search;
   search.modelIds = modelIds;
-  search.make = ConstructViewerModel;
+  search.make = CreateTuningToolDevice;
   search.passes = kPasses;
   search.afterFailedTryMs = kAfterFailureMs;
   search.initialisingEndsPass = true;

@@ -20,20 +20,6 @@ constexpr int kCaptureMarginPercent = 15;
 
 }  // namespace
 
-std::unique_ptr<CTouchDevBase> CreateWizardDevice(int modelId) {
-  switch (modelId) {
-    case 4:
-    case 6:
-      return std::make_unique<CVemoDev>();
-    case 5:
-      return std::make_unique<CVemoDevR7>();
-    case 8:
-      return std::make_unique<CVemoQDev>();
-    default:
-      return nullptr;
-  }
-}
-
 void CTuningWizDlg::Connect() {
   ConnectModels(kWizardModelList.data(), static_cast<int>(kWizardModelList.size()));
 }
@@ -45,7 +31,7 @@ void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
 
   DeviceSearch search;
   search.modelIds = {modelIds, static_cast<std::size_t>(count)};
-  search.make = CreateWizardDevice;
+  search.make = CreateTuningToolDevice;
   search.passes = kConnectPasses;
   search.afterFailedTryMs = kFailedTryPauseMs;
   search.waitAfterUnmadeModel = true;

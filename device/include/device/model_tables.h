@@ -68,6 +68,9 @@ struct ModelCapabilities {
   bool offsetCorrection;
   // The wizard's flash step writes nothing to the sensor's flash (it still stores the file).
   bool wizardSkipsFlashWrite;
+  // The tuning wizard and the camera-module viewer connect the model; they make no device for the
+  // other ids of their lists.
+  bool madeByTuningTools;
   // The sensor-adjust window's model caption.
   LPCWSTR adjustCaption;
   // The monitor's log lines for the model (string ids): "... is connected." and "... is already

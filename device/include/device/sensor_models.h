@@ -59,3 +59,6 @@ class CVemoQDev : public CTouchDevBase {
 
 // The model class of a model id (6 gives the model-4 class); null for an unknown id.
 std::unique_ptr<CTouchDevBase> CreateTouchDevice(int modelId);
+// The same for the models the tuning wizard and the camera-module viewer connect; null for the
+// others.
+std::unique_ptr<CTouchDevBase> CreateTuningToolDevice(int modelId);

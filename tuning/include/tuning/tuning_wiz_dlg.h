@@ -43,10 +43,6 @@ constexpr UINT WM_WIZ_AUTO_CALIBRATE = WM_APP + 106;
 constexpr UINT WM_WIZ_AUTO_FLASH = WM_APP + 107;
 constexpr UINT WM_WIZ_SHOW_RESULT = WM_APP + 108;
 
-// The wizard's own device factory: models 4 and 6, 5 and 8 only (null for any other), not yet
-// opened.
-std::unique_ptr<CTouchDevBase> CreateWizardDevice(int modelId);
-
 class CTuningWizDlg : public CDialog, public CMsgThrower {
  public:
   static constexpr UINT IDD = res::tuning_wiz::kTemplate;
