@@ -4,6 +4,7 @@
 #include "device/events.h"
 #include "device/touch_dev_base.h"
 #include "win/cwnd.h"
+#include "win/messages.h"
 
 CDeviceOwner::CDeviceOwner(CWnd& window, CMsgThrower& thrower, UINT deleteMs, DeleteHooks hooks)
     : m_window(window), m_thrower(thrower), m_deleteMs(deleteMs), m_hooks(std::move(hooks)) {}
@@ -18,7 +19,16 @@ DeviceSearchResult CDeviceOwner::Connect(const DeviceSearch& search) {
 }
 
 void CDeviceOwner::StartPolling() {
+  // Changes until now were the connect's own (the sensor re-enumerates for streaming).
+  m_inService = true;
+  m_changeWhileHeld = false;
   m_window.SetTimer(kPollTimer, kPollMs, nullptr);
+}
+
+bool CDeviceOwner::OnDeviceChange() {
+  if (!m_device) return true;
+  if (m_inService) m_changeWhileHeld = true;
+  return false;
 }
 
 void CDeviceOwner::Close() {
@@ -32,9 +42,7 @@ void CDeviceOwner::DeleteNow(bool announce) {
   KillTimers();
   if (!m_device) return;
   if (announce && !m_closing) AnnounceClosing();
-  // A borrower's call that waits in a nested loop keeps the object until it returns.
-  CDeviceCallHold::DeleteDevice(std::move(m_device));
-  m_closing = false;
+  Forget();
 }
 
 bool CDeviceOwner::OnTimer(UINT_PTR id) {
@@ -45,10 +53,21 @@ bool CDeviceOwner::OnTimer(UINT_PTR id) {
   if (id != kDeleteTimer) return false;
   KillTimers();
   if (m_hooks.before) m_hooks.before();
+  // Only a lost device: a sensor the operator disconnected stays disconnected until asked again.
+  const bool lookAgain = m_changeWhileHeld && m_device && m_device->IsLost();
+  Forget();
+  if (m_hooks.after) m_hooks.after();
+  // Posted: the search it may start runs after this handler, as for a change from the bus.
+  if (lookAgain && m_window.GetSafeHwnd()) m_window.PostMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+  return true;
+}
+
+void CDeviceOwner::Forget() {
+  // A borrower's call that waits in a nested loop keeps the object until it returns.
   CDeviceCallHold::DeleteDevice(std::move(m_device));
   m_closing = false;
-  if (m_hooks.after) m_hooks.after();
-  return true;
+  m_inService = false;
+  m_changeWhileHeld = false;
 }
 
 void CDeviceOwner::AnnounceClosing() {

@@ -45,7 +45,7 @@ void CTouchDevBase::SplitFrame(const BYTE* frame, DWORD received, BYTE* const li
 // ---- Poll ----
 
 void CTouchDevBase::OnPollTimer() {
-  if (m_linkFailures >= kLinkFailuresLost) return;
+  if (IsLost()) return;
   if (m_linkCheckClock.HasElapsed(kLinkCheckMs)) {
     if (CheckLink()) {
       m_linkFailures = 0;

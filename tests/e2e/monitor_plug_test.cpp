@@ -2,6 +2,7 @@
 // the monitor disconnects through the lost event, and Connect finds the sensor plugged in again.
 #include "monitor_road_fixture.h"
 #include "programs/sim_plug.h"
+#include "support/quick_replug.h"
 
 namespace {
 
@@ -27,6 +28,34 @@ TEST_F(MonitorRoad, UnpluggedAndPluggedInAgainByThePlugTheSensorConnectsAgain) {
       wait([&] { return monitor()->Device() && adjust() && hub_->GetSlot(HUB_SLOT_WAVE_VIEW); }, 20000));
   EXPECT_EQ(plug.sensor()->streamMode(), 1);
   sensors_.push_back(plug.sensor());  // unplugged with the others at the end
+}
+
+// The monitor connects by its button only: after a quick replug the button finds the sensor, once.
+TEST_F(MonitorRoad, AfterAQuickReplugConnectFindsTheSensorOnce) {
+  for (const test_support::ReplugGap& gap : test_support::ReplugGaps(CLumetraDlg::kDeleteMs)) {
+    SCOPED_TRACE(gap.name());
+    restart();
+    events_.events.clear();
+    attach(8);
+    startConnected();
+    SimulatedSensorPlug plug(sensors_.back());
+    plug.toggle();
+    if (gap.fromClosing) ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
+    pass(gap.ms);
+    plug.toggle();
+    sim::Sensor& again = *plug.sensor();
+    sensors_.push_back(plug.sensor());
+
+    ASSERT_TRUE(
+        wait([&] { return events_.count(EBC_DEV_CLOSING) > 0 && monitor()->Device() == nullptr; }, 10000));
+    pass(1000);
+    EXPECT_EQ(test_support::HostOpens(again), 0);
+    press(monitorWindow(), monitor_ids::kButtonConnect);
+    ASSERT_TRUE(
+        wait([&] { return monitor()->Device() && adjust() && hub_->GetSlot(HUB_SLOT_WAVE_VIEW); }, 20000));
+    EXPECT_EQ(test_support::HostOpens(again), 1);
+    EXPECT_EQ(again.streamMode(), 1);
+  }
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ void CcmViewConnDlg::OnTimer(UINT_PTR id) {
 }
 
 BOOL CcmViewConnDlg::OnDeviceChange(UINT event, DWORD_PTR /*data*/) {
-  if (event == DBT_DEVNODES_CHANGED && !m_device) Connect();
+  if (event == DBT_DEVNODES_CHANGED && m_device.OnDeviceChange()) Connect();
   return TRUE;
 }
 

@@ -185,7 +185,7 @@ void CTuningWizDlg::OnTimer(UINT_PTR timer) {
 }
 
 BOOL CTuningWizDlg::OnDeviceChange(UINT event, DWORD_PTR) {
-  if (event == kDeviceNodesChanged && !m_device) Connect();
+  if (event == kDeviceNodesChanged && m_device.OnDeviceChange()) Connect();
   return TRUE;
 }
 

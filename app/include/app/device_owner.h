@@ -12,6 +12,12 @@
 // kDeleteTimer): the window uses other ids for its own timers and hands every WM_TIMER to OnTimer
 // first. It reads like the std::unique_ptr of the device (get, ->, bool), so the window's own code
 // reaches the device as through a plain pointer.
+//
+// A window that connects on a device change hands WM_DEVICECHANGE to OnDeviceChange first. A
+// sensor that is unplugged and plugged in again quickly (a loose cable, a sensor that resets) makes
+// its changes while the window still holds the lost device, so the owner keeps them and, when it
+// deletes a lost device, posts the window one device change: the window then looks for a sensor as
+// it would have for the change itself.
 #include <functional>
 #include <memory>
 
@@ -54,7 +60,11 @@ class CDeviceOwner {
   // Runs the search and holds the device it found (not yet polled). kOpenAlreadyHeld, without a
   // search, while a device is held.
   DeviceSearchResult Connect(const DeviceSearch& search);
+  // The device is in service from here: device changes from now on are kept.
   void StartPolling();
+  // The window's WM_DEVICECHANGE (DBT_DEVNODES_CHANGED): true when the window looks for a sensor
+  // now, since it holds none. A change while a device in service is held is kept instead, once.
+  bool OnDeviceChange();
   // The disconnect: announces the closing, stops the poll and deletes the device deleteMs later.
   // Nothing without a device. A repeated call announces again and starts the period anew.
   void Close();
@@ -65,12 +75,15 @@ class CDeviceOwner {
   // first.
   void DeleteNow(bool announce = false);
 
-  // The window's WM_TIMER: true when the timer was the poll or the delayed delete.
+  // The window's WM_TIMER: true when the timer was the poll or the delayed delete. After the delete
+  // of a lost device, a device change kept meanwhile reaches the window again (WM_DEVICECHANGE).
   bool OnTimer(UINT_PTR id);
 
  private:
   void AnnounceClosing();
   void KillTimers();
+  // Lets go of the device and of what was known about it.
+  void Forget();
 
   CWnd& m_window;
   CMsgThrower& m_thrower;
@@ -78,4 +91,7 @@ class CDeviceOwner {
   DeleteHooks m_hooks;
   std::unique_ptr<CTouchDevBase> m_device;
   bool m_closing = false;
+  bool m_inService = false;
+  // A device change came while the device in service was held.
+  bool m_changeWhileHeld = false;
 };

@@ -97,6 +97,8 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   // Connected when done, kOpenNoWinUsb (pipe not opened) or kOpenNoHid (HID link not reopened).
   OpenResult SetWinUsbMode(int on);
   int GetLinkFailures() const { return m_linkFailures; }
+  // The link check failed often enough that EBC_DEV_LOST was thrown; the poll does nothing more.
+  bool IsLost() const { return m_linkFailures >= kLinkFailuresLost; }
   bool IsBusy() const { return m_busy != 0; }
 
   // ---- Engine control ----

@@ -6,8 +6,9 @@
 // - virtual: in-process devices (the simulated sensor of sim/) that tests and SENSOR_SIM runs
 //   attach here.
 // Interface paths name the backend that made them; CreateFileW opens them through the bus.
-// Every arrival, removal and re-enumeration calls plat::notifyDeviceChange() on the thread that
-// caused it, which the window layer turns into WM_DEVICECHANGE (DBT_DEVNODES_CHANGED).
+// Every arrival, removal and re-enumeration reaches plat::notifyDeviceChange(), which the window
+// layer turns into WM_DEVICECHANGE (DBT_DEVNODES_CHANGED): at once on the virtual bus, whose
+// changes happen on the UI thread, and through the message loop from the real bus's watcher.
 #include <memory>
 #include <optional>
 
@@ -39,8 +40,9 @@ class DeviceBus {
   // re-enumeration). Handles opened before stop working, as they do on a real bus.
   void reenumerated(const VirtualUsbDevice& device);
 
-  // Real backend: delivers the USB hot-plug events that came in since the last call. The window
-  // layer's message loops call it when they are idle; it never blocks.
+  // Real backend: catches up with the machine (the settle hook of a mocked kernel) and delivers
+  // the device changes its watcher posted since the last delivery. The message loops deliver
+  // them by themselves; a test without a loop calls this. It never blocks.
   void pollEvents();
 
   struct State;

@@ -16,7 +16,7 @@ struct DeviceBus::State {
   mutable std::mutex mutex;
   DeviceBackendKind kind = DeviceBackendKind::Real;
   VirtualBackend virtualBackend;
-  // Made on first use, so that runs on the virtual bus never touch the USB stack.
+  // Made when the real bus is chosen, so that runs on the virtual bus never touch the USB stack.
   std::unique_ptr<RealBackend> realBackend;
 
   RealBackend& real() {
@@ -49,6 +49,8 @@ void DeviceBus::useVirtual() {
 void DeviceBus::useReal() {
   std::lock_guard lock(state_->mutex);
   state_->kind = DeviceBackendKind::Real;
+  // From now on devices that come and go are watched, also before the first look at the bus.
+  state_->real();
 }
 
 void DeviceBus::attach(std::shared_ptr<VirtualUsbDevice> device) {
@@ -71,7 +73,8 @@ void DeviceBus::pollEvents() {
     std::lock_guard lock(state_->mutex);
     if (state_->kind == DeviceBackendKind::Real) real = &state_->real();
   }
-  if (real && real->pollHotplug()) notifyDeviceChange();
+  if (real) real->settle();
+  deliverPostedDeviceChanges();
 }
 
 DeviceBackend& activeDeviceBackend() {

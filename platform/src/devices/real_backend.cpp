@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "hotplug_watcher.h"
 #include "interface_path.h"
 #include "real_hid.h"
 #include "real_usb.h"
@@ -17,15 +18,6 @@ namespace {
 std::mutex settleMutex;
 std::function<void()> settleHook;
 
-void settle() {
-  std::function<void()> hook;
-  {
-    std::lock_guard lock(settleMutex);
-    hook = settleHook;
-  }
-  if (hook) hook();
-}
-
 }  // namespace
 
 void setRealBusSettleHook(std::function<void()> hook) {
@@ -33,7 +25,8 @@ void setRealBusSettleHook(std::function<void()> hook) {
   settleHook = std::move(hook);
 }
 
-RealBackend::RealBackend() : usb_(std::make_unique<RealUsb>()) {}
+RealBackend::RealBackend()
+    : usb_(std::make_unique<RealUsb>()), hotplug_(std::make_unique<HotplugWatcher>()) {}
 
 RealBackend::~RealBackend() = default;
 
@@ -53,9 +46,13 @@ std::unique_ptr<KernelObject> RealBackend::open(std::u16string_view text) {
   return path->kind == InterfaceKind::Hid ? openRealHid(*path) : usb_->open(*path);
 }
 
-bool RealBackend::pollHotplug() {
-  settle();
-  return usb_->pollHotplug();
+void RealBackend::settle() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(settleMutex);
+    hook = settleHook;
+  }
+  if (hook) hook();
 }
 
 void reportUnopenableSensor(UsbId id, std::string_view node, std::string_view reason) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The bus backend over the machine's USB devices: hidapi (hidraw) for HID interfaces, libusb
-// for the sensors' WinUSB interfaces.
+// for the sensors' WinUSB interfaces, and udev for the devices that come and go.
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -11,6 +11,7 @@
 
 namespace plat {
 
+class HotplugWatcher;
 class RealUsb;
 
 class RealBackend : public DeviceBackend {
@@ -20,16 +21,17 @@ class RealBackend : public DeviceBackend {
 
   std::vector<std::u16string> interfacePaths(const GUID& interfaceClass) override;
   std::unique_ptr<KernelObject> open(std::u16string_view path) override;
-  // True when USB devices came or went since the last call.
-  bool pollHotplug();
+  // Runs the settle hook below.
+  void settle();
 
  private:
   std::unique_ptr<RealUsb> usb_;
+  std::unique_ptr<HotplugWatcher> hotplug_;
 };
 
-// Runs before the real backend lists, opens or polls anything. A kernel is always up to date
-// with its devices; a mocked kernel in tests (whose devices live on the virtual clock) uses this
-// to catch up first. Programs leave it empty.
+// Runs before the real backend lists or opens anything, and when the bus is polled. A kernel is always up to
+// date with its devices; a mocked kernel in tests (whose devices live on the virtual clock) uses this to
+// catch up first. Programs leave it empty.
 void setRealBusSettleHook(std::function<void()> hook);
 
 // A sensor is plugged in but the user may not open it: says so on standard error (once per

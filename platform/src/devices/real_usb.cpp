@@ -3,7 +3,6 @@
 #include <libusb-1.0/libusb.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <string_view>
 
@@ -76,36 +75,16 @@ struct DeviceList {
   std::size_t size = 0;
 };
 
-int onHotplug(libusb_context*, libusb_device*, libusb_hotplug_event, void* changed) {
-  static_cast<std::atomic<bool>*>(changed)->store(true);
-  return 0;
-}
-
 }  // namespace
 
 struct RealUsb::Session {
   libusb_context* context = nullptr;
-  bool hotplug = false;
-  libusb_hotplug_callback_handle hotplugHandle = 0;
-  std::atomic<bool> changed{false};
 
   Session() {
-    if (libusb_init(&context) != LIBUSB_SUCCESS) {
-      context = nullptr;
-      return;
-    }
-    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG))
-      hotplug = libusb_hotplug_register_callback(
-                    context,
-                    static_cast<libusb_hotplug_event>(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED |
-                                                      LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
-                    LIBUSB_HOTPLUG_NO_FLAGS, LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
-                    LIBUSB_HOTPLUG_MATCH_ANY, onHotplug, &changed, &hotplugHandle) == LIBUSB_SUCCESS;
+    if (libusb_init(&context) != LIBUSB_SUCCESS) context = nullptr;
   }
   ~Session() {
-    if (!context) return;
-    if (hotplug) libusb_hotplug_deregister_callback(context, hotplugHandle);
-    libusb_exit(context);
+    if (context) libusb_exit(context);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -229,13 +208,6 @@ std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
   }
   SetLastError(ERROR_FILE_NOT_FOUND);
   return nullptr;
-}
-
-bool RealUsb::pollHotplug() {
-  if (!session_->hotplug) return false;
-  timeval zero{0, 0};
-  libusb_handle_events_timeout_completed(session_->context, &zero, nullptr);
-  return session_->changed.exchange(false);
 }
 
 }  // namespace plat

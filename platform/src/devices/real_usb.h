@@ -15,13 +15,11 @@ class RealUsb {
  public:
   RealUsb();
   ~RealUsb();
-  // The libusb context with its hot-plug registration; open files share it, so it ends only
-  // after the last of them is closed.
+  // The libusb context; open files share it, so it ends only after the last of them is closed.
   struct Session;
 
   std::vector<std::u16string> interfacePaths(const GUID& interfaceClass);
   std::unique_ptr<KernelObject> open(const InterfacePath& path);
-  bool pollHotplug();
 
  private:
   std::shared_ptr<Session> session_;

@@ -7,11 +7,16 @@
 #include <QIcon>
 #include <QMouseEvent>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "plat/clock.h"
 #include "plat/compose.h"
+#include "plat/device_change.h"
+#include "plat/message_queue.h"
 #include "plat/program_folder.h"
 #include "plat/raster_resources.h"
 #include "plat/window_tree.h"
@@ -122,6 +127,42 @@ TEST(Presenter, WindowsCarryTheProgramsNameAndByDefaultItsIcon) {
   const QImage shown = QGuiApplication::windowIcon().pixmap(32, 32).toImage();
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(shown.pixel(16, 16), qRgb(255, 0, 0));
+  plat::stopPresenter();
+}
+
+// A device change that the real bus's watcher posts from its own thread ends the loop's idle wait
+// in Qt at once and reaches the windows. Without the wake it would wait for the loop's own look,
+// a second later: the bound below tells the two apart.
+TEST(Presenter, ADeviceChangePostedFromAnotherThreadWakesTheIdleLoopAndReachesTheWindows) {
+  testkit::Session session;
+  plat::startPresenter();
+  plat::clock().setMode(plat::ClockMode::Real);
+  std::vector<plat::Clock::Micros> changes;
+  plat::CreateParams params;
+  params.style = WS_POPUP;
+  params.proc = [&](HWND h, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+    if (message == WM_DEVICECHANGE && w == DBT_DEVNODES_CHANGED) {
+      changes.push_back(plat::clock().now());
+      PostMessageW(h, WM_USER, 0, 0);
+    }
+    return DefWindowProcW(h, message, w, l);
+  };
+  const HWND window = plat::createWindow(params);
+  MSG drained;
+  while (PeekMessageW(&drained, nullptr, 0, 0, PM_REMOVE)) {
+  }
+
+  const plat::Clock::Micros posted = plat::clock().now() + plat::millis(20);
+  std::thread watcher([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    plat::postDeviceChange();
+  });
+  EXPECT_TRUE(plat::waitForMessageUntil(plat::clock().now() + plat::millis(5000)));
+  watcher.join();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_LT(changes[0] - posted, plat::millis(500));
+  DestroyWindow(window);
+  plat::clock().setMode(plat::ClockMode::Virtual);
   plat::stopPresenter();
 }
 

@@ -78,6 +78,14 @@ void MockedKernel::denyAccess(const plat::VirtualUsbDevice& device) {
   }
 }
 
+void MockedKernel::announce(const plat::VirtualUsbDevice& device, Node node, const char* action) {
+  std::lock_guard lock(mutex_);
+  if (const auto plugged = find(device)) {
+    const std::string& path = node == Node::kUsbDevice ? plugged->sysPath : plugged->hidrawSysPath;
+    if (!path.empty()) umockdev_testbed_uevent(testbed_, path.c_str(), action);
+  }
+}
+
 void MockedKernel::stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint) {
   if (const auto plugged = find(device)) {
     std::lock_guard lock(plugged->faultMutex);
@@ -142,9 +150,12 @@ void MockedKernel::settleLocked() {
 void MockedKernel::remove(PluggedDevice& plugged) {
   ++plugged.generation;
   if (plugged.sysPath.empty()) return;
+  if (!plugged.hidrawSysPath.empty())
+    umockdev_testbed_uevent(testbed_, plugged.hidrawSysPath.c_str(), "remove");
   umockdev_testbed_uevent(testbed_, plugged.sysPath.c_str(), "remove");
   umockdev_testbed_remove_device(testbed_, plugged.sysPath.c_str());
   plugged.sysPath.clear();
+  plugged.hidrawSysPath.clear();
   plugged.hidrawNode.clear();
   plugged.usbfsNode.clear();
 }
@@ -175,8 +186,10 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   plugged->sysPath = "/sys" + e.sysPath();
   // The kernel links a hidraw device to its HID device; hidapi and the backend read the report
   // descriptor through the link.
-  if (e.layout.hidInterface)
-    umockdev_testbed_set_attribute_link(testbed_, ("/sys" + e.hidrawSysPath()).c_str(), "device", "../..");
+  if (e.layout.hidInterface) {
+    plugged->hidrawSysPath = "/sys" + e.hidrawSysPath();
+    umockdev_testbed_set_attribute_link(testbed_, plugged->hidrawSysPath.c_str(), "device", "../..");
+  }
   plugged->usbfsNode = e.usbfsNode();
   plugged->hidrawNode = e.hidrawNode();
 
@@ -200,6 +213,10 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   }
   if (plugged->denied)
     for (const auto& node : nodes) chmod((root + node).c_str(), 0);
+  // udev announces the nodes once its rules (the access above) are applied.
+  umockdev_testbed_uevent(testbed_, plugged->sysPath.c_str(), "add");
+  if (!plugged->hidrawSysPath.empty())
+    umockdev_testbed_uevent(testbed_, plugged->hidrawSysPath.c_str(), "add");
 }
 
 WithoutFileOverride::WithoutFileOverride() {

@@ -11,7 +11,8 @@
 // kernel serves the whole process, since libusb keeps its hot-plug monitor on the first test bed.
 // Before the real backend looks at the bus the kernel settles: a device whose interfaces came or
 // went on the virtual clock is re-enumerated with a new address and new nodes, and the nodes of
-// the old enumeration stay dead.
+// the old enumeration stay dead. Nodes that come and go are announced to udev's listeners as the
+// kernel does: the USB device before its hidraw node when they come, after it when they go.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,10 @@ class MockedKernel {
   void unplug(const plat::VirtualUsbDevice& device);
   // The device's nodes open for nobody, as without the udev rule (see WithoutFileOverride).
   void denyAccess(const plat::VirtualUsbDevice& device);
+  // udev's event of one node of the device alone (as when the HID driver binds a moment after the
+  // USB device came): action is "add", "remove" or "change".
+  enum class Node { kUsbDevice, kHidraw };
+  void announce(const plat::VirtualUsbDevice& device, Node node, const char* action);
   // Bulk reads of the endpoint end in a stall until the host clears the halt.
   void stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint);
   // The device is pulled out while its next bulk read is in flight.

@@ -31,6 +31,7 @@ struct PluggedDevice {
   std::pair<bool, bool> shown{false, false};  // HID, vendor interface
   bool denied = false;
   std::string sysPath;
+  std::string hidrawSysPath;
   std::string hidrawNode;
   std::string usbfsNode;
 };

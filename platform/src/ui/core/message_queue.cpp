@@ -343,7 +343,12 @@ void setIdleWait(std::function<void(Clock::Micros)> wait) {
 bool runEventPump() {
   queue().lastPump = clock().now();
   auto pump = queue().pump;  // a copy: the pump may replace itself
-  return pump ? pump() : false;
+  const bool pumped = pump ? pump() : false;
+  // The real bus's changes come from its watcher thread; they reach the windows here, as sent
+  // messages do in a Win32 wait. After the pump, which may take the wake of a change posted
+  // meanwhile: the change itself is then seen here, not left for the next wake.
+  const bool changed = deliverPostedDeviceChanges();
+  return pumped || changed;
 }
 
 void setPreTranslateHook(std::function<bool(MSG&)> hook) {

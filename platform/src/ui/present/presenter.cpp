@@ -1,6 +1,7 @@
 #include "plat/presenter.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QObject>
@@ -15,6 +16,7 @@
 #include "plat/clock.h"
 #include "plat/control_painter.h"
 #include "plat/desktop.h"
+#include "plat/device_change.h"
 #include "plat/message_queue.h"
 #include "plat/raster_resources.h"
 #include "plat/sleep_pass.h"
@@ -172,6 +174,9 @@ void startPresenter() {
     waker.killTimer(timer);
   });
   setSleepPass(sleepPainting);
+  // A device change posted from another thread ends the idle wait, as input does.
+  setDeviceChangeWaker(
+      [waker = p.waker.get()] { QCoreApplication::postEvent(waker, new QEvent(QEvent::User)); });
 }
 
 void stopPresenter() {
@@ -185,6 +190,7 @@ void stopPresenter() {
   setEventPump(std::move(p.previousPump));
   setIdleWait({});
   setSleepPass({});
+  setDeviceChangeWaker({});
   p.waker.reset();
 }
 

@@ -1,0 +1,62 @@
+// The real programs on an X display, with the simulated sensor's plug pulled and put back a moment
+// later (SIGUSR1 twice), as a loose cable or a sensor that resets does it on a bench: the window
+// that connects on a device change connects the sensor again by itself.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "wizard_on_display.h"
+
+namespace {
+
+using namespace wizard_on_display;
+
+void Replug(ProgramProcess& program, std::chrono::milliseconds gap) {
+  program.signal(SIGUSR1);
+  std::this_thread::sleep_for(gap);
+  program.signal(SIGUSR1);
+}
+
+TEST(QuickReplug, TheWizardConnectsASensorPluggedInAgainHalfASecondLater) {
+  const QSize screen(1366, 768);
+  for (const bool kiosk : {false, true}) {
+    SCOPED_TRACE(kiosk ? "kiosk, with a window manager" : "windowed, without a window manager");
+    const XDisplay display({.width = screen.width(), .height = screen.height(), .windowManager = kiosk});
+    ProgramProcess tovanel(display, "Tovanel", {}, {{"SENSOR_SIM", "8"}}, Settings(kiosk ? "" : "ExpertMode=1\r\n"));
+    const auto wizard = WaitForWizard(display, tovanel, [](const XWindowInfo&) { return true; });
+    ASSERT_TRUE(wizard) << tovanel.output();
+    const QRect label = LabelPart(kiosk ? KioskLabelCorner(screen) : WindowedLabelCorner(*wizard));
+    ASSERT_TRUE(WaitForConnect(display, label)) << tovanel.output();
+
+    Replug(tovanel, 500ms);
+    // The wizard lets the lost sensor go ("Disconnected"), then connects the one plugged in again.
+    const bool again = WaitForConnect(display, label);
+    display.savePng(display.capture(), std::string("quick_replug_tovanel_") + (kiosk ? "kiosk" : "windowed") + ".png");
+    ASSERT_TRUE(again) << "the wizard stays disconnected\n" << tovanel.output();
+    // And stays connected.
+    std::this_thread::sleep_for(3s);
+    EXPECT_LT(Share(display.capture(), label, kStatusLabel), 0.5);
+  }
+}
+
+TEST(QuickReplug, TheCameraModuleViewerConnectsAModulePluggedInAgainAMomentLater) {
+  const XDisplay display({.width = 1366, .height = 768});
+  ProgramProcess halvex(display, "Halvex", {"--camera-module-viewer"}, {{"SENSOR_SIM", "8"}});
+  // The connect window is small; the test window that it opens on a connected module is not.
+  const auto testWindow = [](const XWindowInfo& w) {
+    return w.windowClass == "Halvex" && w.title.starts_with("CCM Viewer") && w.width > 600;
+  };
+  const auto connectWindow = [](const XWindowInfo& w) {
+    return w.windowClass == "Halvex" && w.title.starts_with("CCM Viewer") && w.width <= 600;
+  };
+  ASSERT_TRUE(display.waitForWindow(testWindow, 60s)) << halvex.output();
+
+  Replug(halvex, 300ms);
+  ASSERT_TRUE(display.waitForWindow(connectWindow, 30s)) << halvex.output();
+  const auto again = display.waitForWindow(testWindow, 60s);
+  display.savePng(display.capture(), "quick_replug_ccm_viewer.png");
+  ASSERT_TRUE(again) << "the viewer stays disconnected\n" << halvex.output();
+  EXPECT_TRUE(display.waitForNoWindow(connectWindow, 10s));
+}
+
+}  // namespace
