@@ -175,6 +175,35 @@ TEST_F(OpenSequence, StringsFromTheSensorEndInTheirBufferAndLoseTheirControlChar
   }
 }
 
+// The serial as read keeps what the shown one replaces, so that sensors whose shown serials match
+// can still be told apart; both end within the listing's 16 characters.
+TEST_F(OpenSequence, TheSerialAsReadKeepsItsControlCharactersWithinTheListedLength) {
+  struct Case {
+    const char* name;
+    std::u16string sensorSerial;
+    std::u16string asRead;
+    std::u16string shown;
+  };
+  const Case cases[] = {
+      {"controls", u"\x01\x02", u"\x01\x02", u"??"},
+      {"a line break", u"12\n34", u"12\n34", u"12?34"},
+      {"question marks", u"??", u"??", u"??"},
+      {"past 16 characters", u"ABCDEFGH\tJKLMNOPQRST", u"ABCDEFGH\tJKLMNOP", u"ABCDEFGH?JKLMNOP"},
+      {"none", u"", u"", u""},
+      {"says none", u"SERNONE", u"000000000000000", u"000000000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SensorConfig config;
+    config.serial = c.sensorSerial;
+    checkOpenOn(config, [&](CTouchDevBase* device) {
+      CString text;
+      EXPECT_EQ(device->GetHidSerialAsRead(text).str(), c.asRead);
+      EXPECT_EQ(device->GetHidSerial(text).str(), c.shown);
+    });
+  }
+}
+
 TEST_F(OpenSequence, OpeningAgainWithTheLinkOpenOnlyEmptiesTheModelString) {
   sim::Sensor& sensor = attach(8);
   auto device = open(8);
