@@ -6,8 +6,8 @@
 //   Wizard/level_step            the program as it is
 //   Wizard/level_step_spinning   the same step with the layer's idle wait replaced by a spin for
 //                                the length of the step: the waits look at the queue again and
-//                                again until their time is up, as the pumped waits did before
-//                                they slept (the figure to compare with)
+//                                again until their time is up, as pumped waits that spin instead
+//                                of sleeping would (the figure to compare with)
 // Counters: cpu_percent (user + system CPU time of the process per wall second of the step, in
 // percent of one core), wakes_per_s (voluntary context switches), step_seconds (wall time of the
 // step, which must not grow when the waits sleep).

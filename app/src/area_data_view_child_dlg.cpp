@@ -131,7 +131,7 @@ LRESULT CAreaDataViewChildDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lP
 
 void CAreaDataViewChildDlg::Render() {
   if (!m_device || m_rowsBuffer.GetRowCount() != m_rows || m_rows <= 0) return;
-  // Only brackets the drawing, as the sensor tools have always done; nothing reads the span.
+  // The drawing is bracketed by two reads of the performance counter; nothing reads the span.
   LARGE_INTEGER started, finished;
   QueryPerformanceCounter(&started);
 

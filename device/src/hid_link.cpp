@@ -44,7 +44,7 @@ bool matches(HANDLE handle, WORD vendorId, WORD productId, WORD usagePage, WORD 
 // The listing reads serials into 32 bytes. A serial that fills them arrives without its
 // terminator, so the text is taken no further than the buffer.
 CString listedSerial(HANDLE handle) {
-  constexpr int kChars = 16;
+  constexpr int kChars = CHidLink::kListedSerialChars;
   WCHAR buffer[kChars] = {};
   if (!HidD_GetSerialNumberString(handle, buffer, sizeof(buffer))) return CString();
   const int length = static_cast<int>(std::find(buffer, buffer + kChars, u'\0') - buffer);

@@ -88,7 +88,7 @@ bool ReadsBackAs(const CString& text, float value) {
   return std::bit_cast<std::uint32_t>(back) == std::bit_cast<std::uint32_t>(value);
 }
 
-// "%.7G" as ever where that text gives the same float back, so such files keep their bytes;
+// "%.7G" where that text gives the same float back, so a file saved again keeps its bytes;
 // otherwise the shortest form that does: nine significant digits are always enough for a float.
 CString FloatText(float value) {
   CString text;

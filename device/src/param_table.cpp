@@ -94,7 +94,7 @@ constexpr ParamRow kRows[] = {
      nullptr, kNotInFile, kNoEvent},
 };
 
-// The sensor has always been asked in these orders.
+// The read-back's own orders, not the file's: the open's queries go out in them.
 constexpr ParamId kCameraReadBack[] = {EPRM_LED_OFF,   EPRM_GAIN,    EPRM_OFFSET,  EPRM_INTEG_WIDTH,
                                        EPRM_VSMOOTHER, EPRM_HINVERT, EPRM_VINVERT, EPRM_FIRST,
                                        EPRM_LAST,      EPRM_DLVL,    EPRM_DLVL_SH, EPRM_HLVL};

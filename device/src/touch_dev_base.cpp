@@ -13,6 +13,7 @@
 CTouchDevBase::CTouchDevBase() : m_calcControl(*this) {
   m_sectionNames = BaseSectionNames();
   m_serial = kDefaultSerial;
+  m_serialAsRead = kDefaultSerial;
 
   m_pCalcParams = &m_calcParams;
   m_pCalcWork = &m_calcWork;
@@ -85,7 +86,10 @@ OpenResult CTouchDevBase::OpenHid() {
       continue;
     }
     m_link = std::move(link);
-    if (serial != kNoSerial) m_serial = CleanDeviceText(serial);
+    if (serial != kNoSerial) {
+      m_serialAsRead = serial;
+      m_serial = CleanDeviceText(serial);
+    }
     WCHAR product[CHidLink::kStringChars] = {};
     if (m_link->GetProductString(product, sizeof(product))) m_model = CleanDeviceText(CString(product));
     return kOpenConnected;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,21 @@ constexpr Packet kInitQuery = {1, 'e', 0, 0, 0, 0, 0, 0};
 constexpr Packet kUpdateOn = {7, 1, 0, 0, 0, 0, 0, 0};
 constexpr Packet kUpdateOff = {7, 0, 0, 0, 0, 0, 0, 0};
 
-class OpenSequence : public SimDeviceTest {};
+class OpenSequence : public SimDeviceTest {
+ protected:
+  // One case of a table of sensors: a device opened on a model-3 sensor of the configuration is
+  // handed to `check`, then deleted and the sensor unplugged, so that the next case's sensor is
+  // the only one an open finds.
+  void checkOpenOn(sim::SensorConfig config, const std::function<void(CTouchDevBase* device)>& check) {
+    config.model = 3;
+    sim::Sensor& sensor = attach(config);
+    auto device = open(3);
+    check(device.get());
+    device.reset();
+    sim::detachSensor(sensor);
+    sensors_.clear();
+  }
+};
 
 class OpenTraffic : public SimDeviceTest, public ::testing::WithParamInterface<int> {};
 
@@ -69,15 +84,11 @@ TEST_F(OpenSequence, SerialFromTheInterfaceUnlessItSaysNone) {
   };
   for (const Case& c : {Case{u"", u""}, Case{u"SERNONE", u"000000000000000"}, Case{u"AB12", u"AB12"}}) {
     sim::SensorConfig config;
-    config.model = 3;
     config.serial = c.sensorSerial;
-    sim::Sensor& sensor = attach(config);
-    auto device = open(3);
-    CString serial;
-    EXPECT_EQ(device->GetHidSerial(serial).str(), c.deviceSerial);
-    device.reset();
-    sim::detachSensor(sensor);
-    sensors_.clear();
+    checkOpenOn(config, [&](CTouchDevBase* device) {
+      CString serial;
+      EXPECT_EQ(device->GetHidSerial(serial).str(), c.deviceSerial);
+    });
   }
 }
 
@@ -154,17 +165,42 @@ TEST_F(OpenSequence, StringsFromTheSensorEndInTheirBufferAndLoseTheirControlChar
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sim::SensorConfig config;
-    config.model = 3;
     config.product = c.product;
     config.serial = c.serial;
-    sim::Sensor& sensor = attach(config);
-    auto device = open(3);
-    CString text;
-    EXPECT_EQ(device->GetModelString(text).str(), c.modelString);
-    EXPECT_EQ(device->GetHidSerial(text).str(), c.deviceSerial);
-    device.reset();
-    sim::detachSensor(sensor);
-    sensors_.clear();
+    checkOpenOn(config, [&](CTouchDevBase* device) {
+      CString text;
+      EXPECT_EQ(device->GetModelString(text).str(), c.modelString);
+      EXPECT_EQ(device->GetHidSerial(text).str(), c.deviceSerial);
+    });
+  }
+}
+
+// The serial as read keeps what the shown one replaces, so that sensors whose shown serials match
+// can still be told apart; both end within the listing's 16 characters.
+TEST_F(OpenSequence, TheSerialAsReadKeepsItsControlCharactersWithinTheListedLength) {
+  struct Case {
+    const char* name;
+    std::u16string sensorSerial;
+    std::u16string asRead;
+    std::u16string shown;
+  };
+  const Case cases[] = {
+      {"controls", u"\x01\x02", u"\x01\x02", u"??"},
+      {"a line break", u"12\n34", u"12\n34", u"12?34"},
+      {"question marks", u"??", u"??", u"??"},
+      {"past 16 characters", u"ABCDEFGH\tJKLMNOPQRST", u"ABCDEFGH\tJKLMNOP", u"ABCDEFGH?JKLMNOP"},
+      {"none", u"", u"", u""},
+      {"says none", u"SERNONE", u"000000000000000", u"000000000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SensorConfig config;
+    config.serial = c.sensorSerial;
+    checkOpenOn(config, [&](CTouchDevBase* device) {
+      CString text;
+      EXPECT_EQ(device->GetHidSerialAsRead(text).str(), c.asRead);
+      EXPECT_EQ(device->GetHidSerial(text).str(), c.shown);
+    });
   }
 }
 

@@ -264,8 +264,8 @@ TEST_F(WizardExpertFlash, ASerialFromTheDeviceNamesAFileInsideTheDatedFolderOnly
     const char* name;
   };
   const Case cases[] = {
-      // The sensor's control character arrives as '?'.
-      {u"..\\..\\x:y\x01/z", "%2E.%5C..%5Cx%3Ay%3F%2Fz"},
+      // The sensor's control character is escaped as read, not as shown ('?').
+      {u"..\\..\\x:y\x01/z", "%2E.%5C..%5Cx%3Ay%01%2Fz"},
       {u"..", "%2E."},
       {u".hidden", "%2Ehidden"},
       {u"", ""},  // no serial: "_adjusted.prm"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "plat/paths.h"
+#include "support/serial_file_name.h"
 #include "testkit/session.h"
 #include "win/profile.h"
 
@@ -61,38 +62,9 @@ CString Name(const std::u16string& serial) {
   return SerialFileName(CString(serial.data(), static_cast<int>(serial.size())));
 }
 
-// The serial back from its name, decoded on its own terms: "%XX" is a byte of UTF-8 (a lone
-// surrogate as its three-byte form), every other character is itself.
+// The serial back from its name, decoded on its own terms.
 std::u16string Decoded(const CString& name) {
-  std::u16string serial;
-  std::string bytes;
-  const auto flush = [&] {
-    for (std::size_t i = 0; i < bytes.size();) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-      char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
-      for (int k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-      if (c >= 0x10000) {
-        serial += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        serial += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-      } else {
-        serial += static_cast<char16_t>(c);
-      }
-      i += static_cast<std::size_t>(n);
-    }
-    bytes.clear();
-  };
-  for (int k = 0; k < name.GetLength(); ++k) {
-    if (name[k] == u'%') {
-      bytes += static_cast<char>(std::stoi(std::string{char(name[k + 1]), char(name[k + 2])}, nullptr, 16));
-      k += 2;
-    } else {
-      flush();
-      serial += name[k];
-    }
-  }
-  flush();
-  return serial;
+  return test_support::serialFromFileName(name.str());
 }
 
 std::string Narrow(const CString& name) {

@@ -1,11 +1,13 @@
 // The wizard's calibrate and flash steps on their own: the texts of the calibration results, the
-// calibration screen each camera count and [MANAGE] calibration setting opens, and the model whose
-// flash the wizard leaves alone.
+// calibration screen each camera count and [MANAGE] calibration setting opens, the model whose
+// flash the wizard leaves alone, and the adjusted files of sensors whose serials look alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/lumetra_app.h"
@@ -17,6 +19,7 @@
 #include "sim/attach.h"
 #include "support/registered_broadcaster.h"
 #include "support/road_support.h"
+#include "support/serial_file_name.h"
 #include "testkit/session.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "win/crt_strings.h"
@@ -66,13 +69,16 @@ class WizardSteps : public ::testing::Test {
   }
   void TearDown() override { disconnect(); }
 
-  void connect(int model, const std::string& manage) {
+  // The sensor's configuration may be tweaked before it is plugged in.
+  void connect(int model, const std::string& manage,
+               const std::function<void(sim::SensorConfig&)>& tweak = {}) {
     disconnect();
     const std::filesystem::path settings = session.sandbox() / "Tovanel.ini";
     std::ofstream(settings, std::ios::binary) << "[MANAGE]\r\n" << manage;
     _snwprintf_s(app.m_szSettingsPath, _TRUNCATE, u"%s", plat::windowsPath(settings).c_str());
     sim::SensorConfig config;
     config.model = model;
+    if (tweak) tweak(config);
     sensor = sim::attachSensor(config);
     wizard = std::make_unique<CTuningWizDlg>(nullptr);
     ASSERT_TRUE(wizard->Create(nullptr));
@@ -143,6 +149,41 @@ TEST_F(WizardSteps, AModelWhoseFlashIsNotWrittenStillCountsTheStepAndGetsItsFile
   const std::u16string path = plat::windowsPath(file);
   EXPECT_EQ(GetPrivateProfileIntW(u"PARAMETERS", u"level_min_limit", -1, path.c_str()),
             static_cast<UINT>(sensor->settings().levelMinLimit));
+}
+
+// Serials that differ only in control characters or '?' look alike on screen, yet each sensor
+// gets a file of its own: the dated folder holds one file per sensor, and each name reads back to
+// the serial the simulated sensor reports.
+TEST_F(WizardSteps, SerialsThatLookAlikeOnScreenSaveToFilesOfTheirOwn) {
+  struct Case {
+    std::u16string serial;
+    std::u16string shown;  // on the device line
+  };
+  const Case cases[] = {
+      {u"\x01\x02", u"??"}, {u"\x03\x04", u"??"}, {u"??", u"??"},
+      {u"A\tB", u"A?B"},    {u"A\nB", u"A?B"},    {u"A?B", u"A?B"},
+  };
+  std::set<std::u16string> serials;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(k);
+    connect(5, "", [&](sim::SensorConfig& config) { config.serial = c.serial; });
+    const std::u16string line = session.text(wizard->GetSafeHwnd(), wiz::kDeviceLine);
+    EXPECT_TRUE(line.ends_with(u", Serial : " + c.shown)) << ::testing::PrintToString(line);
+    wizard->OnBnClickedWriteToFlash();
+    EXPECT_TRUE(session.isVisible(wizard->GetSafeHwnd(), wiz::kCheckMarkFlash));
+    serials.insert(c.serial);
+  }
+  const std::u16string ending = u"_adjusted.prm";
+  std::set<std::u16string> saved;
+  for (const auto& entry : std::filesystem::directory_iterator(session.sandbox() / "result20290701")) {
+    const std::u16string name = entry.path().filename().u16string();
+    ASSERT_TRUE(name.ends_with(ending)) << entry.path();
+    const std::u16string serial =
+        test_support::serialFromFileName(name.substr(0, name.size() - ending.size()));
+    EXPECT_TRUE(saved.insert(serial).second) << entry.path();
+  }
+  EXPECT_EQ(saved, serials);
 }
 
 }  // namespace

@@ -89,8 +89,10 @@ int CTuningWizDlg::SaveAdjustedParameters(CString& file) {
     file = folder;
     return 0;
   }
+  // The serial as read, not as shown: sensors whose serials differ only where the shown text has
+  // '?' must not share a file. The name's escaping keeps the file where it belongs.
   CString serial;
-  m_device->GetHidSerial(serial);
+  m_device->GetHidSerialAsRead(serial);
   file = folder + SerialFileName(serial) + kAdjustedFileEnd;
   // A second save on the same day updates the same file; the device writes it beside the old
   // one and replaces that only when every value was written.

@@ -16,6 +16,8 @@ class CHidLink {
   static constexpr int kNotOpened = 11;
   static constexpr DWORD kPacingMs = 14;
   static constexpr int kStringChars = 128;
+  // The sensor's serial is listed within this many characters (32 bytes).
+  static constexpr int kListedSerialChars = 16;
 
   CHidLink();
   ~CHidLink();

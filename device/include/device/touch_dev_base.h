@@ -130,7 +130,11 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   void SetCalcTypeId(int type) { m_calcControl.SetCalcType(type); }
   int GetCaptureMode() const { return m_captureMode; }
   bool Is2DMode() const { return m_captureMode == kCapture2DWindow; }
+  // The HID serial for people to read (window texts): control characters shown as '?'.
   const CString& GetHidSerial(CString& out) const { return out = m_serial; }
+  // The HID serial as the sensor reported it (within CHidLink::kListedSerialChars): what tells two
+  // sensors apart where their shown serials match ("\x01" and "?"), for names made from it.
+  const CString& GetHidSerialAsRead(CString& out) const { return out = m_serialAsRead; }
   const CString& GetModelString(CString& out) const { return out = m_model; }
   int GetParamViewFlag() const { return m_paramViewFlag; }
   int GetAutoOffsetFlag() const { return m_autoOffsetFlag; }
@@ -362,5 +366,6 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   int m_ledOn = 1;
   BYTE m_ledOffBits = 0;
   CString m_serial;
+  CString m_serialAsRead;
   CString m_model;
 };

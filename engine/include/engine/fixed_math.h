@@ -50,7 +50,7 @@ bool IsUsableLens(const CamCalcParams& cam);
 
 // Sums, differences and negations of fixed-point values wrap in two's complement, as on the
 // sensor's own processor: lens values from a file or a sensor's answer can lie far outside what
-// the arithmetic was made for, and must still give a defined result.
+// the arithmetic is meant for, and must still give a defined result.
 inline std::int32_t WrapAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }

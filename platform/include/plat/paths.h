@@ -1,8 +1,8 @@
 #pragma once
 
 // The programs build Windows paths ("\" separators, UTF-16); the file system wants "/" and UTF-8.
-// The layer's file functions translate at their boundary and nowhere else, so the programs keep
-// building and showing paths the way they were written to.
+// The layer's file functions translate at their boundary and nowhere else, so the programs build
+// and show paths in the Windows form throughout.
 #include <filesystem>
 #include <string>
 #include <string_view>

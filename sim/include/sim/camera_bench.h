@@ -4,7 +4,7 @@
 // light line. Per camera a dark level of its own for every pixel column, a diffuser lit by the
 // sensor's LED that lights every row of the 2D image evenly, and columns of the image sensor that
 // answer brighter or darker than their neighbours. Everything is off by default, so a sensor
-// off the bench looks as it always did.
+// off the bench shows none of it.
 #include <array>
 #include <vector>
 

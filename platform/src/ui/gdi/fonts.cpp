@@ -1,6 +1,6 @@
 // Fonts: every face the programs ask for is drawn with the fonts we ship against, loaded from
 // their files so that text metrics do not depend on what else fontconfig would pick. Latin text
-// takes the Tahoma-compatible face of Debian's fonts-wine: the dialog layouts were made for that
+// takes the Tahoma-compatible face of Debian's fonts-wine: the dialog layouts are sized for that
 // narrow dialog font, and of the faces measured against every template (DejaVu Sans, Liberation
 // Sans, FreeSans, MS Sans Serif) it is the only one with which every text fits its control. At
 // dialog sizes it draws from the file's bitmap strikes, whole pixels made for that size.
