@@ -1,6 +1,7 @@
 // The owner of a connected device on the virtual clock with simulated sensors: the connect search's
 // order and waits, the closing that reaches every borrower while the device is still whole, the
-// delayed delete, and a sensor unplugged while the owning window waits in a nested loop.
+// delayed delete, a sensor unplugged while the owning window waits in a nested loop, and the device
+// changes kept while a device is held.
 #include "app/device_owner.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,12 @@ class OwningWindow : public CWnd, public CMsgThrower {
     if (message == kCloseMessage) {
       owner.Close();
       return 0;
+    }
+    if (message == WM_DEVICECHANGE) {
+      // With no device held, a window that connects on a device change would look for one now.
+      // (The changes while a device is held are the test's to hand to the owner.)
+      if (!owner && owner.OnDeviceChange()) log_.push_back("device change, nothing held");
+      return TRUE;
     }
     if (message == kWaitMessage) {
       // A handler's nested loop; what it reaches afterwards it checks again.
@@ -306,6 +313,48 @@ TEST_F(DeviceOwnerTest, AnUnplugWhileTheOwnerWaitsInANestedLoopClosesAndDeletesT
   // The poll stopped with the closing: nothing more is heard of the device.
   session_.advance(1000);
   EXPECT_EQ(log_.size(), 4u);
+}
+
+// A device change while the device in service is held comes back to the window once, when the
+// device it kept turns out lost and is deleted; not when the operator closed it, and not for the
+// connect's own changes (the sensor re-enumerates for streaming before the poll starts).
+TEST_F(DeviceOwnerTest, AChangeWhileADeviceIsHeldComesBackOnceALostDeviceIsGone) {
+  enum Change { kNone, kWhileConnecting, kInService };
+  struct Case {
+    const char* name;
+    Change change;
+    bool lost;  // else the operator closes it
+    bool looks;
+  };
+  const Case cases[] = {
+      {"changes in service, lost", kInService, true, true},
+      {"no change, lost", kNone, true, false},
+      {"the connect's change, lost", kWhileConnecting, true, false},
+      {"changes in service, closed by the operator", kInService, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    CDeviceOwner& owner = connectedOwner();
+    if (c.change == kWhileConnecting) EXPECT_FALSE(owner.OnDeviceChange());
+    owner.StartPolling();
+    if (c.change == kInService) {
+      // Twice: a burst of changes is one look.
+      EXPECT_FALSE(owner.OnDeviceChange());
+      EXPECT_FALSE(owner.OnDeviceChange());
+    }
+    if (c.lost) {
+      sensors_.back()->faults().unplugged = true;
+    } else {
+      owner.Close();
+    }
+    ASSERT_TRUE(session_.runUntil([&] { return !owner; }, 5000));
+    session_.advance(100);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "device change, nothing held"), c.looks ? 1 : 0);
+    window_.reset();
+    for (const auto& s : sensors_) sim::detachSensor(*s);
+    sensors_.clear();
+  }
 }
 
 }  // namespace

@@ -13,10 +13,11 @@ std::function<void()>& listener() {
 
 std::atomic<bool> posted{false};
 
-// The waker is set and cleared on the UI thread and called from the posting thread.
+// The waker is set and cleared on the UI thread and called from the posting thread. Never
+// destroyed: a watcher thread may still post while the process's statics go.
 std::mutex wakerMutex;
 std::function<void()>& waker() {
-  static std::function<void()> instance;
+  static std::function<void()>& instance = *new std::function<void()>;
   return instance;
 }
 }  // namespace
