@@ -20,5 +20,6 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 // A number from -2^31 to 2^32 - 1 gives its 32 bits; one beyond them is held at that nearest end
 // (never wrapped; plat/profile_number.h gives the whole number).
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName);
-// A null value deletes the key, a null key deletes the section.
+// A null value deletes the key, a null key deletes the section. Inside a plat::ProfileWriteScope
+// the write edits the scope's parse of the file, and the file changes only at the scope's commit.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
