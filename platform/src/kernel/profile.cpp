@@ -190,7 +190,9 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
-  if (!section || !fileName) {
+  // A name that would make a line of its own, or write into another section or key, is refused.
+  if (!section || !fileName || !plat::ProfileDocument::isWritableSection(section) ||
+      (key && !plat::ProfileDocument::isWritableKey(key))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
