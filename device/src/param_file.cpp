@@ -378,12 +378,3 @@ int CTouchDevBase::SaveParamFileBeside(LPCWSTR path, bool keepText) {
   }
   return kMsgFilePrepareFailed;
 }
-
-int CTouchDevBase::CreateParamFile(LPCWSTR path) {
-  const HANDLE file =
-      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return kMsgFileNotMade;
-  const int written = WriteParamSkeleton(file);
-  CloseHandle(file);
-  return written ? 0 : kMsgFilePrepareFailed;
-}

@@ -233,9 +233,7 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   // The save itself: keepText keeps the existing file's text, else the file starts afresh.
   // 0, or the message of the failed step (156 not created, 157 not written) with GetLastError set.
   int SaveParamFileBeside(LPCWSTR path, bool keepText);
-  // A new file of the skeleton, replacing any file of that name: 0, or the message of the failure
-  // (156 not created, 157 skeleton not written).
-  int CreateParamFile(LPCWSTR path);
+  // The skeleton into a file opened for writing: 0 for an invalid handle or a failed write, else 1.
   int WriteParamSkeleton(HANDLE file);
   // These three give 0 when the file is missing or any value could not be written; each replaces
   // the file once.
