@@ -1,5 +1,6 @@
 // Writing parameter files: a skeleton of empty keys in a fixed order, then every value through the
-// profile functions, which keep the file's text and order.
+// profile functions, which keep the file's text and order, all in one write scope, so that a save
+// replaces the file once.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "device/touch_dev_base.h"
 #include "param_file_keys.h"
 #include "plat/paths.h"
+#include "plat/profile_write_scope.h"
 #include "win/crt_strings.h"
 #include "win/errors.h"
 #include "win/files.h"
@@ -43,14 +45,14 @@ constexpr int kMsgFilePrepareFailed = 157;
 // The skeleton as it is built, one CR LF ended line at a time.
 class Skeleton {
  public:
-  void Line(const CString& text) { lines_.push_back(text + u"\r\n"); }
-  void Empty() { lines_.push_back(u"\r\n"); }
+  void Line(const CString& text) { text_ += text + u"\r\n"; }
+  void Empty() { text_ += u"\r\n"; }
   void Key(const CString& key) { Line(key + u"="); }
-  void Text(const CString& text) { lines_.push_back(text); }  // already CR LF ended
-  const std::vector<CString>& Lines() const { return lines_; }
+  void Text(const CString& text) { text_ += text; }  // already CR LF ended
+  std::string Bytes() const { return text_.toUtf8(); }
 
  private:
-  std::vector<CString> lines_;
+  CString text_;
 };
 
 // Writes values one after the other into one file and keeps whether all of them were written;
@@ -116,10 +118,25 @@ int WriteParamEntries(LPCWSTR path, const std::vector<ParamFileEntry>& entries) 
   return out.Result();
 }
 
+// The writes of `fill` into an existing file as one save: 0 when the file is missing, a value
+// could not be written or the file could not be replaced (the last error says why), else 1.
+template <typename Fill>
+int WriteAsOneSave(LPCWSTR path, Fill fill) {
+  if (!CanOpenForReading(path)) return 0;
+  plat::ProfileWriteScope save;
+  return fill() && save.commit() == plat::ReplaceResult::kReplaced ? 1 : 0;
+}
+
 }  // namespace
 
 int CTouchDevBase::WriteParamSkeleton(HANDLE file) {
   if (!file || file == INVALID_HANDLE_VALUE) return 0;
+  const std::string bytes = ParamSkeleton();
+  DWORD written = 0;
+  return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ? 1 : 0;
+}
+
+std::string CTouchDevBase::ParamSkeleton() const {
   const int cameras = m_pSpec->cameraCount;
   Skeleton s;
 
@@ -205,17 +222,14 @@ int CTouchDevBase::WriteParamSkeleton(HANDLE file) {
     }
   }
   s.Line(rule);
-
-  for (const CString& line : s.Lines()) {
-    const std::string bytes = line.toUtf8();
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return 0;
-  }
-  return 1;
+  return s.Bytes();
 }
 
 int CTouchDevBase::WriteDeviceInfo(LPCWSTR path) {
-  if (!CanOpenForReading(path)) return 0;
+  return WriteAsOneSave(path, [&] { return FillDeviceInfo(path); });
+}
+
+int CTouchDevBase::FillDeviceInfo(LPCWSTR path) {
   ValueWriter out(path);
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -285,7 +299,10 @@ int CTouchDevBase::WriteCameraParamValues(LPCWSTR path, int camera) {
 }
 
 int CTouchDevBase::WriteCalibration(LPCWSTR path) {
-  if (!CanOpenForReading(path)) return 0;
+  return WriteAsOneSave(path, [&] { return FillCalibration(path); });
+}
+
+int CTouchDevBase::FillCalibration(LPCWSTR path) {
   ValueWriter out(path);
   const CalibrationData& cal = m_calibration;
   out.Int(kCalibration, u"calAngleEnb", cal.angle.bAngleEnb ? 1 : 0);
@@ -316,7 +333,11 @@ int CTouchDevBase::WriteCalibration(LPCWSTR path) {
 }
 
 int CTouchDevBase::WriteParamValues(LPCWSTR path) {
-  if (!CanOpenForReading(path) || !WriteDeviceInfo(path)) return 0;
+  return WriteAsOneSave(path, [&] { return FillParamValues(path); });
+}
+
+int CTouchDevBase::FillParamValues(LPCWSTR path) {
+  if (!FillDeviceInfo(path)) return 0;
   // Both common paragraphs, in the table's order.
   if (!WriteParamEntries(
           path, ParamFileEntries({kCommonKey, kCommonKeyIfUsable, kLevelLimitKeyIfUsable}, kCameraCommon)))
@@ -334,7 +355,7 @@ int CTouchDevBase::WriteParamValues(LPCWSTR path) {
     text.Format(u"%.2f", FixedToFloat16(m_therm.cam[camera].thermP2));
     out.Text(kParameters, CameraKey(camera, u"thermP2"), text);
   }
-  return out.Result() ? WriteCalibration(path) : 0;
+  return out.Result() ? FillCalibration(path) : 0;
 }
 
 int CTouchDevBase::SaveParamFile(LPCWSTR path) {
@@ -342,29 +363,18 @@ int CTouchDevBase::SaveParamFile(LPCWSTR path) {
 }
 
 int CTouchDevBase::SaveParamFileBeside(LPCWSTR path, bool keepText) {
-  const CString temporary = CString(path) + u".new";
-  int failure = 0;
-  if (keepText && CanOpenForReading(path)) {
-    if (!CopyFileW(path, temporary, FALSE)) failure = kMsgFileNotMade;
-  } else {
-    failure = CreateParamFile(temporary);
+  plat::ProfileWriteScope save;
+  // A file whose text is kept is read at the first value written; any other starts as the
+  // skeleton, which reaches the disk only with the values in it.
+  if (!keepText || !CanOpenForReading(path)) save.startFrom(path, ParamSkeleton());
+  if (!FillParamValues(path)) return kMsgFilePrepareFailed;
+  switch (save.commit()) {
+    case plat::ReplaceResult::kReplaced:
+      return 0;
+    case plat::ReplaceResult::kNotCreated:
+      return kMsgFileNotMade;
+    case plat::ReplaceResult::kNotWritten:
+      break;
   }
-  if (failure == 0 &&
-      (!WriteParamValues(temporary) || !MoveFileExW(temporary, path, MOVEFILE_REPLACE_EXISTING)))
-    failure = kMsgFilePrepareFailed;
-  if (failure != 0) {
-    const DWORD error = GetLastError();
-    DeleteFileW(temporary);
-    SetLastError(error);
-  }
-  return failure;
-}
-
-int CTouchDevBase::CreateParamFile(LPCWSTR path) {
-  const HANDLE file =
-      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return kMsgFileNotMade;
-  const int written = WriteParamSkeleton(file);
-  CloseHandle(file);
-  return written ? 0 : kMsgFilePrepareFailed;
+  return kMsgFilePrepareFailed;
 }

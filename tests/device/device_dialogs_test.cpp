@@ -184,7 +184,7 @@ TEST_F(DeviceDialogs, AFailedSaveSaysWhyAndLeavesTheEarlierFileWhole) {
   const std::filesystem::path file = folder_.path() / "sensor.prm";
   ASSERT_EQ(device->SaveParamFile(wide(file).c_str()), 1);
   const std::string earlier = readBytes(file).value_or("");
-  ASSERT_GT(earlier.size(), 2000u);  // the skeleton is smaller; every value rewrites the file
+  ASSERT_GT(earlier.size(), 2000u);  // the skeleton is smaller
   const std::u16string diskFull = u"\r\nThe disk is full.";
   const std::u16string denied = u"\r\nAccess to the file or folder was denied.";
   struct Case {
@@ -195,7 +195,8 @@ TEST_F(DeviceDialogs, AFailedSaveSaysWhyAndLeavesTheEarlierFileWhole) {
   const Case cases[] = {
       {"full disk from the start", [] { plat::setFreeDiskSpace(0); }, text(157) + diskFull},
       {"full disk during the skeleton", [] { plat::setFreeDiskSpace(1000); }, text(157) + diskFull},
-      {"full disk during the values", [&] { plat::setFreeDiskSpace(earlier.size()); }, text(157) + diskFull},
+      {"full disk at the last byte", [&] { plat::setFreeDiskSpace(earlier.size() - 1); },
+       text(157) + diskFull},
       {"read-only folder", [&] { plat::setReadOnlyFolder(folder_.path()); }, text(156) + denied},
       {"read-only file",
        [&] {

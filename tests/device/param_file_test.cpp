@@ -19,6 +19,8 @@
 #include "support/odd_files.h"
 #include "support/sim_device_fixture.h"
 #include "support/temp_folder.h"
+#include "win/files.h"
+#include "win/handle.h"
 
 namespace {
 
@@ -715,7 +717,11 @@ TEST_F(ParamFile, SavingOverAnotherModelsFileAddsTheMissingKeysAtTheEndOfTheSect
   sim::detachSensor(*sensors_.back());
   sensors_.pop_back();
   auto again = openNamed(1);
-  ASSERT_EQ(again->CreateParamFile(path("shared.prm").c_str()), 0);
+  const HANDLE fresh = CreateFileW(path("shared.prm").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(fresh, INVALID_HANDLE_VALUE);
+  ASSERT_EQ(again->WriteParamSkeleton(fresh), 1);
+  CloseHandle(fresh);
   ASSERT_EQ(again->WriteParamValues(path("shared.prm").c_str()), 1);
   EXPECT_EQ(read("shared.prm").find("shift3"), std::string::npos);
 }

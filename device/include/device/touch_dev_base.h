@@ -6,6 +6,7 @@
 // every 10 ms and deletes it; every other window borrows the pointer. UI thread only.
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -229,19 +230,19 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   int SendSerialSubCommand();
   void ReadAllParams();
 
-  // Parameter file. Saves build the new file beside the old one and put it in place only when
-  // every write succeeded, so a failed save (a full disk, a read-only file or folder) leaves the
-  // earlier file whole.
+  // Parameter file. A save writes its values into the file's text in memory
+  // (plat::ProfileWriteScope) and replaces the file once, whole, when every value is written: a
+  // failed save (a full disk, a read-only file or folder), a killed program or a lost power leaves
+  // the earlier file or the new one, never a mix.
   // An existing file keeps its text (keys it lacks are added); a new one starts as a skeleton.
   int SaveParamFile(LPCWSTR path);
-  // The save itself: keepText copies the existing file's text, else the file starts afresh.
+  // The save itself: keepText keeps the existing file's text, else the file starts afresh.
   // 0, or the message of the failed step (156 not created, 157 not written) with GetLastError set.
   int SaveParamFileBeside(LPCWSTR path, bool keepText);
-  // A new file of the skeleton, replacing any file of that name: 0, or the message of the failure
-  // (156 not created, 157 skeleton not written).
-  int CreateParamFile(LPCWSTR path);
+  // The skeleton into a file opened for writing: 0 for an invalid handle or a failed write, else 1.
   int WriteParamSkeleton(HANDLE file);
-  // These three give 0 when the file is missing or any value could not be written.
+  // These three give 0 when the file is missing or any value could not be written; each replaces
+  // the file once.
   int WriteParamValues(LPCWSTR path);
   int WriteDeviceInfo(LPCWSTR path);
   int WriteCalibration(LPCWSTR path);
@@ -287,6 +288,14 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   // The keys this device writes for the rows of the places, in file order, with their values; a
   // camera's keys carry its prefix.
   std::vector<ParamFileEntry> ParamFileEntries(std::initializer_list<FilePlace> places, int camera) const;
+  // The skeleton's bytes: comment header, sections and empty keys, CR LF ended lines in UTF-8.
+  std::string ParamSkeleton() const;
+  // The values of the parameter file written into it, without looking whether it exists (a save
+  // may start it from the skeleton in memory): 0 with the last error at the first value that could
+  // not be written, else 1.
+  int FillParamValues(LPCWSTR path);
+  int FillDeviceInfo(LPCWSTR path);
+  int FillCalibration(LPCWSTR path);
   int WriteCameraParamValues(LPCWSTR path, int camera);
   void LoadCameraGroup(LPCWSTR path, int camera, int send);
   void LoadPeakRecord(LPCWSTR path, int camera, int send);

@@ -21,8 +21,9 @@ std::u16string windowsPath(const std::filesystem::path& path);
 // holding a line break then shows on one line and cannot start a line of its own in a file.
 std::u16string shownPath(std::u16string_view windowsPath);
 
-// The text with every control character (C0, DEL and C1) replaced by '?': for text from outside
-// (a sensor's strings, a folder's name) on its way into a window or a line of a file.
+// The text with every control character (C0, DEL and C1) replaced by kCleanedCharacter: for text
+// from outside (a sensor's strings, a folder's name) on its way into a window or a line of a file.
 std::u16string cleanText(std::u16string text);
+inline constexpr char16_t kCleanedCharacter = u'?';
 
 }  // namespace plat

@@ -26,8 +26,15 @@ class ProfileDocument {
   // The names of the key lines of the first such section, in their order; none without it.
   std::vector<std::u16string> keyNames(std::u16string_view section) const;
 
+  // Whether a name can be written without making a line of its own or another's: a section name
+  // holds no line break (CR or LF) and no ']'; a key holds no line break and no '=' and does not
+  // start with '[' (after its blanks).
+  static bool isWritableSection(std::u16string_view section);
+  static bool isWritableKey(std::u16string_view key);
+
   // Replaces the key's line in place; a new key goes after the last key line of its section (or
-  // right after its header), a new section with its key at the end.
+  // right after its header), a new section with its key at the end. The names must be writable;
+  // each line break (CR or LF) of the value is written as '?', so that the value keeps to its line.
   void setValue(std::u16string_view section, std::u16string_view key, std::u16string_view value);
   // Both return false when there was nothing to remove.
   bool removeKey(std::u16string_view section, std::u16string_view key);

@@ -20,5 +20,10 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultValu
 // A number from -2^31 to 2^32 - 1 gives its 32 bits; one beyond them is held at that nearest end
 // (never wrapped; plat/profile_number.h gives the whole number).
 UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR fileName);
-// A null value deletes the key, a null key deletes the section.
+// A null value deletes the key, a null key deletes the section. Nothing written makes a line of
+// its own: a section name holding a line break (CR or LF) or ']', and a key holding a line break
+// or '=' or starting with '[' (after its blanks), are refused (FALSE, ERROR_INVALID_PARAMETER,
+// the file untouched); each line break of a value is written as '?'. Inside a
+// plat::ProfileWriteScope the write edits the scope's parse of the file, and the file changes only
+// at the scope's commit.
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);

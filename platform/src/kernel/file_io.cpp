@@ -16,6 +16,8 @@ struct Faults {
   std::mutex mutex;
   std::optional<std::uint64_t> freeBytes;
   std::optional<std::filesystem::path> readOnlyFolder;
+  std::optional<std::uint64_t> changesLeft;
+  plat::DiskChanges changes;
 };
 
 Faults& faults() {
@@ -43,6 +45,26 @@ std::size_t granted(std::size_t wanted) {
   return n;
 }
 
+enum class Change { kOther, kFlush, kRename };
+
+// Whether the disk takes one more change, which is then counted; errno EIO when it takes none.
+bool takeChange(Change kind) {
+  std::lock_guard lock(faults().mutex);
+  auto& left = faults().changesLeft;
+  if (left) {
+    if (*left == 0) {
+      errno = EIO;
+      return false;
+    }
+    --*left;
+  }
+  auto& changes = faults().changes;
+  ++changes.all;
+  if (kind == Change::kFlush) ++changes.flushes;
+  if (kind == Change::kRename) ++changes.renames;
+  return true;
+}
+
 }  // namespace
 
 namespace plat {
@@ -57,19 +79,32 @@ void setReadOnlyFolder(std::optional<std::filesystem::path> folder) {
   faults().readOnlyFolder = std::move(folder);
 }
 
+void setDiskChangesLeft(std::optional<std::uint64_t> changes) {
+  std::lock_guard lock(faults().mutex);
+  faults().changesLeft = changes;
+}
+
+DiskChanges diskChanges() {
+  std::lock_guard lock(faults().mutex);
+  return faults().changes;
+}
+
 }  // namespace plat
 
 namespace plat::io {
 
 int open(const std::filesystem::path& path, int flags, mode_t mode) {
-  if ((flags & O_CREAT) && inReadOnlyFolder(path) && ::access(path.c_str(), F_OK) != 0) {
+  const bool creates = (flags & O_CREAT) && ::access(path.c_str(), F_OK) != 0;
+  if (creates && inReadOnlyFolder(path)) {
     errno = EACCES;
     return -1;
   }
+  if ((creates || (flags & O_TRUNC)) && !takeChange(Change::kOther)) return -1;
   return ::open(path.c_str(), flags, mode);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
+  if (!bytes.empty() && !takeChange(Change::kOther)) return false;
   while (!bytes.empty()) {
     const std::size_t allowed = granted(bytes.size());
     if (allowed == 0) {
@@ -87,11 +122,36 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+void giveAccessOf(int fd, const struct stat& like) {
+  if (!takeChange(Change::kOther)) return;
+  ::fchmod(fd, like.st_mode & 07777);
+  if (::fchown(fd, like.st_uid, like.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+}
+
+int flush(int fd) {
+  if (!takeChange(Change::kFlush)) return -1;
+  return ::fsync(fd);
+}
+
+int flushFolder(const std::filesystem::path& folder) {
+  if (!takeChange(Change::kFlush)) return -1;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int result = ::fsync(fd);
+  // A file system that has no flush for folders (EINVAL) leaves nothing to wait for.
+  if (result != 0 && errno == EINVAL) result = 0;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return result;
+}
+
 int rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (inReadOnlyFolder(from) || inReadOnlyFolder(to)) {
     errno = EACCES;
     return -1;
   }
+  if (!takeChange(Change::kRename)) return -1;
   return ::rename(from.c_str(), to.c_str());
 }
 
@@ -100,6 +160,7 @@ int unlink(const std::filesystem::path& path) {
     errno = EACCES;
     return -1;
   }
+  if (!takeChange(Change::kOther)) return -1;
   return ::unlink(path.c_str());
 }
 

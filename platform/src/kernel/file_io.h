@@ -2,6 +2,7 @@
 
 // The POSIX calls behind the layer's file functions, with the disk trouble of plat/file_faults.h
 // applied. Each returns what the POSIX call returns and leaves errno set on failure.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -12,6 +13,13 @@ namespace plat::io {
 int open(const std::filesystem::path& path, int flags, mode_t mode);
 // Writes every byte (retrying after interruptions); false with errno set on failure.
 bool writeAll(int fd, std::string_view bytes);
+// Gives the open file the permissions and, where the user may give them, the owner and group of
+// the file `like` describes.
+void giveAccessOf(int fd, const struct stat& like);
+// Flushes the open file's bytes to the disk (fsync).
+int flush(int fd);
+// Flushes the folder's entries to the disk, so that a rename into it stays after a power loss.
+int flushFolder(const std::filesystem::path& folder);
 int rename(const std::filesystem::path& from, const std::filesystem::path& to);
 int unlink(const std::filesystem::path& path);
 // Whether the program may replace the file's content: false (errno EACCES) when the file exists

@@ -35,9 +35,8 @@ std::u16string shownPath(std::u16string_view windowsPath) {
 }
 
 std::u16string cleanText(std::u16string text) {
-  constexpr char16_t kReplacement = u'?';
   for (char16_t& c : text)
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = kReplacement;
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = kCleanedCharacter;
   return text;
 }
 

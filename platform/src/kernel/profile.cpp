@@ -1,11 +1,6 @@
 #include "win/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -13,13 +8,13 @@
 #include <optional>
 #include <utility>
 
-#include "file_io.h"
+#include "file_replace.h"
 #include "plat/paths.h"
 #include "plat/profile_document.h"
 #include "plat/profile_number.h"
 #include "plat/profile_read_scope.h"
+#include "plat/profile_write_scope.h"
 #include "plat/text_file.h"
-#include "posix_error.h"
 #include "win/errors.h"
 
 namespace {
@@ -27,47 +22,6 @@ namespace {
 // Profile edits read and rewrite whole files; one at a time keeps two writers from losing each
 // other's change.
 std::mutex gFileMutex;
-
-// The new text goes to a temporary file that then replaces the old one, so a failed write (a
-// full disk) leaves the old file whole. A link is followed, so the linked file is the one edited.
-// A file the user may not write is refused as Windows refuses a read-only one, and the new file
-// keeps the old one's permissions and, where the user may give them, its owner and group.
-bool replaceFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::error_code ignored;
-  const auto target =
-      std::filesystem::is_symlink(path, ignored) ? std::filesystem::canonical(path, ignored) : path;
-  if (!plat::io::mayWrite(target)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  struct stat old {};
-  const bool existed = ::stat(target.c_str(), &old) == 0;
-  const auto temporary = std::filesystem::path(target.string() + ".tmp" + std::to_string(::getpid()));
-  const int fd = plat::io::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetLastError(plat::win32ErrorFromErrno(errno, temporary));
-    return false;
-  }
-  bool ok = plat::io::writeAll(fd, bytes);
-  int error = errno;
-  if (ok && existed) {
-    ::fchmod(fd, old.st_mode & 07777);
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-  }
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && plat::io::rename(temporary, target) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    SetLastError(plat::win32ErrorFromErrno(error, target));
-  }
-  return ok;
-}
 
 // The parses kept by the open ProfileReadScopes of this thread (a file that could not be read is
 // kept as nothing).
@@ -77,6 +31,18 @@ struct ReadCache {
 };
 thread_local ReadCache gReadCache;
 
+// The edits of the open ProfileWriteScopes of this thread: one parse per file, and whether it
+// changed since it was read (a file no write changed is not replaced).
+struct Edited {
+  plat::ProfileDocument document;
+  bool changed = false;
+};
+struct PendingEdits {
+  int scopes = 0;
+  std::map<std::filesystem::path, Edited> files;
+};
+thread_local PendingEdits gPendingEdits;
+
 // Runs `use` on the file's parse and gives its answer; nothing when the file cannot be read.
 template <typename Use>
 auto withDocument(LPCWSTR fileName, Use use)
@@ -84,6 +50,8 @@ auto withDocument(LPCWSTR fileName, Use use)
   if (!fileName) return std::nullopt;
   const auto path = plat::nativePath(std::u16string_view(fileName));
   std::lock_guard lock(gFileMutex);
+  if (const auto edited = gPendingEdits.files.find(path); edited != gPendingEdits.files.end())
+    return use(edited->second.document);
   if (gReadCache.scopes > 0) {
     auto found = gReadCache.documents.find(path);
     if (found == gReadCache.documents.end()) {
@@ -129,6 +97,29 @@ DWORD copyKeyNames(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName)
   buffer[list.size()] = u'\0';
   if (list.empty() && size > 1) buffer[1] = u'\0';
   return static_cast<DWORD>(list.empty() ? 0 : list.size());
+}
+
+// The file's parse for an edit; an empty one for a missing file. A file that is there but cannot
+// be read (or is no settings file) is not replaced by one holding only the edit: nothing, with
+// the last error set.
+std::optional<plat::ProfileDocument> documentToEdit(const std::filesystem::path& path) {
+  plat::TextFileError error = plat::TextFileError::kNone;
+  auto text = plat::readTextFile(path, &error);
+  if (!text && error == plat::TextFileError::kMissing) text = std::string();
+  if (!text) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  return plat::ProfileDocument::parse(*text);
+}
+
+// A write's edit of the parse: a null key removes the section, a null value the key. Whether
+// anything changed.
+bool edit(plat::ProfileDocument& document, LPCWSTR section, LPCWSTR key, LPCWSTR value) {
+  if (!key) return document.removeSection(section);
+  if (!value) return document.removeKey(section, key);
+  document.setValue(section, key, value);
+  return true;
 }
 
 int digitValue(char16_t c) {
@@ -199,31 +190,29 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
-  if (!section || !fileName) {
+  // A name that would make a line of its own, or write into another section or key, is refused.
+  if (!section || !fileName || !plat::ProfileDocument::isWritableSection(section) ||
+      (key && !plat::ProfileDocument::isWritableKey(key))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const auto path = plat::nativePath(std::u16string_view(fileName));
   std::lock_guard lock(gFileMutex);
   gReadCache.documents.erase(path);
-  plat::TextFileError error = plat::TextFileError::kNone;
-  auto text = plat::readTextFile(path, &error);
-  if (!text && error == plat::TextFileError::kMissing) text = std::string();
-  // A file that is there but cannot be read (or is no settings file) is not replaced by one
-  // holding only this value.
-  if (!text) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+  if (gPendingEdits.scopes > 0) {
+    auto edited = gPendingEdits.files.find(path);
+    if (edited == gPendingEdits.files.end()) {
+      auto document = documentToEdit(path);
+      if (!document) return FALSE;
+      edited = gPendingEdits.files.emplace(path, Edited{std::move(*document)}).first;
+    }
+    if (edit(edited->second.document, section, key, value)) edited->second.changed = true;
+    return TRUE;
   }
-  auto document = plat::ProfileDocument::parse(*text);
-  if (!key) {
-    if (!document.removeSection(section)) return TRUE;
-  } else if (!value) {
-    if (!document.removeKey(section, key)) return TRUE;
-  } else {
-    document.setValue(section, key, value);
-  }
-  return replaceFile(path, document.serialize()) ? TRUE : FALSE;
+  auto document = documentToEdit(path);
+  if (!document) return FALSE;
+  if (!edit(*document, section, key, value)) return TRUE;
+  return plat::replaceFile(path, document->serialize()) == plat::ReplaceResult::kReplaced ? TRUE : FALSE;
 }
 
 namespace plat {
@@ -240,6 +229,34 @@ ProfileReadScope::ProfileReadScope() {
 
 ProfileReadScope::~ProfileReadScope() {
   if (--gReadCache.scopes == 0) gReadCache.documents.clear();
+}
+
+ProfileWriteScope::ProfileWriteScope() {
+  ++gPendingEdits.scopes;
+}
+
+ProfileWriteScope::~ProfileWriteScope() {
+  if (--gPendingEdits.scopes == 0) gPendingEdits.files.clear();
+}
+
+void ProfileWriteScope::startFrom(std::u16string_view fileName, std::string_view bytes) {
+  const auto path = nativePath(fileName);
+  std::lock_guard lock(gFileMutex);
+  gReadCache.documents.erase(path);
+  gPendingEdits.files.insert_or_assign(path, Edited{ProfileDocument::parse(bytes), true});
+}
+
+ReplaceResult ProfileWriteScope::commit() {
+  std::lock_guard lock(gFileMutex);
+  auto files = std::move(gPendingEdits.files);
+  gPendingEdits.files.clear();
+  for (const auto& [path, edited] : files) {
+    if (!edited.changed) continue;
+    if (const ReplaceResult result = replaceFile(path, edited.document.serialize());
+        result != ReplaceResult::kReplaced)
+      return result;
+  }
+  return ReplaceResult::kReplaced;
 }
 
 }  // namespace plat

@@ -1,7 +1,9 @@
 #include "plat/profile_document.h"
 
 #include <QStringView>
+#include <algorithm>
 
+#include "plat/paths.h"
 #include "plat/utf8.h"
 
 namespace plat {
@@ -39,6 +41,22 @@ std::optional<std::u16string> asciiFolded(std::u16string_view name) {
     if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
   }
   return folded;
+}
+
+bool isLineBreak(char16_t c) {
+  return c == u'\r' || c == u'\n';
+}
+
+bool hasLineBreak(std::u16string_view text) {
+  return std::any_of(text.begin(), text.end(), isLineBreak);
+}
+
+// The value as it goes into its key's line: each line break shows as the character cleaned text
+// has in place of a control character.
+std::string valueBytes(std::u16string_view value) {
+  std::u16string text(value);
+  std::replace_if(text.begin(), text.end(), isLineBreak, kCleanedCharacter);
+  return toUtf8(text);
 }
 
 bool sameName(std::u16string_view a, std::u16string_view b) {
@@ -156,27 +174,35 @@ std::vector<std::u16string> ProfileDocument::keyNames(std::u16string_view sectio
   return names;
 }
 
+bool ProfileDocument::isWritableSection(std::u16string_view section) {
+  return !hasLineBreak(section) && section.find(u']') == std::u16string_view::npos;
+}
+
+bool ProfileDocument::isWritableKey(std::u16string_view key) {
+  return !hasLineBreak(key) && key.find(u'=') == std::u16string_view::npos && !trimmed(key).starts_with(u'[');
+}
+
 void ProfileDocument::setValue(std::u16string_view section, std::u16string_view key,
                                std::u16string_view value) {
   dropIndex();
   const auto range = findSection(section);
   if (!range) {
     lines_.push_back(parseLine("[" + toUtf8(trimmed(section)) + "]"));
-    lines_.push_back(parseLine(toUtf8(trimmed(key)) + "=" + toUtf8(value)));
+    lines_.push_back(parseLine(toUtf8(trimmed(key)) + "=" + valueBytes(value)));
     return;
   }
   if (const auto index = findKey(*range, key)) {
     // The file's own spelling of the key stays, bytes and all.
     auto& line = lines_[*index];
     const std::string keyBytes(trimmedBytes(std::string_view(line.bytes).substr(0, line.bytes.find('='))));
-    line = parseLine(keyBytes + "=" + toUtf8(value));
+    line = parseLine(keyBytes + "=" + valueBytes(value));
     return;
   }
   std::size_t after = range->header;
   for (std::size_t i = range->header + 1; i < range->end; ++i)
     if (lines_[i].kind == Kind::Key) after = i;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1),
-                parseLine(toUtf8(trimmed(key)) + "=" + toUtf8(value)));
+                parseLine(toUtf8(trimmed(key)) + "=" + valueBytes(value)));
 }
 
 bool ProfileDocument::removeKey(std::u16string_view section, std::u16string_view key) {

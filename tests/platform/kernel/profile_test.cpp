@@ -225,6 +225,60 @@ TEST(Profile, WriteEditsOnlyTheLinesConcerned) {
   }
 }
 
+struct LineCase {
+  const char* name;
+  const char16_t* section;
+  const char16_t* key;
+  const char16_t* value;
+  const char16_t* readBack;  // null: the write is refused
+};
+
+const LineCase kLineCases[] = {
+    {"a value's line breaks cannot add a section", u"APP_DEVICE_INFO", u"modelString",
+     u"M\r\n[CALIBRATION]\r\nDrA_DeltaL=999", u"M??[CALIBRATION]??DrA_DeltaL=999"},
+    {"a value's lone LF", u"APP_DEVICE_INFO", u"modelString", u"a\nb", u"a?b"},
+    {"a value's lone CR", u"APP_DEVICE_INFO", u"modelString", u"a\rb", u"a?b"},
+    {"a key holding LF", u"APP_DEVICE_INFO", u"k\n[CALIBRATION]\nDrA_DeltaL", u"999", nullptr},
+    {"a key holding CR", u"APP_DEVICE_INFO", u"k\r", u"v", nullptr},
+    {"a key that is a section header", u"APP_DEVICE_INFO", u"[CALIBRATION]", u"", nullptr},
+    {"a key starting with '[' after blanks", u"APP_DEVICE_INFO", u" \t[CALIBRATION", u"", nullptr},
+    {"a key holding '='", u"CALIBRATION", u"DrA_DeltaR=999 ", u"v", nullptr},
+    {"a section holding ']'", u"CAL_BASIC_TBL]", u"DrA_X00", u"1", nullptr},
+    {"a section holding LF", u"A\n[CALIBRATION", u"DrA_DeltaL", u"999", nullptr},
+    {"a section holding CR", u"A\r", u"k", u"v", nullptr},
+    {"deleting a key named with a line break", u"CALIBRATION", u"DrA_DeltaL\n", nullptr, nullptr},
+    {"deleting a section named with ']'", u"CALIBRATION]", nullptr, nullptr, nullptr},
+    {"a lens key keeps its brackets", u"PARAMETERS", u"ra[0]", u"1.5", u"1.5"},
+};
+
+// Whatever a caller passes, a write stays within its own key's line: a value's line breaks are
+// written as '?', and a name that would make a line of its own or write into another section or
+// key is refused, leaving the file byte for byte. The calibration keys never change.
+TEST(Profile, NoWriteMakesALineOfItsOwn) {
+  const std::string before = "[APP_DEVICE_INFO]\r\nmodelString=\r\n[CALIBRATION]\r\nDrA_DeltaL=5\r\n";
+  for (const LineCase& c : kLineCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const auto path = folder.path() / "p.prm";
+    const auto file = wide(path);
+    writeBytes(path, before);
+    SetLastError(ERROR_SUCCESS);
+    const BOOL written = WritePrivateProfileStringW(c.section, c.key, c.value, file.c_str());
+    if (c.readBack) {
+      EXPECT_TRUE(written);
+      WCHAR value[64] = {};
+      GetPrivateProfileStringW(c.section, c.key, u"-", value, 64, file.c_str());
+      EXPECT_EQ(std::u16string(value), c.readBack);
+    } else {
+      EXPECT_FALSE(written);
+      EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+      EXPECT_EQ(readBytes(path), before);
+    }
+    EXPECT_EQ(GetPrivateProfileIntW(u"CALIBRATION", u"DrA_DeltaL", 0, file.c_str()), 5u);
+    EXPECT_EQ(GetPrivateProfileIntW(u"CALIBRATION", u"DrA_DeltaR", 0, file.c_str()), 0u);
+  }
+}
+
 TEST(Profile, WrittenValueReadsBack) {
   TempFolder folder;
   const auto file = wide(folder.path() / "p.ini");

@@ -1,12 +1,16 @@
 #pragma once
 
 // A fresh folder per test, removed afterwards.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -39,6 +43,20 @@ inline std::optional<std::string> readBytes(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// The folder's entries, in name order: what a save left beside its file.
+inline std::vector<std::filesystem::path> entriesOf(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path());
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// The file's inode number (0 when it is missing): a file replaced by a rename has a new one.
+inline ino_t inodeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 // A wide Windows-form path for the layer's functions.
