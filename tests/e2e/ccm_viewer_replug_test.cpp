@@ -18,8 +18,7 @@ TEST_F(CcmViewerRoad, AQuickReplugConnectsTheModuleAgainOnceWhateverTheGap) {
     startTesting();
     SimulatedSensorPlug plug(sensors_.back());
     plug.toggle();
-    if (gap.fromClosing)
-      ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
+    if (gap.fromClosing) ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
     pass(gap.ms);
     plug.toggle();
     sim::Sensor& again = *plug.sensor();

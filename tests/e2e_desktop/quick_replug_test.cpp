@@ -22,7 +22,8 @@ TEST(QuickReplug, TheWizardConnectsASensorPluggedInAgainHalfASecondLater) {
   for (const bool kiosk : {false, true}) {
     SCOPED_TRACE(kiosk ? "kiosk, with a window manager" : "windowed, without a window manager");
     const XDisplay display({.width = screen.width(), .height = screen.height(), .windowManager = kiosk});
-    ProgramProcess tovanel(display, "Tovanel", {}, {{"SENSOR_SIM", "8"}}, Settings(kiosk ? "" : "ExpertMode=1\r\n"));
+    ProgramProcess tovanel(display, "Tovanel", {}, {{"SENSOR_SIM", "8"}},
+                           Settings(kiosk ? "" : "ExpertMode=1\r\n"));
     const auto wizard = WaitForWizard(display, tovanel, [](const XWindowInfo&) { return true; });
     ASSERT_TRUE(wizard) << tovanel.output();
     const QRect label = LabelPart(kiosk ? KioskLabelCorner(screen) : WindowedLabelCorner(*wizard));
@@ -31,7 +32,8 @@ TEST(QuickReplug, TheWizardConnectsASensorPluggedInAgainHalfASecondLater) {
     Replug(tovanel, 500ms);
     // The wizard lets the lost sensor go ("Disconnected"), then connects the one plugged in again.
     const bool again = WaitForConnect(display, label);
-    display.savePng(display.capture(), std::string("quick_replug_tovanel_") + (kiosk ? "kiosk" : "windowed") + ".png");
+    display.savePng(display.capture(),
+                    std::string("quick_replug_tovanel_") + (kiosk ? "kiosk" : "windowed") + ".png");
     ASSERT_TRUE(again) << "the wizard stays disconnected\n" << tovanel.output();
     // And stays connected.
     std::this_thread::sleep_for(3s);

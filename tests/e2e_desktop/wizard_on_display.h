@@ -54,7 +54,7 @@ inline bool Fills(const XWindowInfo& w, const XDisplay& display) {
 }
 
 inline std::optional<XWindowInfo> WaitForWizard(const XDisplay& display, const ProgramProcess& program,
-                                         const std::function<bool(const XWindowInfo&)>& also) {
+                                                const std::function<bool(const XWindowInfo&)>& also) {
   return display.waitForWindow(
       [&](const XWindowInfo& w) {
         return w.pid == program.pid() && w.title.find("Sensor Tuning Wizard") != std::string::npos && also(w);

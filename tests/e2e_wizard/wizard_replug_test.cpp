@@ -18,15 +18,14 @@ TEST_F(WizardRoad, AQuickReplugConnectsTheSensorAgainOnceWhateverTheGap) {
     startConnected();
     SimulatedSensorPlug plug(sensors_.back());
     plug.toggle();
-    if (gap.fromClosing)
-      ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
+    if (gap.fromClosing) ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
     pass(gap.ms);
     plug.toggle();
     sim::Sensor& again = *plug.sensor();
     sensors_.push_back(plug.sensor());  // unplugged with the others at the end
 
-    ASSERT_TRUE(wait([&] { return wizard()->WaveView(1) != nullptr && events_.count(EBC_DEV_CLOSING) > 0; },
-                     30000));
+    ASSERT_TRUE(
+        wait([&] { return wizard()->WaveView(1) != nullptr && events_.count(EBC_DEV_CLOSING) > 0; }, 30000));
     pass(5000);
     EXPECT_EQ(test_support::HostOpens(again), 1);
     EXPECT_EQ(events_.count(EBC_DEV_CLOSING), 1);
