@@ -2,8 +2,6 @@
 // programs' own plug): whatever the gap, the viewer ends connected to it, once, with the test
 // window open on it again.
 #include "ccm_viewer_fixture.h"
-#include "programs/sim_plug.h"
-#include "support/quick_replug.h"
 
 namespace {
 
@@ -16,13 +14,7 @@ TEST_F(CcmViewerRoad, AQuickReplugConnectsTheModuleAgainOnceWhateverTheGap) {
     events_.events.clear();
     attach(8);
     startTesting();
-    SimulatedSensorPlug plug(sensors_.back());
-    plug.toggle();
-    if (gap.fromClosing) ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
-    pass(gap.ms);
-    plug.toggle();
-    sim::Sensor& again = *plug.sensor();
-    sensors_.push_back(plug.sensor());  // unplugged with the others at the end
+    sim::Sensor& again = replug(gap);
 
     ASSERT_TRUE(wait(
         [&] {

@@ -2,7 +2,6 @@
 // the monitor disconnects through the lost event, and Connect finds the sensor plugged in again.
 #include "monitor_road_fixture.h"
 #include "programs/sim_plug.h"
-#include "support/quick_replug.h"
 
 namespace {
 
@@ -38,13 +37,7 @@ TEST_F(MonitorRoad, AfterAQuickReplugConnectFindsTheSensorOnce) {
     events_.events.clear();
     attach(8);
     startConnected();
-    SimulatedSensorPlug plug(sensors_.back());
-    plug.toggle();
-    if (gap.fromClosing) ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
-    pass(gap.ms);
-    plug.toggle();
-    sim::Sensor& again = *plug.sensor();
-    sensors_.push_back(plug.sensor());
+    sim::Sensor& again = replug(gap);
 
     ASSERT_TRUE(
         wait([&] { return events_.count(EBC_DEV_CLOSING) > 0 && monitor()->Device() == nullptr; }, 10000));

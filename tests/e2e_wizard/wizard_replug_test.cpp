@@ -1,7 +1,5 @@
 // The wizard and a sensor whose plug is pulled and put back a moment later (the programs' own
 // plug, as SIGUSR1 toggles it): whatever the gap, the wizard ends connected to the sensor, once.
-#include "programs/sim_plug.h"
-#include "support/quick_replug.h"
 #include "wizard_road_fixture.h"
 
 namespace {
@@ -16,13 +14,7 @@ TEST_F(WizardRoad, AQuickReplugConnectsTheSensorAgainOnceWhateverTheGap) {
     events_.events.clear();
     attach(8);
     startConnected();
-    SimulatedSensorPlug plug(sensors_.back());
-    plug.toggle();
-    if (gap.fromClosing) ASSERT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
-    pass(gap.ms);
-    plug.toggle();
-    sim::Sensor& again = *plug.sensor();
-    sensors_.push_back(plug.sensor());  // unplugged with the others at the end
+    sim::Sensor& again = replug(gap);
 
     ASSERT_TRUE(
         wait([&] { return wizard()->WaveView(1) != nullptr && events_.count(EBC_DEV_CLOSING) > 0; }, 30000));

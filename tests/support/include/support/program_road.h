@@ -16,9 +16,11 @@
 #include "app/main_dlg.h"
 #include "plat/device_bus.h"
 #include "programs/program_start.h"
+#include "programs/sim_plug.h"
 #include "res/resources.h"
 #include "sim/attach.h"
 #include "support/event_recorder.h"
+#include "support/quick_replug.h"
 #include "support/registered_broadcaster.h"
 #include "support/road_support.h"
 #include "testkit/session.h"
@@ -61,6 +63,18 @@ class ProgramRoad : public ::testing::Test {
     hub_.reset();
     for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
     sensors_.clear();
+  }
+
+  // The last sensor's plug pulled and put back after the gap, through the plug the programs use;
+  // the sensor plugged in again, unplugged with the others at the end.
+  sim::Sensor& replug(const test_support::ReplugGap& gap) {
+    SimulatedSensorPlug plug(sensors_.back());
+    plug.toggle();
+    if (gap.fromClosing) EXPECT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
+    pass(gap.ms);
+    plug.toggle();
+    sensors_.push_back(plug.sensor());
+    return *sensors_.back();
   }
 
   bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
