@@ -42,8 +42,6 @@ TEST(QuickReplug, TheWizardConnectsASensorPluggedInAgainHalfASecondLater) {
 }
 
 TEST(QuickReplug, TheCameraModuleViewerConnectsAModulePluggedInAgainAMomentLater) {
-  const XDisplay display({.width = 1366, .height = 768});
-  ProgramProcess halvex(display, "Halvex", {"--camera-module-viewer"}, {{"SENSOR_SIM", "8"}});
   // The connect window is small; the test window that it opens on a connected module is not.
   const auto testWindow = [](const XWindowInfo& w) {
     return w.windowClass == "Halvex" && w.title.starts_with("CCM Viewer") && w.width > 600;
@@ -51,14 +49,21 @@ TEST(QuickReplug, TheCameraModuleViewerConnectsAModulePluggedInAgainAMomentLater
   const auto connectWindow = [](const XWindowInfo& w) {
     return w.windowClass == "Halvex" && w.title.starts_with("CCM Viewer") && w.width <= 600;
   };
-  ASSERT_TRUE(display.waitForWindow(testWindow, 60s)) << halvex.output();
+  for (const bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
+    const XDisplay display({.width = 1366, .height = 768, .windowManager = windowManager});
+    ProgramProcess halvex(display, "Halvex", {"--camera-module-viewer"}, {{"SENSOR_SIM", "8"}});
+    ASSERT_TRUE(display.waitForWindow(testWindow, 60s)) << halvex.output();
 
-  Replug(halvex, 300ms);
-  ASSERT_TRUE(display.waitForWindow(connectWindow, 30s)) << halvex.output();
-  const auto again = display.waitForWindow(testWindow, 60s);
-  display.savePng(display.capture(), "quick_replug_ccm_viewer.png");
-  ASSERT_TRUE(again) << "the viewer stays disconnected\n" << halvex.output();
-  EXPECT_TRUE(display.waitForNoWindow(connectWindow, 10s));
+    Replug(halvex, 300ms);
+    ASSERT_TRUE(display.waitForWindow(connectWindow, 30s)) << halvex.output();
+    ASSERT_TRUE(display.waitForWindow(testWindow, 60s)) << "the viewer stays disconnected\n"
+                                                        << halvex.output();
+    EXPECT_TRUE(display.waitForNoWindow(connectWindow, 10s));
+    std::this_thread::sleep_for(1s);
+    display.savePng(display.capture(),
+                    std::string("quick_replug_ccm_viewer") + (windowManager ? "_managed" : "") + ".png");
+  }
 }
 
 }  // namespace
