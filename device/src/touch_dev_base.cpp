@@ -13,7 +13,6 @@
 CTouchDevBase::CTouchDevBase() : m_calcControl(*this) {
   m_sectionNames = BaseSectionNames();
   m_serial = kDefaultSerial;
-  m_serialAsRead = kDefaultSerial;
 
   m_pCalcParams = &m_calcParams;
   m_pCalcWork = &m_calcWork;
@@ -86,10 +85,7 @@ OpenResult CTouchDevBase::OpenHid() {
       continue;
     }
     m_link = std::move(link);
-    if (serial != kNoSerial) {
-      m_serialAsRead = serial;
-      m_serial = CleanDeviceText(serial);
-    }
+    if (serial != kNoSerial) m_serial = serial;
     WCHAR product[CHidLink::kStringChars] = {};
     if (m_link->GetProductString(product, sizeof(product))) m_model = CleanDeviceText(CString(product));
     return kOpenConnected;

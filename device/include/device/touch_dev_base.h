@@ -12,6 +12,7 @@
 
 #include "device/calib_gen_state.h"
 #include "device/dev_records.h"
+#include "device/device_text.h"
 #include "device/events.h"
 #include "device/hid_link.h"
 #include "device/model_tables.h"
@@ -132,10 +133,10 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   int GetCaptureMode() const { return m_captureMode; }
   bool Is2DMode() const { return m_captureMode == kCapture2DWindow; }
   // The HID serial for people to read (window texts): control characters shown as '?'.
-  const CString& GetHidSerial(CString& out) const { return out = m_serial; }
+  const CString& GetHidSerial(CString& out) const { return out = CleanDeviceText(m_serial); }
   // The HID serial as the sensor reported it (within CHidLink::kListedSerialChars): what tells two
   // sensors apart where their shown serials match ("\x01" and "?"), for names made from it.
-  const CString& GetHidSerialAsRead(CString& out) const { return out = m_serialAsRead; }
+  const CString& GetHidSerialAsRead(CString& out) const { return out = m_serial; }
   const CString& GetModelString(CString& out) const { return out = m_model; }
   int GetParamViewFlag() const { return m_paramViewFlag; }
   int GetAutoOffsetFlag() const { return m_autoOffsetFlag; }
@@ -374,7 +375,6 @@ class CTouchDevBase : public CMsgThrower, private ICalcEventSink {
   CStopWatch m_linkCheckClock;
   int m_ledOn = 1;
   BYTE m_ledOffBits = 0;
-  CString m_serial;
-  CString m_serialAsRead;
+  CString m_serial;  // as read
   CString m_model;
 };
