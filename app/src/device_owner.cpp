@@ -18,16 +18,32 @@ DeviceSearchResult CDeviceOwner::Connect(const DeviceSearch& search) {
   return SearchDevice(search, m_device);
 }
 
-void CDeviceOwner::StartPolling() {
-  // Changes until now were the connect's own (the sensor re-enumerates for streaming).
+void CDeviceOwner::BeginConnect() {
+  m_connecting = true;
+}
+
+void CDeviceOwner::EndConnect() {
+  m_connecting = false;
+  // A device held keeps its change for the moment it goes (OnTimer).
+  if (m_device || !m_changeKept) return;
+  m_changeKept = false;
+  PostChange();
+}
+
+void CDeviceOwner::MarkInService() {
+  if (m_inService) return;
   m_inService = true;
-  m_changeWhileHeld = false;
+  m_changeKept = false;
+}
+
+void CDeviceOwner::StartPolling() {
+  MarkInService();
   m_window.SetTimer(kPollTimer, kPollMs, nullptr);
 }
 
 bool CDeviceOwner::OnDeviceChange() {
-  if (!m_device) return true;
-  if (m_inService) m_changeWhileHeld = true;
+  if (!m_device && !m_connecting) return true;
+  m_changeKept = true;
   return false;
 }
 
@@ -54,12 +70,18 @@ bool CDeviceOwner::OnTimer(UINT_PTR id) {
   KillTimers();
   if (m_hooks.before) m_hooks.before();
   // Only a lost device: a sensor the operator disconnected stays disconnected until asked again.
-  const bool lookAgain = m_changeWhileHeld && m_device && m_device->IsLost();
+  const bool lookAgain = m_changeKept && m_device && m_device->IsLost();
   Forget();
+  // Inside a connect's loop (a prompt after the connect) the look waits for the connect's end.
+  m_changeKept = m_connecting && lookAgain;
   if (m_hooks.after) m_hooks.after();
-  // Posted: the search it may start runs after this handler, as for a change from the bus.
-  if (lookAgain && m_window.GetSafeHwnd()) m_window.PostMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
+  if (lookAgain && !m_connecting) PostChange();
   return true;
+}
+
+void CDeviceOwner::PostChange() {
+  // Posted: the search it may start runs after this handler, as for a change from the bus.
+  if (m_window.GetSafeHwnd()) m_window.PostMessage(WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0);
 }
 
 void CDeviceOwner::Forget() {
@@ -67,7 +89,6 @@ void CDeviceOwner::Forget() {
   CDeviceCallHold::DeleteDevice(std::move(m_device));
   m_closing = false;
   m_inService = false;
-  m_changeWhileHeld = false;
 }
 
 void CDeviceOwner::AnnounceClosing() {

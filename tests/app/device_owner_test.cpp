@@ -358,3 +358,58 @@ TEST_F(DeviceOwnerTest, AChangeWhileADeviceIsHeldComesBackOnceALostDeviceIsGone)
 }
 
 }  // namespace
+
+TEST_F(DeviceOwnerTest, AChangeWhileAConnectRunsIsLookedForOnceWhenTheConnectEndsWithoutADevice) {
+  enum class End { NothingFound, StartFailed, InService };
+  struct Case {
+    const char* name;
+    int changes;
+    End end;
+    bool looks;
+  };
+  const Case cases[] = {
+      {"a burst of changes, nothing found", 3, End::NothingFound, true},
+      {"a change, the start failed", 1, End::StartFailed, true},
+      {"no change, nothing found", 0, End::NothingFound, false},
+      {"no change, the start failed", 0, End::StartFailed, false},
+      {"a change, then in service", 1, End::InService, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    if (c.end != End::NothingFound) attach(8);
+    window_ = std::make_unique<OwningWindow>(log_);
+    CDeviceOwner& owner = window_->owner;
+    owner.BeginConnect();
+    EXPECT_TRUE(owner.IsConnecting());
+    for (int i = 0; i < c.changes; ++i) EXPECT_FALSE(owner.OnDeviceChange());
+    owner.Connect(search());
+    EXPECT_EQ(static_cast<bool>(owner), c.end != End::NothingFound);
+    if (c.end == End::StartFailed) owner.DeleteNow();
+    if (c.end == End::InService) owner.MarkInService();
+    owner.EndConnect();
+    session_.advance(100);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "device change, nothing held"), c.looks ? 1 : 0);
+    // Without a connect, a change finds the owner free to look at once.
+    if (!owner) EXPECT_TRUE(owner.OnDeviceChange());
+    window_.reset();
+    for (const auto& s : sensors_) sim::detachSensor(*s);
+    sensors_.clear();
+  }
+}
+
+TEST_F(DeviceOwnerTest, AChangeInsideAConnectsLoopAfterItsLostDeviceWentIsLookedForAtTheConnectsEnd) {
+  CDeviceOwner& owner = connectedOwner();
+  owner.BeginConnect();
+  owner.MarkInService();
+  owner.StartPolling();
+  // The sensor goes while the connect still waits in a loop of its own (a prompt after it).
+  EXPECT_FALSE(owner.OnDeviceChange());
+  sensors_.back()->faults().unplugged = true;
+  ASSERT_TRUE(session_.runUntil([&] { return !owner; }, 5000));
+  session_.advance(100);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "device change, nothing held"), 0);
+  owner.EndConnect();
+  session_.advance(100);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "device change, nothing held"), 1);
+}

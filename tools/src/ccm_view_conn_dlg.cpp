@@ -88,8 +88,8 @@ void CcmViewConnDlg::ShowMessage(LPCWSTR text) {
 }
 
 void CcmViewConnDlg::Connect() {
-  if (m_connecting || m_device) return;
-  m_connecting = 1;
+  if (m_device.IsConnecting() || m_device) return;
+  m_device.BeginConnect();
   EnableWindow(FALSE);
   ShowMessage(u"");
   if (m_device.Connect(CcmDeviceSearch(kModelIds)).result == kOpenConnected) {
@@ -102,13 +102,15 @@ void CcmViewConnDlg::Connect() {
       m_status.SetText(kDisconnected);
       m_device.DeleteNow();
     } else {
+      m_device.MarkInService();
       ReadSerialNumberInputFlag(GetAppSettingsPath());
       OnConnected();
     }
     EndWaitCursor();
   }
   EnableWindow(TRUE);
-  m_connecting = 0;
+  // Without a device, a sensor that came and went meanwhile is looked for once more.
+  m_device.EndConnect();
 }
 
 int CcmViewConnDlg::ReadSerialNumberInputFlag(LPCWSTR settingsPath) {

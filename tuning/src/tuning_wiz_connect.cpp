@@ -25,8 +25,8 @@ void CTuningWizDlg::Connect() {
 }
 
 void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
-  if (m_connecting || m_device) return;
-  m_connecting = 1;
+  if (m_device.IsConnecting() || m_device) return;
+  m_device.BeginConnect();
   EnableWindow(FALSE);
 
   DeviceSearch search;
@@ -49,6 +49,7 @@ void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
       SetUiState(kStateDisconnected, result == kOpenNoWinUsb ? WizardText(kTextWinUsbFailed) : nullptr,
                  kMessageRed);
     } else {
+      m_device.MarkInService();
       ReadAdjustSettings(GetAppSettingsPath());
       m_paramsChanged = 0;
       m_calibrated = 0;
@@ -58,7 +59,8 @@ void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
     EndWaitCursor();
   }
   EnableWindow(TRUE);
-  m_connecting = 0;
+  // Without a device, a sensor that came and went meanwhile is looked for once more.
+  m_device.EndConnect();
 }
 
 void CTuningWizDlg::OnConnected() {

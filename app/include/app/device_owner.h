@@ -14,10 +14,12 @@
 // reaches the device as through a plain pointer.
 //
 // A window that connects on a device change hands WM_DEVICECHANGE to OnDeviceChange first. A
-// sensor that is unplugged and plugged in again quickly (a loose cable, a sensor that resets) makes
-// its changes while the window still holds the lost device, so the owner keeps them and, when it
-// deletes a lost device, posts the window one device change: the window then looks for a sensor as
-// it would have for the change itself.
+// sensor that is unplugged and plugged in again quickly (a loose cable, a sensor that resets, a
+// sensor coming back as another device) makes its changes while the window still holds the lost
+// device or is in the middle of a connect, so the owner keeps them: when its connect ends without a
+// device, or when it deletes a lost device, it posts the window one device change, and the window
+// then looks for a sensor as it would have for the change itself. One look a kept change, so there
+// is never a search without a change.
 #include <functional>
 #include <memory>
 
@@ -57,13 +59,24 @@ class CDeviceOwner {
   CTouchDevBase& operator*() const { return *m_device; }
   explicit operator bool() const { return m_device != nullptr; }
 
+  // The window's whole connect, from before its search until it ends with a device in service or
+  // without one (the search found none, or its start failed and the device was deleted). A change
+  // meanwhile is kept; a connect that ends without a device after one posts the window one device
+  // change.
+  void BeginConnect();
+  void EndConnect();
+  bool IsConnecting() const { return m_connecting; }
   // Runs the search and holds the device it found (not yet polled). kOpenAlreadyHeld, without a
   // search, while a device is held.
   DeviceSearchResult Connect(const DeviceSearch& search);
-  // The device is in service from here: device changes from now on are kept.
+  // The device is in service from here (its streaming switch is done): what changed until now was
+  // the connect's own (the sensor re-enumerates for streaming) and is dropped; a change from now on
+  // is kept until the device goes.
+  void MarkInService();
+  // Polls the device, which is in service from here if it was not yet.
   void StartPolling();
   // The window's WM_DEVICECHANGE (DBT_DEVNODES_CHANGED): true when the window looks for a sensor
-  // now, since it holds none. A change while a device in service is held is kept instead, once.
+  // now, since it holds none and no connect runs. Otherwise the change is kept, once.
   bool OnDeviceChange();
   // The disconnect: announces the closing, stops the poll and deletes the device deleteMs later.
   // Nothing without a device. A repeated call announces again and starts the period anew.
@@ -82,6 +95,8 @@ class CDeviceOwner {
  private:
   void AnnounceClosing();
   void KillTimers();
+  // The window looks for a sensor as for a change from the bus, after the handler that runs now.
+  void PostChange();
   // Lets go of the device and of what was known about it.
   void Forget();
 
@@ -91,7 +106,8 @@ class CDeviceOwner {
   DeleteHooks m_hooks;
   std::unique_ptr<CTouchDevBase> m_device;
   bool m_closing = false;
+  bool m_connecting = false;
   bool m_inService = false;
-  // A device change came while the device in service was held.
-  bool m_changeWhileHeld = false;
+  // A device change came while a connect ran or a device was held.
+  bool m_changeKept = false;
 };

@@ -43,7 +43,7 @@ class CcmViewConnDlg : public CDialog, public CMsgThrower {
   void ReleaseDevice();
 
   CTouchDevBase* Device() const { return m_device.get(); }
-  int IsConnecting() const { return m_connecting; }
+  int IsConnecting() const { return m_device.IsConnecting() ? 1 : 0; }
   int IsDisconnecting() const { return m_device.IsClosing() ? 1 : 0; }
   int SerialPromptFlag() const { return m_serialPrompt; }
 
@@ -66,7 +66,6 @@ class CcmViewConnDlg : public CDialog, public CMsgThrower {
   void ShowMessage(LPCWSTR text);
 
   CDeviceOwner m_device;
-  int m_connecting = 0;
   int m_serialPrompt = 0;
   CStaticKW1 m_status;
   CFont m_messageFont;

@@ -242,7 +242,6 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   SensorSpec m_spec{};
 
   int m_userDisconnected = 0;
-  int m_connecting = 0;
   int m_newFrame = 0;
   int m_busy = 0;
   int m_closing = 0;
