@@ -39,16 +39,20 @@ SimulatedSensorPlug::~SimulatedSensorPlug() {
 
 void SimulatedSensorPlug::toggle() {
   if (!sensor_) return;
-  if (plugged_) {
-    sim::detachSensor(*sensor_);
+  // The bus tells the windows at once, and a window may connect inside that, in a loop that toggles
+  // the plug again: the plug's state is what it becomes before the bus hears of it.
+  plugged_ = !plugged_;
+  if (!plugged_) {
+    const std::shared_ptr<sim::Sensor> gone = sensor_;
+    sim::detachSensor(*gone);
     // Out of the bus it also stops streaming, so that nothing wakes the idle loop for its frames.
-    sensor_->faults().unplugged = true;
-    plugged_ = false;
+    gone->faults().unplugged = true;
     return;
   }
-  sensor_ = sim::plugInAgain(*sensor_);
-  plugged_ = true;
-  if (onPlugIn_) onPlugIn_(*sensor_);
+  sim::plugInAgain(*sensor_, [this](const std::shared_ptr<sim::Sensor>& again) {
+    sensor_ = again;
+    if (onPlugIn_) onPlugIn_(*again);
+  });
 }
 
 void ToggleOnSignal(SimulatedSensorPlug& plug) {

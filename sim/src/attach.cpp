@@ -18,9 +18,11 @@ std::shared_ptr<Sensor> attachSensor(SensorConfig config) {
   return attach(std::make_shared<Sensor>(std::move(config)));
 }
 
-std::shared_ptr<Sensor> plugInAgain(const Sensor& unplugged) {
+std::shared_ptr<Sensor> plugInAgain(const Sensor& unplugged,
+                                    const std::function<void(const std::shared_ptr<Sensor>&)>& beforeAttach) {
   auto sensor = std::make_shared<Sensor>(unplugged.config(), unplugged.flashPages());
   sensor->bench() = unplugged.bench();
+  if (beforeAttach) beforeAttach(sensor);
   return attach(std::move(sensor));
 }
 
