@@ -3,6 +3,7 @@
 // that connects on a device change connects the sensor again by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "wizard_on_display.h"
@@ -41,14 +42,17 @@ TEST(QuickReplug, TheWizardConnectsASensorPluggedInAgainHalfASecondLater) {
   }
 }
 
+// The viewer's connect window is small; the test window that it opens on a connected module is not.
+bool IsTestWindow(const XWindowInfo& w) {
+  return w.windowClass == "Halvex" && w.title.starts_with("CCM Viewer") && w.width > 600;
+}
+bool IsConnectWindow(const XWindowInfo& w) {
+  return w.windowClass == "Halvex" && w.title.starts_with("CCM Viewer") && w.width <= 600;
+}
+
 TEST(QuickReplug, TheCameraModuleViewerConnectsAModulePluggedInAgainAMomentLater) {
-  // The connect window is small; the test window that it opens on a connected module is not.
-  const auto testWindow = [](const XWindowInfo& w) {
-    return w.windowClass == "Halvex" && w.title.starts_with("CCM Viewer") && w.width > 600;
-  };
-  const auto connectWindow = [](const XWindowInfo& w) {
-    return w.windowClass == "Halvex" && w.title.starts_with("CCM Viewer") && w.width <= 600;
-  };
+  const auto testWindow = IsTestWindow;
+  const auto connectWindow = IsConnectWindow;
   for (const bool windowManager : {false, true}) {
     SCOPED_TRACE(windowManager ? "with a window manager" : "without a window manager");
     const XDisplay display({.width = 1366, .height = 768, .windowManager = windowManager});
@@ -63,6 +67,36 @@ TEST(QuickReplug, TheCameraModuleViewerConnectsAModulePluggedInAgainAMomentLater
     std::this_thread::sleep_for(1s);
     display.savePng(display.capture(),
                     std::string("quick_replug_ccm_viewer") + (windowManager ? "_managed" : "") + ".png");
+  }
+}
+
+// Pulled while the viewer connects (its first connect runs half a second after its window shows),
+// once and in a storm of replugs that ends plugged in: the viewer ends with one test window.
+TEST(QuickReplug, TheCameraModuleViewerReplugWhileConnectingEndsWithOneTestWindow) {
+  const XDisplay display({.width = 1366, .height = 768});
+  const auto testWindows = [&] {
+    const auto windows = display.clientWindows();
+    return std::count_if(windows.begin(), windows.end(), IsTestWindow);
+  };
+  for (const bool storm : {false, true}) {
+    SCOPED_TRACE(storm ? "a storm of replugs" : "one replug a second after the window shows");
+    ProgramProcess halvex(display, "Halvex", {"--camera-module-viewer"}, {{"SENSOR_SIM", "8"}});
+    ASSERT_TRUE(display.waitForWindow(IsConnectWindow, 60s)) << halvex.output();
+    std::this_thread::sleep_for(1s);
+    if (storm) {
+      // Gaps of 0 to 300 ms, the same every run.
+      for (int i = 0; i < 20; ++i) Replug(halvex, std::chrono::milliseconds(i * 137 % 301));
+    } else {
+      Replug(halvex, 300ms);
+    }
+    ASSERT_TRUE(display.waitForWindow(IsTestWindow, 60s)) << "the viewer stays disconnected\n"
+                                                          << halvex.output();
+    EXPECT_TRUE(display.waitForNoWindow(IsConnectWindow, 10s));
+    // Settled: no second test window comes, and the one there stays.
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(testWindows(), 1);
+    display.savePng(display.capture(),
+                    std::string("replug_while_connecting_ccm_viewer") + (storm ? "_storm" : "") + ".png");
   }
 }
 

@@ -60,6 +60,7 @@ class ProgramRoad : public ::testing::Test {
   }
   // The hub and its windows gone and every sensor unplugged, for the next case of a table.
   void restart() {
+    plugBack_.reset();
     hub_.reset();
     for (const auto& sensor : sensors_) sim::detachSensor(*sensor);
     sensors_.clear();
@@ -77,6 +78,27 @@ class ProgramRoad : public ::testing::Test {
     return *sensors_.back();
   }
 
+  // The last sensor's plug pulled at a moment of virtual time (now, or later inside a wait the
+  // host sleeps through: the sensor then stops answering and leaves the bus at the host's next look)
+  // and put back gapMs later, at the first moment a loop runs then, as the programs' own plug acts
+  // from a timer. The sensor plugged in again becomes the last one.
+  void replugAt(plat::Clock::Micros unplugAt, DWORD gapMs) {
+    std::shared_ptr<sim::Sensor> old = sensors_.back();
+    if (unplugAt <= plat::clock().now()) {
+      sim::detachSensor(*old);
+      old->faults().unplugged = true;
+    } else {
+      old->faults().unplugAtUs = unplugAt;
+    }
+    const plat::Clock::Micros plugAt = unplugAt + plat::millis(gapMs);
+    plugBack_ = std::make_unique<ActWhen>([plugAt] { return plat::clock().now() >= plugAt; },
+                                          [this, old] {
+                                            sim::detachSensor(*old);
+                                            sensors_.push_back(sim::plugInAgain(*old));
+                                          });
+  }
+  bool pluggedBack() const { return plugBack_ && plugBack_->fired(); }
+
   bool wait(const std::function<bool()>& condition, DWORD timeoutMs) {
     return WaitWhileStreaming(condition, timeoutMs);
   }
@@ -90,6 +112,7 @@ class ProgramRoad : public ::testing::Test {
   test_support::EventRecorder events_;
   std::vector<std::shared_ptr<sim::Sensor>> sensors_;
   std::unique_ptr<CMainDlg> hub_;
+  std::unique_ptr<ActWhen> plugBack_;
 };
 
 }  // namespace e2e
