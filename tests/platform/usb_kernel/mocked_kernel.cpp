@@ -52,10 +52,11 @@ void MockedKernel::reset() {
   clearCalls();
 }
 
-void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device) {
+void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device, InterfaceOrder order) {
   std::lock_guard lock(mutex_);
   auto plugged = std::make_shared<PluggedDevice>();
   plugged->device = std::move(device);
+  plugged->hidFirst = order == InterfaceOrder::kHidFirst;
   plugged_.push_back(plugged);
   settleLocked();
 }
@@ -167,6 +168,7 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   e.identity = device.identity();
   e.layout.hidInterface = plugged->shown.first;
   e.layout.vendorInterface = plugged->shown.second;
+  e.layout.hidFirst = plugged->hidFirst;
   if (e.layout.vendorInterface)
     for (std::uint8_t index = 0; const auto pipe = device.pipe(0, index); ++index)
       e.layout.vendorEndpoints.push_back(*pipe);

@@ -47,7 +47,11 @@ class MockedKernel {
 
   // A test starts with no devices, nodes or calls; the real backend settles through this kernel.
   void reset();
-  void plug(std::shared_ptr<plat::VirtualUsbDevice> device);
+  // Where the device's configuration lists its HID interface while both interfaces are there:
+  // after the vendor interface (numbers 0 vendor, 1 HID) or before it (0 HID, 1 vendor).
+  enum class InterfaceOrder { kVendorFirst, kHidFirst };
+  void plug(std::shared_ptr<plat::VirtualUsbDevice> device,
+            InterfaceOrder order = InterfaceOrder::kVendorFirst);
   // The device's nodes vanish; open ones fail every transfer with ENODEV.
   void unplug(const plat::VirtualUsbDevice& device);
   // The device's nodes open for nobody, as without the udev rule (see WithoutFileOverride).
