@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "hidraw_node.h"
+#include "hotplug_watcher.h"
 #include "real_backend.h"
 #include "sysfs_record.h"
 #include "usbfs_node.h"
@@ -49,6 +50,7 @@ void MockedKernel::reset() {
   nodes_.clear();
   usbfsNodes_.clear();
   frameWaitMs = 1000;
+  plat::failUdevSocketAtNextLook(plat::UdevSocketFault::kNone);
   clearCalls();
 }
 
@@ -85,6 +87,12 @@ void MockedKernel::announce(const plat::VirtualUsbDevice& device, Node node, con
     const std::string& path = node == Node::kUsbDevice ? plugged->sysPath : plugged->hidrawSysPath;
     if (!path.empty()) umockdev_testbed_uevent(testbed_, path.c_str(), action);
   }
+}
+
+void MockedKernel::failUdevSocket(const plat::VirtualUsbDevice& device, UdevSocketFault fault) {
+  plat::failUdevSocketAtNextLook(fault == UdevSocketFault::kOverrun ? plat::UdevSocketFault::kOverrun
+                                                                    : plat::UdevSocketFault::kGone);
+  announce(device, Node::kUsbDevice, "change");
 }
 
 void MockedKernel::stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint) {

@@ -60,6 +60,10 @@ class MockedKernel {
   // USB device came): action is "add", "remove" or "change".
   enum class Node { kUsbDevice, kHidraw };
   void announce(const plat::VirtualUsbDevice& device, Node node, const char* action);
+  // The real bus's udev socket fails at the watcher's next look, which one event of the device
+  // ("change" of its USB device) brings: a burst overran its buffer, or it is gone for good.
+  enum class UdevSocketFault { kOverrun, kGone };
+  void failUdevSocket(const plat::VirtualUsbDevice& device, UdevSocketFault fault);
   // Bulk reads of the endpoint end in a stall until the host clears the halt.
   void stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint);
   // The device is pulled out while its next bulk read is in flight.
