@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <iostream>
 #include <thread>
 
 #include "plat/device_change.h"
+#include "udev_presence.h"
 
 namespace plat {
 namespace {
@@ -151,7 +153,9 @@ struct HotplugWatcher::Monitor {
   }
 };
 
-HotplugWatcher::HotplugWatcher() : monitor_(std::make_unique<Monitor>()) {}
+HotplugWatcher::HotplugWatcher() : monitor_(std::make_unique<Monitor>()) {
+  sayWhenUdevIsMissing(kUdevControlSocket, std::cerr);
+}
 
 HotplugWatcher::~HotplugWatcher() = default;
 

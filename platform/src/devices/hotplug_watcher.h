@@ -18,7 +18,8 @@ namespace plat {
 
 class HotplugWatcher {
  public:
-  // Without udev (no monitor can be made) it watches nothing.
+  // Without udev (no monitor can be made) it watches nothing. Without a udev daemon (nobody
+  // announces what comes and goes) it says so on standard error.
   HotplugWatcher();
   ~HotplugWatcher();
   HotplugWatcher(const HotplugWatcher&) = delete;
