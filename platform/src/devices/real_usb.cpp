@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #include "plat/device_bus_sensors.h"
@@ -14,7 +16,6 @@ namespace plat {
 namespace {
 
 constexpr std::string_view kInstancePrefix = "usb&";
-constexpr int kInterface = 0;
 constexpr unsigned kControlTimeoutMs = 1000;
 // Request type of a standard request to the device, data from the device.
 constexpr std::uint8_t kStandardDeviceIn = 0x80;
@@ -35,13 +36,27 @@ Config activeConfig(libusb_device* device) {
   return Config(config);
 }
 
-// A sensor in HID-only mode has its HID interface first; the WinUSB interface is there only
-// while it streams.
-bool hasWinUsbInterface(libusb_device* device) {
+// The sensor's WinUSB interface: the vendor-class interface of the active configuration, which
+// is there only while the sensor streams. Configurations list their interfaces in any order, so
+// it is found by its class and known by its own number.
+std::optional<int> winUsbInterfaceNumber(libusb_device* device) {
   const Config config = activeConfig(device);
-  if (!config || config->bNumInterfaces <= kInterface) return false;
-  const libusb_interface& interface = config->interface[kInterface];
-  return interface.num_altsetting > 0 && interface.altsetting[0].bInterfaceClass != LIBUSB_CLASS_HID;
+  if (!config) return std::nullopt;
+  for (const libusb_interface& interface : std::span(config->interface, config->bNumInterfaces))
+    if (interface.num_altsetting > 0 && interface.altsetting[0].bInterfaceClass == LIBUSB_CLASS_VENDOR_SPEC)
+      return interface.altsetting[0].bInterfaceNumber;
+  return std::nullopt;
+}
+
+// One alternate setting of one interface of a configuration; null when it has no such setting.
+const libusb_interface_descriptor* interfaceSetting(const libusb_config_descriptor& config, int number,
+                                                    int alternateSetting) {
+  for (const libusb_interface& interface : std::span(config.interface, config.bNumInterfaces))
+    for (const libusb_interface_descriptor& setting :
+         std::span(interface.altsetting, static_cast<std::size_t>(std::max(interface.num_altsetting, 0))))
+      if (setting.bInterfaceNumber == number && setting.bAlternateSetting == alternateSetting)
+        return &setting;
+  return nullptr;
 }
 
 DWORD errorFor(int result) {
@@ -94,10 +109,10 @@ namespace {
 
 class RealUsbFile final : public UsbDeviceFile {
  public:
-  RealUsbFile(std::shared_ptr<RealUsb::Session> session, libusb_device_handle* handle)
-      : session_(std::move(session)), handle_(handle) {}
+  RealUsbFile(std::shared_ptr<RealUsb::Session> session, libusb_device_handle* handle, int interfaceNumber)
+      : session_(std::move(session)), handle_(handle), interfaceNumber_(interfaceNumber) {}
   ~RealUsbFile() override {
-    libusb_release_interface(handle_, kInterface);
+    libusb_release_interface(handle_, interfaceNumber_);
     libusb_close(handle_);
   }
 
@@ -118,15 +133,12 @@ class RealUsbFile final : public UsbDeviceFile {
 
   std::optional<UsbPipeInfo> pipe(std::uint8_t alternateSetting, std::uint8_t index) override {
     const Config config = activeConfig(libusb_get_device(handle_));
-    if (config && config->bNumInterfaces > kInterface) {
-      const libusb_interface& interface = config->interface[kInterface];
-      for (int i = 0; i < interface.num_altsetting; ++i) {
-        const libusb_interface_descriptor& setting = interface.altsetting[i];
-        if (setting.bAlternateSetting != alternateSetting || index >= setting.bNumEndpoints) continue;
-        const libusb_endpoint_descriptor& endpoint = setting.endpoint[index];
-        return UsbPipeInfo{static_cast<std::uint8_t>(endpoint.bmAttributes & 3), endpoint.bEndpointAddress,
-                           endpoint.wMaxPacketSize, endpoint.bInterval};
-      }
+    const libusb_interface_descriptor* setting =
+        config ? interfaceSetting(*config, interfaceNumber_, alternateSetting) : nullptr;
+    if (setting && index < setting->bNumEndpoints) {
+      const libusb_endpoint_descriptor& endpoint = setting->endpoint[index];
+      return UsbPipeInfo{static_cast<std::uint8_t>(endpoint.bmAttributes & 3), endpoint.bEndpointAddress,
+                         endpoint.wMaxPacketSize, endpoint.bInterval};
     }
     SetLastError(ERROR_NO_MORE_ITEMS);
     return std::nullopt;
@@ -155,6 +167,7 @@ class RealUsbFile final : public UsbDeviceFile {
  private:
   std::shared_ptr<RealUsb::Session> session_;
   libusb_device_handle* handle_;
+  int interfaceNumber_;  // the claimed WinUSB interface
 };
 
 }  // namespace
@@ -172,7 +185,7 @@ std::vector<std::u16string> RealUsb::interfacePaths(const GUID& interfaceClass) 
     libusb_device_descriptor descriptor{};
     if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) continue;
     const UsbId id{descriptor.idVendor, descriptor.idProduct};
-    if (std::ranges::count(ids, id) == 0 || !hasWinUsbInterface(device)) continue;
+    if (std::ranges::count(ids, id) == 0 || !winUsbInterfaceNumber(device)) continue;
     paths.push_back(formatInterfacePath(
         {InterfaceKind::Usb, id.vendorId, id.productId, instanceOf(device), interfaceClass}));
   }
@@ -186,16 +199,17 @@ std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
   for (libusb_device* device : list.devices()) {
     if (instanceOf(device) != path.instance) continue;
     libusb_device_descriptor descriptor{};
+    const auto interfaceNumber = winUsbInterfaceNumber(device);
     if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS ||
         descriptor.idVendor != id.vendorId || descriptor.idProduct != id.productId ||
-        std::ranges::count(ids, id) == 0 || !hasWinUsbInterface(device))
+        std::ranges::count(ids, id) == 0 || !interfaceNumber)
       break;
     libusb_device_handle* handle = nullptr;
     int result = libusb_open(device, &handle);
     if (result == LIBUSB_SUCCESS) {
       libusb_set_auto_detach_kernel_driver(handle, 1);
-      result = libusb_claim_interface(handle, kInterface);
-      if (result == LIBUSB_SUCCESS) return std::make_unique<RealUsbFile>(session_, handle);
+      result = libusb_claim_interface(handle, *interfaceNumber);
+      if (result == LIBUSB_SUCCESS) return std::make_unique<RealUsbFile>(session_, handle, *interfaceNumber);
       libusb_close(handle);
     }
     if (result == LIBUSB_ERROR_ACCESS)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The sensors' WinUSB interfaces through libusb: interface 0 of a sensor that is not a HID
-// interface (the sensor adds it when it streams).
+// The sensors' WinUSB interfaces through libusb: the vendor-class interface of a sensor's active
+// configuration (the sensor adds it when it streams), claimed and read by its own number.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,5 +1,9 @@
 // The real backend as far as it goes without a sensor: listing whatever the machine has must
 // not fail, and the WinUSB interface classes map to the models' USB ids.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +13,8 @@
 #include "hid_report_descriptor.h"
 #include "plat/device_bus_sensors.h"
 #include "support/fake_usb_device.h"
+#include "support/temp_folder.h"
+#include "udev_presence.h"
 
 namespace {
 
@@ -91,6 +97,38 @@ TEST(RealBackend, FeatureReportLengthFromTheReportDescriptor) {
   // Input only, and a truncated item.
   EXPECT_EQ(plat::featureReportLength(std::vector<std::uint8_t>{0x75, 0x08, 0x95, 0x04, 0x81, 0x02}), 0);
   EXPECT_EQ(plat::featureReportLength(std::vector<std::uint8_t>{0x75, 0x08, 0x96, 0x04}), 0);
+}
+
+// Only a socket at the path is a running udev; a missing path or a file put there is none.
+TEST(RealBackend, WithoutUdevItSaysThatPluggingIsNotNoticed) {
+  test_support::TempFolder folder;
+  const std::filesystem::path listening = folder.path() / "control";
+  const int server = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  ASSERT_GE(server, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", listening.c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::filesystem::path file = folder.path() / "file";
+  std::ofstream(file) << "";
+  const struct {
+    std::filesystem::path path;
+    bool said;
+  } cases[] = {{listening, false}, {folder.path() / "missing", true}, {file, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::ostringstream out;
+    EXPECT_EQ(plat::sayWhenUdevIsMissing(c.path, out), c.said);
+    if (!c.said) {
+      EXPECT_EQ(out.str(), "");
+      continue;
+    }
+    EXPECT_EQ(out.str(), "udev is not running (no " + c.path.string() +
+                             "): a sensor plugged in or out is not noticed.\n"
+                             "Plug the sensor in before the program starts, or press the monitor's Connect "
+                             "button.\n");
+  }
+  close(server);
 }
 
 TEST(DeviceBus, SensorSimChoosesTheBackend) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "device/sensor_models.h"
 #include "kernel_fixture.h"
 #include "win/errors.h"
 #include "win/handle.h"
@@ -119,6 +120,46 @@ TEST_F(Enumeration, AStreamingSensorAddsItsWinUsbInterfaceWithDescriptorsAndBulk
   }));
   WinUsb_Free(usb);
   CloseHandle(file);
+}
+
+// A configuration may list the HID interface before the vendor interface: the backend finds the
+// vendor interface by its class and claims, reads and releases it by its own number.
+TEST_F(Enumeration, TheVendorInterfaceIsClaimedAndReadByItsOwnNumberWhereverTheConfigurationListsIt) {
+  using Order = usb_kernel::MockedKernel::InterfaceOrder;
+  const struct {
+    Order order;
+    unsigned vendorNumber;
+  } cases[] = {{Order::kVendorFirst, 0}, {Order::kHidFirst, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.vendorNumber);
+    sim::SensorConfig config;
+    config.model = 8;
+    auto sensor = plug(config, c.order);
+    std::string node;
+    {
+      auto device = CreateTouchDevice(8);
+      ASSERT_EQ(device->Open(), kOpenConnected);
+      ASSERT_EQ(device->SetWinUsbMode(1), kOpenConnected);
+      node = kernel().usbfsNode(*sensor);
+      device->SetCaptureMode(3, 0);
+      std::vector<BYTE> frame(1 << 16);
+      DWORD read = static_cast<DWORD>(frame.size());
+      ASSERT_TRUE(device->ReadBulk(frame.data(), read));
+      EXPECT_EQ(frame[30] | frame[31] << 8, 0xABCD);
+    }
+    // The listing opens the interface once to see that it opens, the pipe once more to keep it.
+    int claimed = 0;
+    int released = 0;
+    for (const auto& call : kernel().calls()) {
+      if (call.node != node || (call.request != "claim" && call.request != "release")) continue;
+      EXPECT_EQ(call.value, c.vendorNumber) << call.request;
+      (call.request == "claim" ? claimed : released)++;
+    }
+    EXPECT_GT(claimed, 0);
+    EXPECT_EQ(released, claimed);
+    kernel().unplug(*sensor);
+    kernel().clearCalls();
+  }
 }
 
 }  // namespace

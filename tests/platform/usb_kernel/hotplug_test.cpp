@@ -67,4 +67,29 @@ TEST_F(HotPlug, TheUsbDeviceAndTheHidrawNodeAreEachAChangeOfTheirOwn) {
   }
 }
 
+// A burst that overruns udev's socket, or a socket gone for good, is one change (something
+// changed that was not heard), and the watcher goes on: an unplug and a plug after it are heard.
+TEST_F(HotPlug, WatcherKeepsWatchingAfterItsUdevSocketFails) {
+  using Fault = usb_kernel::MockedKernel::UdevSocketFault;
+  for (const Fault fault : {Fault::kOverrun, Fault::kGone}) {
+    SCOPED_TRACE(fault == Fault::kOverrun ? "overrun" : "gone");
+    auto sensor = plug(8);
+    settleChanges();
+    const int before = changes_;
+    kernel().failUdevSocket(*sensor, fault);
+    EXPECT_TRUE(loopSeesAChange(5000));  // a gone socket is made again after a pause
+    settleChanges();
+    EXPECT_EQ(changes_ - before, 1);
+
+    kernel().unplug(*sensor);
+    EXPECT_TRUE(loopSeesAChange());
+    settleChanges();
+    auto again = plug(8);
+    EXPECT_TRUE(loopSeesAChange());
+    settleChanges();
+    kernel().unplug(*again);
+    settleChanges();
+  }
+}
+
 }  // namespace

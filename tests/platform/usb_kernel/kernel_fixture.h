@@ -38,9 +38,11 @@ class MockedKernelTest : public ::testing::Test {
   }
 
   static usb_kernel::MockedKernel& kernel() { return usb_kernel::MockedKernel::instance(); }
-  std::shared_ptr<sim::Sensor> plug(sim::SensorConfig config) {
+  std::shared_ptr<sim::Sensor> plug(sim::SensorConfig config,
+                                    usb_kernel::MockedKernel::InterfaceOrder order =
+                                        usb_kernel::MockedKernel::InterfaceOrder::kVendorFirst) {
     auto sensor = std::make_shared<sim::Sensor>(std::move(config));
-    kernel().plug(sensor);
+    kernel().plug(sensor, order);
     return sensor;
   }
   std::shared_ptr<sim::Sensor> plug(int model) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "hidraw_node.h"
+#include "hotplug_watcher.h"
 #include "real_backend.h"
 #include "sysfs_record.h"
 #include "usbfs_node.h"
@@ -49,13 +50,15 @@ void MockedKernel::reset() {
   nodes_.clear();
   usbfsNodes_.clear();
   frameWaitMs = 1000;
+  plat::failUdevSocketAtNextLook(plat::UdevSocketFault::kNone);
   clearCalls();
 }
 
-void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device) {
+void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device, InterfaceOrder order) {
   std::lock_guard lock(mutex_);
   auto plugged = std::make_shared<PluggedDevice>();
   plugged->device = std::move(device);
+  plugged->hidFirst = order == InterfaceOrder::kHidFirst;
   plugged_.push_back(plugged);
   settleLocked();
 }
@@ -84,6 +87,12 @@ void MockedKernel::announce(const plat::VirtualUsbDevice& device, Node node, con
     const std::string& path = node == Node::kUsbDevice ? plugged->sysPath : plugged->hidrawSysPath;
     if (!path.empty()) umockdev_testbed_uevent(testbed_, path.c_str(), action);
   }
+}
+
+void MockedKernel::failUdevSocket(const plat::VirtualUsbDevice& device, UdevSocketFault fault) {
+  plat::failUdevSocketAtNextLook(fault == UdevSocketFault::kOverrun ? plat::UdevSocketFault::kOverrun
+                                                                    : plat::UdevSocketFault::kGone);
+  announce(device, Node::kUsbDevice, "change");
 }
 
 void MockedKernel::stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint) {
@@ -167,6 +176,7 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   e.identity = device.identity();
   e.layout.hidInterface = plugged->shown.first;
   e.layout.vendorInterface = plugged->shown.second;
+  e.layout.hidFirst = plugged->hidFirst;
   if (e.layout.vendorInterface)
     for (std::uint8_t index = 0; const auto pipe = device.pipe(0, index); ++index)
       e.layout.vendorEndpoints.push_back(*pipe);

@@ -47,7 +47,11 @@ class MockedKernel {
 
   // A test starts with no devices, nodes or calls; the real backend settles through this kernel.
   void reset();
-  void plug(std::shared_ptr<plat::VirtualUsbDevice> device);
+  // Where the device's configuration lists its HID interface while both interfaces are there:
+  // after the vendor interface (numbers 0 vendor, 1 HID) or before it (0 HID, 1 vendor).
+  enum class InterfaceOrder { kVendorFirst, kHidFirst };
+  void plug(std::shared_ptr<plat::VirtualUsbDevice> device,
+            InterfaceOrder order = InterfaceOrder::kVendorFirst);
   // The device's nodes vanish; open ones fail every transfer with ENODEV.
   void unplug(const plat::VirtualUsbDevice& device);
   // The device's nodes open for nobody, as without the udev rule (see WithoutFileOverride).
@@ -56,6 +60,10 @@ class MockedKernel {
   // USB device came): action is "add", "remove" or "change".
   enum class Node { kUsbDevice, kHidraw };
   void announce(const plat::VirtualUsbDevice& device, Node node, const char* action);
+  // The real bus's udev socket fails at the watcher's next look, which one event of the device
+  // ("change" of its USB device) brings: a burst overran its buffer, or it is gone for good.
+  enum class UdevSocketFault { kOverrun, kGone };
+  void failUdevSocket(const plat::VirtualUsbDevice& device, UdevSocketFault fault);
   // Bulk reads of the endpoint end in a stall until the host clears the halt.
   void stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint);
   // The device is pulled out while its next bulk read is in flight.

@@ -30,6 +30,7 @@ struct PluggedDevice {
   // Only the thread that settles the kernel touches these.
   std::pair<bool, bool> shown{false, false};  // HID, vendor interface
   bool denied = false;
+  bool hidFirst = false;  // the configuration lists the HID interface first
   std::string sysPath;
   std::string hidrawSysPath;
   std::string hidrawNode;

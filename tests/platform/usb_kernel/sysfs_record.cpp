@@ -70,8 +70,8 @@ std::string Enumeration::interfacePath(int number) const {
 }
 
 std::string Enumeration::hidSysPath() const {
-  const unsigned number = layout.vendorInterface ? 1 : 0;
-  return interfacePath(number) + format("/0003:%04X:%04X", identity.vendorId, identity.productId) +
+  return interfacePath(layout.hidNumber()) +
+         format("/0003:%04X:%04X", identity.vendorId, identity.productId) +
          format(".%04X", static_cast<unsigned>(hidraw + 1));
 }
 
@@ -92,7 +92,6 @@ std::string sysfsRecord(const Enumeration& e) {
   std::vector<std::uint8_t> descriptors = deviceDescriptor(id);
   const auto config = configDescriptor(e.layout);
   descriptors.insert(descriptors.end(), config.begin(), config.end());
-  const int interfaces = (e.layout.vendorInterface ? 1 : 0) + (e.layout.hidInterface ? 1 : 0);
 
   std::string text = "P: " + e.sysPath() + "\n";
   text += "N: " + e.usbfsNode().substr(5) + "=" + hex(descriptors) + "\n";
@@ -106,15 +105,15 @@ std::string sysfsRecord(const Enumeration& e) {
   if (!id.serial.empty()) text += "A: serial=" + attribute(id.serial) + "\n";
   text += format("A: busnum=%u\nA: devnum=%u\nA: devpath=%u\n", e.bus, e.address, e.address);
   text += format("A: bNumInterfaces= %u\nA: bConfigurationValue=1\nA: bNumConfigurations=1\nA: speed=12\n",
-                 interfaces);
+                 e.layout.interfaceCount());
   text += "H: descriptors=" + hex(descriptors) + "\n\n";
 
-  int number = 0;
   if (e.layout.vendorInterface) {
+    const int number = e.layout.vendorNumber();
     text += interfaceRecord(e.interfacePath(number), number, kClassVendor, e.layout.vendorEndpoints.size());
-    ++number;
   }
   if (e.layout.hidInterface) {
+    const int number = e.layout.hidNumber();
     text += interfaceRecord(e.interfacePath(number), number, kClassHid, 1);
     std::string name = attribute(id.manufacturer);
     if (!id.product.empty()) name += (name.empty() ? "" : " ") + attribute(id.product);

@@ -36,23 +36,25 @@ std::vector<std::uint8_t> deviceDescriptor(const plat::UsbDeviceIdentity& identi
 
 std::vector<std::uint8_t> configDescriptor(const ConfigLayout& layout) {
   std::vector<std::uint8_t> bytes{9, 2, 0, 0};
-  std::uint8_t interfaces = 0;
   bytes.insert(bytes.end(), {0, 1, 0, 0x80, 50});
-  if (layout.vendorInterface) {
-    interfaceDescriptor(bytes, interfaces++, static_cast<std::uint8_t>(layout.vendorEndpoints.size()),
-                        kClassVendor);
+  const auto vendor = [&] {
+    interfaceDescriptor(bytes, layout.vendorNumber(),
+                        static_cast<std::uint8_t>(layout.vendorEndpoints.size()), kClassVendor);
     for (const plat::UsbPipeInfo& pipe : layout.vendorEndpoints) endpointDescriptor(bytes, pipe);
-  }
-  if (layout.hidInterface) {
-    interfaceDescriptor(bytes, interfaces++, 1, kClassHid);
+  };
+  const auto hid = [&] {
+    interfaceDescriptor(bytes, layout.hidNumber(), 1, kClassHid);
     // HID 1.11, no country, one report descriptor.
     bytes.insert(bytes.end(), {9, 0x21, 0x11, 0x01, 0, 1, 0x22});
     put16(bytes, layout.hidReportDescriptorLength);
     endpointDescriptor(bytes, {3, kHidInterruptEndpoint, 8, 10});
-  }
+  };
+  if (layout.hidInterface && layout.hidFirst) hid();
+  if (layout.vendorInterface) vendor();
+  if (layout.hidInterface && !layout.hidFirst) hid();
   bytes[2] = static_cast<std::uint8_t>(bytes.size() & 0xFF);
   bytes[3] = static_cast<std::uint8_t>(bytes.size() >> 8);
-  bytes[4] = interfaces;
+  bytes[4] = static_cast<std::uint8_t>(layout.interfaceCount());
   return bytes;
 }
 

@@ -10,12 +10,18 @@
 
 namespace usb_kernel {
 
-// Interface layout of one configuration: which interfaces are there and their endpoints.
+// Interface layout of one configuration: which interfaces are there, in which order, and their
+// endpoints. Interfaces are numbered in the order the configuration lists them.
 struct ConfigLayout {
-  bool vendorInterface = false;  // interface 0 when present
+  bool vendorInterface = false;
   std::vector<plat::UsbPipeInfo> vendorEndpoints;
-  bool hidInterface = false;  // after the vendor interface when both are there
+  bool hidInterface = false;
   std::uint16_t hidReportDescriptorLength = 0;
+  bool hidFirst = false;  // the HID interface before the vendor interface when both are there
+
+  std::uint8_t vendorNumber() const { return hidFirst && hidInterface ? 1 : 0; }
+  std::uint8_t hidNumber() const { return !hidFirst && vendorInterface ? 1 : 0; }
+  unsigned interfaceCount() const { return (vendorInterface ? 1u : 0u) + (hidInterface ? 1u : 0u); }
 };
 
 constexpr std::uint8_t kHidInterruptEndpoint = 0x83;

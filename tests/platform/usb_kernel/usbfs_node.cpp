@@ -79,11 +79,9 @@ void UsbfsNode::claim(UMockdevIoctlClient* client, const char* request, bool che
   // Both ioctls start with the interface number.
   ClientMemory number(umockdev_ioctl_client_get_arg(client), 0, sizeof(unsigned int));
   KernelCall call{node_.devnode, request, number ? *reinterpret_cast<unsigned int*>(number.bytes()) : 0u};
-  const unsigned interfaces =
-      (node_.layout.vendorInterface ? 1u : 0u) + (node_.layout.hidInterface ? 1u : 0u);
   if (!number)
     call.error = EFAULT;
-  else if (checkInterface && call.value >= interfaces)
+  else if (checkInterface && call.value >= node_.layout.interfaceCount())
     call.error = ENOENT;
   node_.kernel->record(call);
   umockdev_ioctl_client_complete(client, call.error ? -1 : 0, call.error);
