@@ -28,7 +28,7 @@ class ProfileDocument {
 
   // Whether a name can be written without making a line of its own or another's: a section name
   // holds no line break (CR or LF) and no ']'; a key holds no line break and no '=' and does not
-  // start with '[' (after its blanks).
+  // start with '[' or ';' (after its blanks), which would make its line a header or a comment.
   static bool isWritableSection(std::u16string_view section);
   static bool isWritableKey(std::u16string_view key);
 

@@ -179,7 +179,9 @@ bool ProfileDocument::isWritableSection(std::u16string_view section) {
 }
 
 bool ProfileDocument::isWritableKey(std::u16string_view key) {
-  return !hasLineBreak(key) && key.find(u'=') == std::u16string_view::npos && !trimmed(key).starts_with(u'[');
+  const std::u16string_view name = trimmed(key);
+  return !hasLineBreak(key) && key.find(u'=') == std::u16string_view::npos && !name.starts_with(u'[') &&
+         !name.starts_with(u';');
 }
 
 void ProfileDocument::setValue(std::u16string_view section, std::u16string_view key,
