@@ -135,8 +135,8 @@ int CTouchDevBase::LoadParamFile(LPCWSTR path, int send) {
   if (!CanOpenForReading(path)) return 0;
   // Hundreds of keys are read: the file is parsed once for all of them.
   const plat::ProfileReadScope readOnce;
-  // A file with neither section (random bytes, UTF-16 text, lines ended by CR alone) is no
-  // parameter file: it fails before anything reaches the sensor.
+  // A file with neither section (random bytes, UTF-16 text without its byte order mark, lines
+  // ended by CR alone) is no parameter file: it fails before anything reaches the sensor.
   if (!ProfileSectionHasKeys(kParameters, path) && !ProfileSectionHasKeys(kCalibration, path)) return 0;
   ParamValue request;
   for (const ParamRow& param : ParamTable()) {

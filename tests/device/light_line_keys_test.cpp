@@ -65,7 +65,7 @@ TEST_F(LightLineKeys, SaveKilledAtAnyStepLeavesTheOldRecordOrTheNew) {
   test_support::writeBytes(file, before);
   const plat::DiskChanges beforeSave = plat::diskChanges();
   device->SaveLightLinesToIni(1, PeakRecord{120, -2, 3, -4, 5, 20, 60000});
-  EXPECT_EQ(plat::diskChanges().renames - beforeSave.renames, 1u);
+  EXPECT_EQ(plat::diskChanges().placements - beforeSave.placements, 1u);
 
   // A folder that takes no new file, or a full disk, leaves the settings as they were.
   for (const bool readOnly : {true, false}) {
@@ -79,6 +79,26 @@ TEST_F(LightLineKeys, SaveKilledAtAnyStepLeavesTheOldRecordOrTheNew) {
     plat::setFreeDiskSpace(std::nullopt);
     EXPECT_EQ(settings(), before) << (readOnly ? "read-only folder" : "full disk");
   }
+}
+
+// A killed save of the light-line keys leaves nothing beside the settings file once the next save
+// ran, on a file system with unnamed files and on one without.
+TEST_F(LightLineKeys, SaveKilledAtAnyStepLeavesNothingBesideTheSettingsFile) {
+  attach(1);
+  auto device = open(1);
+  const auto file = folder_.path() / "Halvex.ini";
+  for (const bool unnamedFiles : {true, false}) {
+    SCOPED_TRACE(unnamedFiles ? "unnamed files" : "named files only");
+    plat::setUnnamedFilesRefused(!unnamedFiles);
+    test_support::expectKilledSavesLeaveNothingBeside(
+        file, "[MANAGE]\r\nExpertMode=1\r\n",
+        [&] {
+          device->SaveLightLinesToIni(1, PeakRecord{120, -2, 3, -4, 5, 20, 60000});
+          return true;
+        },
+        unnamedFiles ? test_support::Leftovers::kOnlyWhole : test_support::Leftovers::kAnyPart);
+  }
+  plat::setUnnamedFilesRefused(false);
 }
 
 TEST(LightLineKeysWithoutApplication, WriteNothing) {

@@ -78,6 +78,31 @@ TEST_F(ParamFileSave, SaveKilledAtAnyStepLeavesTheOldFileOrTheNew) {
       file_, std::nullopt, [&] { return device_->SaveParamFile(wide(file_).c_str()) == 1; });
 }
 
+// Killed after any of its changes, the adjusted file's save (over the day's earlier file or where
+// none is) leaves in the dated folder the file alone, at the latest once the next save ran: the
+// new file is named only when whole where the file system allows, and what a killed program left
+// under a name is removed by the next save once that program is gone.
+TEST_F(ParamFileSave, SaveKilledAtAnyStepLeavesNothingBesideTheAdjustedFile) {
+  const std::string earlier = savedWithGain(30);
+  const struct {
+    const char* name;
+    bool unnamedFiles;
+    test_support::Leftovers leftovers;
+  } fileSystems[] = {{"unnamed files", true, test_support::Leftovers::kOnlyWhole},
+                     {"named files only", false, test_support::Leftovers::kAnyPart}};
+  for (const auto& fileSystem : fileSystems) {
+    plat::setUnnamedFilesRefused(!fileSystem.unnamedFiles);
+    for (const bool existed : {true, false}) {
+      SCOPED_TRACE(testing::Message() << fileSystem.name << (existed ? ", over a file" : ", a new file"));
+      setGain(existed ? 31 : 32);
+      test_support::expectKilledSavesLeaveNothingBeside(
+          file_, existed ? std::optional(earlier) : std::nullopt,
+          [&] { return device_->SaveParamFile(wide(file_).c_str()) == 1; }, fileSystem.leftovers);
+    }
+  }
+  plat::setUnnamedFilesRefused(false);
+}
+
 // The wizard's adjusted file saved again on the same day: the operator's lines stay where they
 // were, and the file is the old one or the new one whenever the save is killed.
 TEST_F(ParamFileSave, AdjustedFileSaveKilledAtAnyStepKeepsTheOperatorsLinesOrTheOldFile) {
@@ -95,7 +120,7 @@ TEST_F(ParamFileSave, AdjustedFileSaveKilledAtAnyStepKeepsTheOperatorsLinesOrThe
   EXPECT_EQ(saved, expected);
 }
 
-// Every save, of a new file or over an earlier one, renames one new file over it, flushed to the
+// Every save, of a new file or over an earlier one, puts one new file in place, flushed to the
 // disk before and its folder after, and leaves nothing beside it.
 TEST_F(ParamFileSave, EachSaveReplacesTheFileOnce) {
   const std::string earlier = savedWithGain(30);
@@ -106,7 +131,7 @@ TEST_F(ParamFileSave, EachSaveReplacesTheFileOnce) {
     const plat::DiskChanges before = plat::diskChanges();
     EXPECT_TRUE(save.run(*device_, wide(file_).c_str()));
     const plat::DiskChanges after = plat::diskChanges();
-    EXPECT_EQ(after.renames - before.renames, 1u);
+    EXPECT_EQ(after.placements - before.placements, 1u);
     EXPECT_EQ(after.flushes - before.flushes, 2u);
     EXPECT_NE(inodeOf(file_), inode);
     expectNothingBeside();
@@ -114,7 +139,7 @@ TEST_F(ParamFileSave, EachSaveReplacesTheFileOnce) {
   std::filesystem::remove(file_);
   const plat::DiskChanges before = plat::diskChanges();
   EXPECT_EQ(device_->SaveParamFile(wide(file_).c_str()), 1);
-  EXPECT_EQ(plat::diskChanges().renames - before.renames, 1u);
+  EXPECT_EQ(plat::diskChanges().placements - before.placements, 1u);
   expectNothingBeside();
 }
 

@@ -595,15 +595,16 @@ TEST_F(ParamFileLoad, OffsetCorrectionOnlyWhereTheModelHasIt) {
 }
 
 // A file without a [PARAMETERS] or [CALIBRATION] key is no parameter file: random bytes, the
-// program's own file with its lines ended by CR alone or written as UTF-16, a settings file with
-// other sections only. Loading it fails and nothing reaches the sensor.
+// program's own file with its lines ended by CR alone or written as UTF-16 without a byte order
+// mark, a settings file with other sections only. Loading it fails and nothing reaches the sensor.
+// The own file as UTF-16 with its mark, as a Windows editor saves it, loads as the file itself.
 TEST_F(ParamFileLoad, FilesWithoutTheSectionsFailAndSendNothing) {
   auto device = openNamed(8);
   ASSERT_EQ(device->SaveParamFile(path("own.prm").c_str()), 1);
   const std::string own = read("own.prm");
   std::string crOnly = own;
   std::erase(crOnly, '\n');
-  std::string utf16 = "\xFF\xFE";
+  std::string utf16;
   for (const char c : own) utf16 += std::string{c, '\0'};
   std::string noise(200 * 1024, '\0');
   std::mt19937 random(7);
@@ -611,7 +612,7 @@ TEST_F(ParamFileLoad, FilesWithoutTheSectionsFailAndSendNothing) {
   const std::pair<const char*, std::string> files[] = {
       {"random bytes", noise},
       {"CR line ends", crOnly},
-      {"UTF-16", utf16},
+      {"UTF-16 without a byte order mark", utf16},
       {"other sections", "[MANAGE]\r\nExpertMode=1\r\n[PARAMETERS_OLD]\r\ngain=20\r\n"},
       {"empty sections", "[PARAMETERS]\r\n; nothing\r\n[CALIBRATION]\r\n"},
       {"nothing", ""},
@@ -628,6 +629,11 @@ TEST_F(ParamFileLoad, FilesWithoutTheSectionsFailAndSendNothing) {
   // Either section alone is enough.
   load(*device, "[CALIBRATION]\r\ncalAngleEnb=1\r\n");
   load(*device, own);
+  // Loaded again, from the state it set, the file sends what it always sends; so does its UTF-16.
+  load(*device, own);
+  const std::string sentByOwn = Letters(sensor_->traffic().sentPackets());
+  load(*device, "\xFF\xFE" + utf16);
+  EXPECT_EQ(Letters(sensor_->traffic().sentPackets()), sentByOwn);
 }
 
 // A number too large for an int is out of range like any other: it is never wrapped into the

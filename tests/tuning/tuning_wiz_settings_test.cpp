@@ -78,6 +78,25 @@ TEST_F(WizardSettings, ManageKeysSetCalibrationTypeOrderExpertKioskAndAutoMode) 
   EXPECT_EQ(wizard.ReadManageSettings(u"/no/such/Tovanel.ini"), 0);
 }
 
+// A Tovanel.ini that a Windows editor saved as UTF-16 (with its byte order mark) keeps the
+// operator's ExpertMode.
+TEST_F(WizardSettings, ManageKeysOfAByteOrderMarkFileAreRead) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "UTF-16 BE" : "UTF-16 LE");
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : std::string("[MANAGE]\r\nCalibrationType=2\r\nExpertMode=1\r\n")) {
+      bytes += bigEndian ? '\0' : c;
+      bytes += bigEndian ? c : '\0';
+    }
+    const std::u16string path = Write(bytes);
+    CTuningWizDlg wizard(nullptr);
+    EXPECT_EQ(wizard.ReadManageSettings(path.c_str()), 1);
+    EXPECT_EQ(wizard.CalibrationType(), 2);
+    EXPECT_EQ(wizard.IsExpert(), 1);
+    EXPECT_EQ(wizard.IsKiosk(), 0);
+  }
+}
+
 TEST_F(WizardSettings, AdjustKeysAreClampedAgainstTheSensorsIntegrationLimits) {
   sim::SensorConfig config;
   config.model = 8;

@@ -9,6 +9,7 @@
 
 #include "device/exe_folder.h"
 #include "device/file_probe.h"
+#include "plat/utf8.h"
 #include "win/char_class.h"
 #include "win/files.h"
 #include "win/time.h"
@@ -35,28 +36,6 @@ bool Stays(char32_t c, bool first) {
   if (c < 0x80)
     return IsPlainMark(c) || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
   return c < 0x10000 && IsCharAlphaNumericW(static_cast<WCHAR>(c));
-}
-
-// The UTF-8 bytes of a code point; a lone surrogate (malformed UTF-16) as its three bytes, so it
-// stays told apart from every other character.
-std::string Utf8Bytes(char32_t c) {
-  std::string bytes;
-  if (c < 0x80) {
-    bytes += static_cast<char>(c);
-  } else if (c < 0x800) {
-    bytes += static_cast<char>(0xC0 | (c >> 6));
-    bytes += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    bytes += static_cast<char>(0xE0 | (c >> 12));
-    bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xF0 | (c >> 18));
-    bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    bytes += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return bytes;
 }
 
 constexpr char16_t kHex[] = u"0123456789ABCDEF";
@@ -117,9 +96,9 @@ CString SerialFileName(const CString& serial) {
       c = 0x10000 + ((c - 0xD800) << 10) + (serial[++k] - 0xDC00);
     if (Stays(c, k == 0)) {
       name += static_cast<WCHAR>(c);
-      bytes += static_cast<int>(Utf8Bytes(c).size());
+      bytes += static_cast<int>(plat::utf8Bytes(c).size());
     } else {
-      for (const char byte : Utf8Bytes(c)) {
+      for (const char byte : plat::utf8Bytes(c)) {
         const auto b = static_cast<unsigned char>(byte);
         name += u'%';
         name += kHex[b >> 4];

@@ -18,17 +18,22 @@ void setFreeDiskSpace(std::optional<std::uint64_t> bytes);
 // such folder (the default).
 void setReadOnlyFolder(std::optional<std::filesystem::path> folder);
 // The disk takes this many more changes (a file created or emptied, a write, a flush, a file's
-// permissions given, a rename, a removal), then none: every later one fails with an input/output
+// permissions given, a link, a rename, a removal), then none: every later one fails with an input/output
 // error and changes nothing, so the disk keeps exactly what a program killed at that moment
 // leaves. Nothing: no limit (the default).
 void setDiskChangesLeft(std::optional<std::uint64_t> changes);
+// The file system has no unnamed temporary files, as some network and user-space file systems
+// have none: a save then names its temporary file from the start. False: the disk's own answer
+// (the default).
+void setUnnamedFilesRefused(bool refused);
 
 // The changes that reached the disk since the program started: all of them, and of them the
-// flushes (of a file or a folder) and the renames.
+// flushes (of a file or a folder) and the placements: the renames, and the links that give a
+// complete file the name it is saved under where no file had it.
 struct DiskChanges {
   std::uint64_t all = 0;
   std::uint64_t flushes = 0;
-  std::uint64_t renames = 0;
+  std::uint64_t placements = 0;
 };
 DiskChanges diskChanges();
 

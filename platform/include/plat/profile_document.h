@@ -12,13 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "plat/text_encoding.h"
+
 namespace plat {
 
 class ProfileDocument {
  public:
-  // 8-bit text in UTF-8 with LF or CR LF line ends; a UTF-8 byte order mark is kept.
+  // Text with LF or CR LF line ends: 8-bit text in UTF-8, or UTF-8 or UTF-16 (either byte order)
+  // after its byte order mark (plat/text_encoding.h).
   static ProfileDocument parse(std::string_view bytes);
-  // Every line ends with CR LF.
+  // Every line ends with CR LF; the text keeps the encoding and the mark it was read with.
   std::string serialize() const;
 
   // The value of the first such key in the first such section; nothing when either is missing.
@@ -28,7 +31,7 @@ class ProfileDocument {
 
   // Whether a name can be written without making a line of its own or another's: a section name
   // holds no line break (CR or LF) and no ']'; a key holds no line break and no '=' and does not
-  // start with '[' (after its blanks).
+  // start with '[' or ';' (after its blanks), which would make its line a header or a comment.
   static bool isWritableSection(std::u16string_view section);
   static bool isWritableKey(std::u16string_view key);
 
@@ -44,7 +47,7 @@ class ProfileDocument {
  private:
   enum class Kind { Other, Section, Key };
   struct Line {
-    std::string bytes;  // without its line end
+    std::string bytes;  // as 8-bit text (plat/text_encoding.h), without its line end
     Kind kind = Kind::Other;
     std::u16string name;   // section or key name, trimmed
     std::u16string value;  // key value, trimmed and unquoted
@@ -70,7 +73,8 @@ class ProfileDocument {
     indexTried_ = false;
   }
 
-  std::string byteOrderMark_;
+  TextEncoding encoding_ = TextEncoding::kUtf8;
+  std::string rest_;  // bytes of the file that are no character, kept at its end
   std::vector<Line> lines_;
   mutable std::optional<Index> index_;  // dropped by every edit
   mutable bool indexTried_ = false;

@@ -15,7 +15,7 @@ namespace plat {
 // How a replace went: done, or the step that failed (the last error says why).
 enum class ReplaceResult {
   kReplaced,
-  kNotCreated,  // no new file could be made beside the old one (a missing or read-only folder)
+  kNotCreated,  // no new file could be made in the file's folder (a missing or read-only folder)
   kNotWritten,  // the new file could not be written or put in place (a full disk, a read-only file)
 };
 const char* replaceResultName(ReplaceResult result);  // "kNotCreated"; "?" for others
@@ -32,9 +32,9 @@ class ProfileWriteScope {
   // file afresh (from a skeleton) writes its keys into them.
   void startFrom(std::u16string_view fileName, std::string_view bytes);
   // Replaces every file edited since the scope began (or since the last commit) with its new text:
-  // a new file beside it, written and flushed to the disk, renamed over it, and the folder
-  // flushed. At the first file that cannot be replaced, that file and those after it keep their
-  // bytes and the last error says why. Either way the edits end here.
+  // a new file in its folder, written and flushed to the disk, put in place by one rename (or one
+  // link where no file was), and the folder flushed. At the first file that cannot be replaced, that file and
+  // those after it keep their bytes and the last error says why. Either way the edits end here.
   ReplaceResult commit();
 };
 

@@ -10,5 +10,8 @@ namespace plat {
 
 std::string toUtf8(std::u16string_view text);
 std::u16string fromUtf8(std::string_view text);
+// The UTF-8 bytes of one code point; a lone surrogate (malformed UTF-16) as the three bytes its
+// number gives, so that it stays told apart from every other character.
+std::string utf8Bytes(char32_t code);
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "plat/file_faults.h"
 
@@ -17,6 +18,7 @@ struct Faults {
   std::optional<std::uint64_t> freeBytes;
   std::optional<std::filesystem::path> readOnlyFolder;
   std::optional<std::uint64_t> changesLeft;
+  bool unnamedFilesRefused = false;
   plat::DiskChanges changes;
 };
 
@@ -25,14 +27,17 @@ Faults& faults() {
   return f;
 }
 
-bool inReadOnlyFolder(const std::filesystem::path& path) {
+bool isReadOnlyFolder(const std::filesystem::path& folder) {
   std::lock_guard lock(faults().mutex);
-  const auto& folder = faults().readOnlyFolder;
-  if (!folder) return false;
+  const auto& readOnly = faults().readOnlyFolder;
+  if (!readOnly) return false;
   std::error_code ignored;
-  const auto parent =
-      std::filesystem::weakly_canonical(std::filesystem::absolute(path).parent_path(), ignored);
-  return parent == std::filesystem::weakly_canonical(*folder, ignored);
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ignored) ==
+         std::filesystem::weakly_canonical(*readOnly, ignored);
+}
+
+bool inReadOnlyFolder(const std::filesystem::path& path) {
+  return isReadOnlyFolder(std::filesystem::absolute(path).parent_path());
 }
 
 // How many of `wanted` bytes the disk still takes; what is granted is used up.
@@ -45,7 +50,7 @@ std::size_t granted(std::size_t wanted) {
   return n;
 }
 
-enum class Change { kOther, kFlush, kRename };
+enum class Change { kOther, kFlush, kPlacement };
 
 // Whether the disk takes one more change, which is then counted; errno EIO when it takes none.
 bool takeChange(Change kind) {
@@ -61,8 +66,20 @@ bool takeChange(Change kind) {
   auto& changes = faults().changes;
   ++changes.all;
   if (kind == Change::kFlush) ++changes.flushes;
-  if (kind == Change::kRename) ++changes.renames;
+  if (kind == Change::kPlacement) ++changes.placements;
   return true;
+}
+
+// Links the open unnamed file under `name`, as one change of the given kind. The link goes
+// through /proc/self/fd: a link of the descriptor itself (AT_EMPTY_PATH) needs a privilege.
+int linkUnnamed(int fd, const std::filesystem::path& name, Change kind) {
+  if (inReadOnlyFolder(name)) {
+    errno = EACCES;
+    return -1;
+  }
+  if (!takeChange(kind)) return -1;
+  const std::string open = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
 }
 
 }  // namespace
@@ -84,6 +101,11 @@ void setDiskChangesLeft(std::optional<std::uint64_t> changes) {
   faults().changesLeft = changes;
 }
 
+void setUnnamedFilesRefused(bool refused) {
+  std::lock_guard lock(faults().mutex);
+  faults().unnamedFilesRefused = refused;
+}
+
 DiskChanges diskChanges() {
   std::lock_guard lock(faults().mutex);
   return faults().changes;
@@ -101,6 +123,30 @@ int open(const std::filesystem::path& path, int flags, mode_t mode) {
   }
   if ((creates || (flags & O_TRUNC)) && !takeChange(Change::kOther)) return -1;
   return ::open(path.c_str(), flags, mode);
+}
+
+int openUnnamed(const std::filesystem::path& folder, mode_t mode) {
+  {
+    std::lock_guard lock(faults().mutex);
+    if (faults().unnamedFilesRefused) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+  }
+  if (isReadOnlyFolder(folder)) {
+    errno = EACCES;
+    return -1;
+  }
+  if (!takeChange(Change::kOther)) return -1;
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+int placeUnnamed(int fd, const std::filesystem::path& name) {
+  return linkUnnamed(fd, name, Change::kPlacement);
+}
+
+int nameUnnamed(int fd, const std::filesystem::path& name) {
+  return linkUnnamed(fd, name, Change::kOther);
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -151,7 +197,7 @@ int rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     errno = EACCES;
     return -1;
   }
-  if (!takeChange(Change::kRename)) return -1;
+  if (!takeChange(Change::kPlacement)) return -1;
   return ::rename(from.c_str(), to.c_str());
 }
 

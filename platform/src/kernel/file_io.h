@@ -11,6 +11,15 @@
 namespace plat::io {
 
 int open(const std::filesystem::path& path, int flags, mode_t mode);
+// A file in the folder that has no name (O_TMPFILE), open for writing: a program that stops before
+// it names the file leaves nothing of it. Fails with EOPNOTSUPP, EISDIR or EINVAL where the file
+// system or the kernel has no such files.
+int openUnnamed(const std::filesystem::path& folder, mode_t mode);
+// Gives an unnamed file a name where none is (EEXIST otherwise): `placeUnnamed` the name it is
+// saved under, which puts it in place as a rename over an old file does; `nameUnnamed` a
+// temporary one.
+int placeUnnamed(int fd, const std::filesystem::path& name);
+int nameUnnamed(int fd, const std::filesystem::path& name);
 // Writes every byte (retrying after interruptions); false with errno set on failure.
 bool writeAll(int fd, std::string_view bytes);
 // Gives the open file the permissions and, where the user may give them, the owner and group of

@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <ostream>
-#include <string>
 
 #include "file_io.h"
 #include "posix_error.h"
+#include "temporary_names.h"
 #include "win/errors.h"
 
 namespace plat {
@@ -20,6 +21,44 @@ ReplaceResult fail(ReplaceResult result, DWORD error) {
   return result;
 }
 
+// The answers of a file system or kernel that has no unnamed files.
+bool refusesUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// The new file, open for writing: unnamed where the file system allows, so that a save that
+// stops before its end leaves nothing; else under the temporary name, which the next save removes
+// once this process is gone. -1 with errno set when neither can be made.
+int openNewFile(const std::filesystem::path& folder, const std::filesystem::path& temporary, bool& unnamed) {
+  const int fd = io::openUnnamed(folder, 0666);
+  unnamed = fd >= 0;
+  if (unnamed || !refusesUnnamedFiles(errno)) return fd;
+  return io::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+// Puts the complete unnamed file in place: straight under the file's name where no file has it,
+// else under the temporary name and renamed over the old file, since a link replaces nothing.
+bool placeUnnamedFile(int fd, const std::filesystem::path& target, const std::filesystem::path& temporary,
+                      bool existed) {
+  if (!existed) {
+    if (io::placeUnnamed(fd, target) == 0) return true;
+    if (errno != EEXIST) return false;
+  }
+  if (io::nameUnnamed(fd, temporary) != 0) return false;
+  if (io::rename(temporary, target) == 0) return true;
+  const int error = errno;
+  io::unlink(temporary);
+  errno = error;
+  return false;
+}
+
+// One replace at a time in this process: a temporary name of this process found by a save is
+// then never one that another save of it is writing.
+std::mutex& replaceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 }  // namespace
 
 // A link is followed, so the linked file is the one replaced. Only a regular file is replaced (a
@@ -27,6 +66,7 @@ ReplaceResult fail(ReplaceResult result, DWORD error) {
 // refuses a read-only one. The new file keeps the old one's permissions and, where the user may
 // give them, its owner and group.
 ReplaceResult replaceFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::lock_guard lock(replaceMutex());
   std::error_code ignored;
   const auto target =
       std::filesystem::is_symlink(path, ignored) ? std::filesystem::canonical(path, ignored) : path;
@@ -34,28 +74,38 @@ ReplaceResult replaceFile(const std::filesystem::path& path, std::string_view by
   const bool existed = ::stat(target.c_str(), &old) == 0;
   if ((existed && !S_ISREG(old.st_mode)) || !io::mayWrite(target))
     return fail(ReplaceResult::kNotWritten, ERROR_ACCESS_DENIED);
-  const auto temporary = std::filesystem::path(target.string() + ".tmp" + std::to_string(::getpid()));
-  const int fd = io::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  removeLeftoversOf(target);
+  const auto temporary = temporaryNameOf(target);
+  bool unnamed = false;
+  const int fd = openNewFile(folder, temporary, unnamed);
   if (fd < 0) return fail(ReplaceResult::kNotCreated, win32ErrorFromErrno(errno, temporary));
   bool ok = io::writeAll(fd, bytes);
   if (ok && existed) io::giveAccessOf(fd, old);
   ok = ok && io::flush(fd) == 0;
   int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
+  if (unnamed) {
+    if (ok && !placeUnnamedFile(fd, target, temporary, existed)) {
+      ok = false;
+      error = errno;
+    }
+    // The bytes reached the disk at the flush: what the close says changes nothing of the save.
+    ::close(fd);
+  } else {
+    if (::close(fd) != 0 && ok) {
+      ok = false;
+      error = errno;
+    }
+    if (ok && io::rename(temporary, target) != 0) {
+      ok = false;
+      error = errno;
+    }
+    if (!ok) io::unlink(temporary);
   }
-  if (ok && io::rename(temporary, target) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    io::unlink(temporary);
-    return fail(ReplaceResult::kNotWritten, win32ErrorFromErrno(error, target));
-  }
+  if (!ok) return fail(ReplaceResult::kNotWritten, win32ErrorFromErrno(error, target));
   // Until the folder is flushed, a power loss may bring the old file back, or none; the new one is
   // in place either way, but the save is not known to last.
-  if (io::flushFolder(target.has_parent_path() ? target.parent_path() : ".") != 0)
+  if (io::flushFolder(folder) != 0)
     return fail(ReplaceResult::kNotWritten, win32ErrorFromErrno(errno, target));
   return ReplaceResult::kReplaced;
 }

@@ -9,9 +9,12 @@
 
 namespace plat {
 
-// The new bytes go to a temporary file beside the old one, which is flushed to the disk and then
-// renamed over it, and the folder is flushed; so whenever the program stops, the disk holds the
-// old file or the new one. A failure leaves the old file as it was and sets the last error.
+// The new bytes go to a new file in the old one's folder, which is flushed to the disk and then put
+// in place by one rename over the old file (or one link where there was none), and the folder is
+// flushed; so whenever the program stops, the disk holds the old file or the new one. The new file
+// has no name until it is complete where the file system allows; where it does not, its name
+// carries the process, and a later save of the file removes it once that process is gone. A
+// failure leaves the old file as it was and sets the last error.
 ReplaceResult replaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace plat

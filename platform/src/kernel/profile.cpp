@@ -190,7 +190,8 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
-  // A name that would make a line of its own, or write into another section or key, is refused.
+  // A name that would make a line of its own or a comment, or write into another section or key,
+  // is refused.
   if (!section || !fileName || !plat::ProfileDocument::isWritableSection(section) ||
       (key && !plat::ProfileDocument::isWritableKey(key))) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -4,12 +4,11 @@
 #include <algorithm>
 
 #include "plat/paths.h"
+#include "plat/text_encoding.h"
 #include "plat/utf8.h"
 
 namespace plat {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char16_t c) {
   return c == u' ' || c == u'\t';
@@ -68,14 +67,14 @@ bool sameName(std::u16string_view a, std::u16string_view b) {
 
 ProfileDocument ProfileDocument::parse(std::string_view bytes) {
   ProfileDocument document;
-  if (bytes.starts_with(kByteOrderMark)) {
-    document.byteOrderMark_ = kByteOrderMark;
-    bytes.remove_prefix(kByteOrderMark.size());
-  }
-  while (!bytes.empty()) {
-    const auto end = bytes.find('\n');
-    std::string_view line = bytes.substr(0, end);
-    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+  DecodedText decoded = decodeText(bytes);
+  document.encoding_ = decoded.encoding;
+  document.rest_ = std::move(decoded.rest);
+  std::string_view text = decoded.text;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
     document.lines_.push_back(parseLine(std::string(line)));
   }
@@ -101,9 +100,9 @@ ProfileDocument::Line ProfileDocument::parseLine(std::string bytes) {
 }
 
 std::string ProfileDocument::serialize() const {
-  std::string text = byteOrderMark_;
-  for (const auto& line : lines_) text += line.bytes + "\r\n";
-  return text;
+  DecodedText text{encoding_, {}, rest_};
+  for (const auto& line : lines_) text.text += line.bytes + "\r\n";
+  return encodeText(text);
 }
 
 std::optional<ProfileDocument::SectionRange> ProfileDocument::findSection(std::u16string_view section) const {
@@ -179,7 +178,9 @@ bool ProfileDocument::isWritableSection(std::u16string_view section) {
 }
 
 bool ProfileDocument::isWritableKey(std::u16string_view key) {
-  return !hasLineBreak(key) && key.find(u'=') == std::u16string_view::npos && !trimmed(key).starts_with(u'[');
+  const std::u16string_view name = trimmed(key);
+  return !hasLineBreak(key) && key.find(u'=') == std::u16string_view::npos && !name.starts_with(u'[') &&
+         !name.starts_with(u';');
 }
 
 void ProfileDocument::setValue(std::u16string_view section, std::u16string_view key,

@@ -242,6 +242,9 @@ const LineCase kLineCases[] = {
     {"a key holding CR", u"APP_DEVICE_INFO", u"k\r", u"v", nullptr},
     {"a key that is a section header", u"APP_DEVICE_INFO", u"[CALIBRATION]", u"", nullptr},
     {"a key starting with '[' after blanks", u"APP_DEVICE_INFO", u" \t[CALIBRATION", u"", nullptr},
+    {"a key that is a comment", u"CALIBRATION", u";DrA_DeltaL", u"1", nullptr},
+    {"a key starting with ';' after blanks", u"CALIBRATION", u" \t; DrA_DeltaR", u"1", nullptr},
+    {"a key holding ';' further on", u"APP_DEVICE_INFO", u"model;2", u"v", u"v"},
     {"a key holding '='", u"CALIBRATION", u"DrA_DeltaR=999 ", u"v", nullptr},
     {"a section holding ']'", u"CAL_BASIC_TBL]", u"DrA_X00", u"1", nullptr},
     {"a section holding LF", u"A\n[CALIBRATION", u"DrA_DeltaL", u"999", nullptr},
@@ -252,8 +255,9 @@ const LineCase kLineCases[] = {
 };
 
 // Whatever a caller passes, a write stays within its own key's line: a value's line breaks are
-// written as '?', and a name that would make a line of its own or write into another section or
-// key is refused, leaving the file byte for byte. The calibration keys never change.
+// written as '?', and a name that would make a line of its own or a comment (a line no read
+// finds), or write into another section or key, is refused, leaving the file byte for byte. The
+// calibration keys never change.
 TEST(Profile, NoWriteMakesALineOfItsOwn) {
   const std::string before = "[APP_DEVICE_INFO]\r\nmodelString=\r\n[CALIBRATION]\r\nDrA_DeltaL=5\r\n";
   for (const LineCase& c : kLineCases) {

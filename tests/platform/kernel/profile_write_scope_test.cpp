@@ -86,7 +86,7 @@ TEST_F(ProfileWriteScope, WritesReachTheFileOnceAtTheCommitAndReadsSeeThemBefore
     EXPECT_EQ(readBytes(path_), kSaved);
   }
   const plat::DiskChanges after = plat::diskChanges();
-  EXPECT_EQ(after.renames - before.renames, 1u);
+  EXPECT_EQ(after.placements - before.placements, 1u);
   EXPECT_EQ(after.flushes - before.flushes, 2u);
   EXPECT_NE(inodeOf(path_), oldInode);
   EXPECT_EQ(readBytes(path_), kSaved);
@@ -99,7 +99,7 @@ TEST_F(ProfileWriteScope, AWriteOutsideAScopeReplacesTheFileOnceAndFlushesIt) {
   const plat::DiskChanges before = plat::diskChanges();
   ASSERT_TRUE(WritePrivateProfileStringW(u"Main", u"Name", u"new", file_.c_str()));
   const plat::DiskChanges after = plat::diskChanges();
-  EXPECT_EQ(after.renames - before.renames, 1u);
+  EXPECT_EQ(after.placements - before.placements, 1u);
   EXPECT_EQ(after.flushes - before.flushes, 2u);
   EXPECT_EQ(entriesOf(folder()), std::vector{path_});
 }
