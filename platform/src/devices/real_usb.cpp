@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "plat/device_bus_sensors.h"
-#include "real_backend.h"
+#include "refused_sensors.h"
 #include "win/errors.h"
 
 namespace plat {
@@ -157,6 +160,24 @@ class RealUsbFile final : public UsbDeviceFile {
   libusb_device_handle* handle_;
 };
 
+// The device's usbfs node as the messages name it.
+std::string nodeName(libusb_device* device) {
+  return "USB bus " + std::to_string(libusb_get_bus_number(device)) + " device " +
+         std::to_string(libusb_get_device_address(device));
+}
+
+// The node's name holds the address the kernel gave this plug, so the node stands for the plug.
+void reportRefused(UsbId id, libusb_device* device) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/dev/bus/usb/%03u/%03u", libusb_get_bus_number(device),
+                libusb_get_device_address(device));
+  reportUnopenableSensor({id, nodeName(device), libusb_strerror(LIBUSB_ERROR_ACCESS)},
+                         [node = std::string(path)] {
+                           std::error_code error;
+                           return std::filesystem::exists(node, error);
+                         });
+}
+
 }  // namespace
 
 RealUsb::RealUsb() : session_(std::make_shared<Session>()) {}
@@ -195,14 +216,13 @@ std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
     if (result == LIBUSB_SUCCESS) {
       libusb_set_auto_detach_kernel_driver(handle, 1);
       result = libusb_claim_interface(handle, kInterface);
-      if (result == LIBUSB_SUCCESS) return std::make_unique<RealUsbFile>(session_, handle);
+      if (result == LIBUSB_SUCCESS) {
+        forgetRefusal(nodeName(device));
+        return std::make_unique<RealUsbFile>(session_, handle);
+      }
       libusb_close(handle);
     }
-    if (result == LIBUSB_ERROR_ACCESS)
-      reportUnopenableSensor(id,
-                             "USB bus " + std::to_string(libusb_get_bus_number(device)) + " device " +
-                                 std::to_string(libusb_get_device_address(device)),
-                             libusb_strerror(result));
+    if (result == LIBUSB_ERROR_ACCESS) reportRefused(id, device);
     SetLastError(errorFor(result));
     return nullptr;
   }
