@@ -1,6 +1,8 @@
 // The monitor window's connect search: every model in a fixed order, a few passes, and the log's
 // texts (each model's own stand in its model table). The waits: none between tries, 100 ms after a pass
 // without a sensor, 500 ms once a sensor answered that it is still initialising; the last pass waits too.
+// A sensor plugged in that the user may not open is named in the log, with its fix, in place of the
+// text that no sensor is found.
 #include <array>
 
 #include "app/hub_messages.h"
@@ -8,6 +10,7 @@
 #include "device/model_tables.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
+#include "plat/device_bus_sensors.h"
 
 namespace {
 
@@ -28,6 +31,18 @@ CString LoadText(UINT id) {
   CString text;
   text.LoadString(id);
   return text;
+}
+
+// The log's lines after a search without a sensor.
+void LogNoSensor(CLumetraDlg& window, bool initialising) {
+  const auto refused = initialising ? std::nullopt : plat::refusedSensor();
+  if (!refused) {
+    window.AddLog(LoadText(initialising ? kTextInitialising : kTextNoSensor));
+    return;
+  }
+  const plat::RefusalLines lines = plat::refusalLines(*refused);
+  window.AddLog(CString(lines.refused));
+  window.AddLog(CString(lines.fix));
 }
 
 DeviceSearch MonitorSearch() {
@@ -53,7 +68,7 @@ void CLumetraDlg::ConnectSensor(int openAdjust) {
 
   const DeviceSearchResult found = m_device.Connect(MonitorSearch());
   if (!m_device) {
-    AddLog(LoadText(found.initialising ? kTextInitialising : kTextNoSensor));
+    LogNoSensor(*this, found.initialising);
   } else {
     m_modelId = m_device->GetSpec()->modelId;
     m_device.StartPolling();

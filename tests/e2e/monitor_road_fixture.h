@@ -26,6 +26,7 @@
 #include "res/lumetra_ids.h"
 #include "res/resources.h"
 #include "sim/attach.h"
+#include "support/list_box.h"
 #include "support/program_road.h"
 #include "testkit/session.h"
 #include "win/controls.h"
@@ -56,15 +57,7 @@ class MonitorRoad : public ProgramRoad {
   HWND monitorWindow() const { return monitor()->GetSafeHwnd(); }
 
   std::vector<std::u16string> log() const {
-    std::vector<std::u16string> lines;
-    HWND list = session_.control(monitorWindow(), res::lumetra::kLogList);
-    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      std::u16string line(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), u'\0');
-      SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
-      lines.push_back(line);
-    }
-    return lines;
+    return test_support::listBoxLines(session_.control(monitorWindow(), res::lumetra::kLogList));
   }
   bool logged(std::u16string_view text) const {
     for (const auto& line : log())

@@ -4,6 +4,7 @@
 #include "app/file_version_info.h"
 #include "app/hub_messages.h"
 #include "app/lumetra_app.h"
+#include "app/refused_sensor_message.h"
 #include "device/desktop_helpers.h"
 #include "device/message_pump.h"
 #include "device/touch_dev_base.h"
@@ -107,6 +108,8 @@ void CcmViewConnDlg::Connect() {
       OnConnected();
     }
     EndWaitCursor();
+  } else {
+    ShowMessage(RefusedSensorMessage());  // a sensor the user may not open, with its fix
   }
   EnableWindow(TRUE);
   // Without a device, a sensor that came and went meanwhile is looked for once more.

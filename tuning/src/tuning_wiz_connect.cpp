@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/lumetra_app.h"
+#include "app/refused_sensor_message.h"
 #include "device/message_pump.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
@@ -38,6 +39,7 @@ void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
   search.afterInitialisingPassMs = kInitialisingPassPauseMs;
   m_device.Connect(search);
 
+  ShowRefusedSensor();
   if (m_device) {
     m_spec = *m_device->GetSpec();
     SetUiState(kStateConnecting);
@@ -61,6 +63,16 @@ void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
   EnableWindow(TRUE);
   // Without a device, a sensor that came and went meanwhile is looked for once more.
   m_device.EndConnect();
+}
+
+void CTuningWizDlg::ShowRefusedSensor() {
+  const CString message = m_device ? CString() : RefusedSensorMessage();
+  if (!message.IsEmpty()) {
+    ShowMessage(message, kMessageRed);
+  } else if (m_showsRefusal) {
+    ClearMessage();  // the sensor went, or opened
+  }
+  m_showsRefusal = !message.IsEmpty();
 }
 
 void CTuningWizDlg::OnConnected() {

@@ -1,8 +1,11 @@
 #pragma once
 
 // What the real backend of the device bus knows of the sensors: which USB devices carry each
-// WinUSB interface class, and where the udev rule that lets a user open them lives.
+// WinUSB interface class, where the udev rule that lets a user open them lives, and which sensor
+// plugged in the user may not open, with what fixes it.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,5 +26,26 @@ bool isSensorUsbId(UsbId id);
 
 // Relative to the top of the source tree.
 constexpr std::string_view kSensorUdevRuleFile = "platform/udev/70-optical-touch-sensors.rules";
+// The group the rule also opens the sensors to, for users away from the seat (a remote desktop,
+// ssh -X, a second user), whom the rule's "uaccess" tag does not reach.
+constexpr std::string_view kSensorGroup = "plugdev";
+
+// A sensor plugged in that the user may not open.
+struct RefusedSensor {
+  UsbId id;
+  std::string node;    // "/dev/hidraw3", or "USB bus 1 device 7" for the streaming interface
+  std::string reason;  // the system's words: "Permission denied"
+};
+
+// The sensor the real bus refused last, as long as that plug of it stays in and has not opened
+// since; none on the virtual bus. A window that found no sensor names it with the fix.
+std::optional<RefusedSensor> refusedSensor();
+
+// The two lines that say it: which sensor is refused, and the commands that fix it.
+struct RefusalLines {
+  std::u16string refused;
+  std::u16string fix;
+};
+RefusalLines refusalLines(const RefusedSensor& sensor);
 
 }  // namespace plat

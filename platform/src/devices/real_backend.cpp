@@ -1,10 +1,6 @@
 #include "real_backend.h"
 
-#include <cstdio>
-#include <iostream>
 #include <mutex>
-#include <set>
-#include <string>
 
 #include "hotplug_watcher.h"
 #include "interface_path.h"
@@ -53,20 +49,6 @@ void RealBackend::settle() {
     hook = settleHook;
   }
   if (hook) hook();
-}
-
-void reportUnopenableSensor(UsbId id, std::string_view node, std::string_view reason) {
-  static std::mutex mutex;
-  static std::set<std::string> reported;
-  std::lock_guard lock(mutex);
-  if (!reported.insert(std::string(node)).second) return;
-  char ids[16];
-  std::snprintf(ids, sizeof ids, "%04x:%04x", id.vendorId, id.productId);
-  std::cerr << "The touch sensor " << ids << " (" << node << ") is connected but cannot be opened: " << reason
-            << ".\nInstall the udev rule " << kSensorUdevRuleFile << " of the source tree:\n  sudo cp "
-            << kSensorUdevRuleFile
-            << " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger\n"
-               "then unplug the sensor and plug it in again.\n";
 }
 
 }  // namespace plat

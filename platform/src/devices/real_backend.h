@@ -34,8 +34,4 @@ class RealBackend : public DeviceBackend {
 // catch up first. Programs leave it empty.
 void setRealBusSettleHook(std::function<void()> hook);
 
-// A sensor is plugged in but the user may not open it: says so on standard error (once per
-// device node) and names the udev rule that fixes it.
-void reportUnopenableSensor(UsbId id, std::string_view node, std::string_view reason);
-
 }  // namespace plat

@@ -10,7 +10,8 @@
 #include <set>
 
 #include "hid_report_descriptor.h"
-#include "real_backend.h"
+#include "refused_sensors.h"
+#include "udev_database.h"
 #include "win/errors.h"
 
 namespace plat {
@@ -50,14 +51,33 @@ struct DeviceCloser {
   void operator()(hid_device* device) const { hid_close(device); }
 };
 
+// The node's class device in sysfs.
+std::filesystem::path classDeviceOf(std::string_view node) {
+  return std::filesystem::path("/sys/class/hidraw") / std::filesystem::path(node).filename();
+}
+
 // hidapi does not give the feature report length; the kernel publishes the report descriptor.
 std::uint16_t featureLengthOf(std::string_view node) {
-  const auto name = std::filesystem::path(node).filename();
-  std::ifstream file(std::filesystem::path("/sys/class/hidraw") / name / "device/report_descriptor",
-                     std::ios::binary);
+  std::ifstream file(classDeviceOf(node) / "device/report_descriptor", std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                         std::istreambuf_iterator<char>());
   return featureReportLength(bytes);
+}
+
+// The address of the USB device that carries the node: the kernel gives every plug a new one,
+// while the node's name comes back with the next plug. Empty once the node is gone.
+std::string plugOf(std::string_view node) {
+  std::ifstream file(classDeviceOf(node) / "device/../../devnum");
+  std::string address;
+  std::getline(file, address);
+  return address;
+}
+
+void reportRefused(const hid_device_info& info, const std::string& node, int error) {
+  const UsbId id{info.vendor_id, info.product_id};
+  if (!isSensorUsbId(id)) return;
+  reportUnopenableSensor({id, node, std::strerror(error)},
+                         [node, plug = plugOf(node)] { return !plug.empty() && plugOf(node) == plug; });
 }
 
 class RealHidFile final : public HidDeviceFile {
@@ -95,6 +115,8 @@ std::vector<std::u16string> realHidInterfacePaths() {
   for (const hid_device_info* info = list.get(); info; info = info->next) {
     const std::string node = info->path ? info->path : "";
     if (node.empty() || node.find('#') != std::string::npos || !seen.insert(node).second) continue;
+    // Its access is still to come, and so is its change: offered then.
+    if (!udevHasHandled(classDeviceOf(node).string())) continue;
     paths.push_back(formatInterfacePath({InterfaceKind::Hid, info->vendor_id, info->product_id,
                                          std::string(kInstancePrefix) + node, kHidInterfaceGuid}));
   }
@@ -119,11 +141,11 @@ std::unique_ptr<KernelObject> openRealHid(const InterfacePath& path) {
   if (!device) {
     const int error = errno;
     const bool denied = error == EACCES || error == EPERM;
-    if (denied && isSensorUsbId({info->vendor_id, info->product_id}))
-      reportUnopenableSensor({info->vendor_id, info->product_id}, node, std::strerror(error));
+    if (denied) reportRefused(*info, node, error);
     SetLastError(denied ? ERROR_ACCESS_DENIED : ERROR_GEN_FAILURE);
     return nullptr;
   }
+  forgetRefusal(node);
   UsbDeviceIdentity identity{info->vendor_id,
                              info->product_id,
                              info->release_number,

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "plat/device_bus_sensors.h"
-#include "real_backend.h"
+#include "refused_sensors.h"
 #include "win/errors.h"
 
 namespace plat {
@@ -170,6 +173,24 @@ class RealUsbFile final : public UsbDeviceFile {
   int interfaceNumber_;  // the claimed WinUSB interface
 };
 
+// The device's usbfs node as the messages name it.
+std::string nodeName(libusb_device* device) {
+  return "USB bus " + std::to_string(libusb_get_bus_number(device)) + " device " +
+         std::to_string(libusb_get_device_address(device));
+}
+
+// The node's name holds the address the kernel gave this plug, so the node stands for the plug.
+void reportRefused(UsbId id, libusb_device* device) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/dev/bus/usb/%03u/%03u", libusb_get_bus_number(device),
+                libusb_get_device_address(device));
+  reportUnopenableSensor({id, nodeName(device), libusb_strerror(LIBUSB_ERROR_ACCESS)},
+                         [node = std::string(path)] {
+                           std::error_code error;
+                           return std::filesystem::exists(node, error);
+                         });
+}
+
 }  // namespace
 
 RealUsb::RealUsb() : session_(std::make_shared<Session>()) {}
@@ -209,14 +230,13 @@ std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
     if (result == LIBUSB_SUCCESS) {
       libusb_set_auto_detach_kernel_driver(handle, 1);
       result = libusb_claim_interface(handle, *interfaceNumber);
-      if (result == LIBUSB_SUCCESS) return std::make_unique<RealUsbFile>(session_, handle, *interfaceNumber);
+      if (result == LIBUSB_SUCCESS) {
+        forgetRefusal(nodeName(device));
+        return std::make_unique<RealUsbFile>(session_, handle, *interfaceNumber);
+      }
       libusb_close(handle);
     }
-    if (result == LIBUSB_ERROR_ACCESS)
-      reportUnopenableSensor(id,
-                             "USB bus " + std::to_string(libusb_get_bus_number(device)) + " device " +
-                                 std::to_string(libusb_get_device_address(device)),
-                             libusb_strerror(result));
+    if (result == LIBUSB_ERROR_ACCESS) reportRefused(id, device);
     SetLastError(errorFor(result));
     return nullptr;
   }

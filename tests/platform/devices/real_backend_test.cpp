@@ -56,7 +56,7 @@ TEST(RealBackend, WinUsbInterfaceClassesMapToTheModelsUsbIds) {
   EXPECT_FALSE(plat::isSensorUsbId({0x04DA, 0x1024}));
 }
 
-TEST(RealBackend, TheUdevRuleOpensEverySensorForTheUser) {
+TEST(RealBackend, TheUdevRuleOpensEverySensorToTheUserAtTheSeatAndToTheGroup) {
   const std::filesystem::path root = TEST_SOURCE_ROOT;
   std::ifstream file(root / plat::kSensorUdevRuleFile);
   ASSERT_TRUE(file) << plat::kSensorUdevRuleFile;
@@ -68,20 +68,32 @@ TEST(RealBackend, TheUdevRuleOpensEverySensorForTheUser) {
       {0x8CE808D3, 0x0957, 0x43CC, {0xA9, 0x6D, 0x32, 0xB3, 0x09, 0x10, 0xB3, 0x9E}},
       devices_test::kStreamGuid,
   };
+  const std::string group = "GROUP=\"" + std::string(plat::kSensorGroup) + "\", MODE=\"0660\"";
   for (const GUID& guid : classes) {
     for (const plat::UsbId id : plat::sensorUsbIds(guid)) {
       char usb[128], hidraw[128];
       std::snprintf(usb, sizeof usb,
                     "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"%04x\", "
-                    "ATTR{idProduct}==\"%04x\", TAG+=\"uaccess\"",
+                    "ATTR{idProduct}==\"%04x\", ",
                     id.vendorId, id.productId);
-      std::snprintf(
-          hidraw, sizeof hidraw,
-          "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"%04x\", ATTRS{idProduct}==\"%04x\", TAG+=\"uaccess\"",
-          id.vendorId, id.productId);
-      EXPECT_NE(text.str().find(usb), std::string::npos) << usb;
-      EXPECT_NE(text.str().find(hidraw), std::string::npos) << hidraw;
+      std::snprintf(hidraw, sizeof hidraw,
+                    "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"%04x\", ATTRS{idProduct}==\"%04x\", ",
+                    id.vendorId, id.productId);
+      for (const std::string match : {usb, hidraw}) {
+        for (const std::string access : {std::string("TAG+=\"uaccess\""), group}) {
+          const std::string line = "\n" + match + access + "\n";
+          EXPECT_NE(text.str().find(line), std::string::npos) << line;
+        }
+      }
     }
+  }
+  // udev drops a whole line whose group it cannot resolve: the tag must not share a line with it.
+  text.clear();
+  text.seekg(0);
+  for (std::string line; std::getline(text, line);) {
+    if (line.empty() || line.starts_with('#')) continue;
+    EXPECT_TRUE(line.find("GROUP=") == std::string::npos || line.find("uaccess") == std::string::npos)
+        << line;
   }
 }
 

@@ -4,46 +4,20 @@
 // again.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "kernel_fixture.h"
-#include "plat/device_change.h"
-#include "plat/message_queue.h"
-#include "win/messages.h"
 
 namespace {
 
 using namespace usb_kernel_test;
 using Node = usb_kernel::MockedKernel::Node;
 
-class HotPlug : public MockedKernelTest {
+class HotPlug : public DeviceChangeTest {
  protected:
-  void SetUp() override {
-    MockedKernelTest::SetUp();
-    plat::startQueue();  // which installs the windows' listener: this one replaces it
-    plat::setDeviceChangeListener([this] { ++changes_; });
-  }
-  void TearDown() override {
-    plat::setDeviceChangeListener({});
-    MockedKernelTest::TearDown();
-  }
-  // Looks for messages as every loop does, until a change came (true) or the time passed.
-  bool loopSeesAChange(int withinMs = 2000) {
-    const int before = changes_;
-    for (int i = 0; i < withinMs / 5 && changes_ == before; ++i) {
-      MSG message;
-      PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-      if (changes_ == before) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return changes_ > before;
-  }
   // Lets the changes still under way arrive, so that the next one counts alone.
   void settleChanges() {
     while (loopSeesAChange(200)) {
     }
   }
-  int changes_ = 0;
 };
 
 TEST_F(HotPlug, APlugAndAnUnplugReachTheMessageLoop) {

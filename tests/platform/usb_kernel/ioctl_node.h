@@ -18,6 +18,7 @@ class IoctlNode {
   ~IoctlNode();
   IoctlNode(const IoctlNode&) = delete;
   IoctlNode& operator=(const IoctlNode&) = delete;
+  const std::string& devnode() const { return devnode_; }
 
  private:
   static gboolean onIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer self);

@@ -4,13 +4,18 @@
 // virtual clock. Skipped, with the reason, when the program runs without umockdev's preload.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "mocked_kernel.h"
 #include "plat/clock.h"
 #include "plat/device_bus.h"
+#include "plat/device_change.h"
+#include "plat/message_queue.h"
 #include "sim/sensor.h"
 #include "support/fake_usb_device.h"
+#include "win/messages.h"
 
 namespace usb_kernel_test {
 
@@ -42,7 +47,7 @@ class MockedKernelTest : public ::testing::Test {
                                     usb_kernel::MockedKernel::InterfaceOrder order =
                                         usb_kernel::MockedKernel::InterfaceOrder::kVendorFirst) {
     auto sensor = std::make_shared<sim::Sensor>(std::move(config));
-    kernel().plug(sensor, order);
+    kernel().plug(sensor, usb_kernel::MockedKernel::Access::kOpen, order);
     return sensor;
   }
   std::shared_ptr<sim::Sensor> plug(int model) {
@@ -50,6 +55,31 @@ class MockedKernelTest : public ::testing::Test {
     config.model = model;
     return plug(config);
   }
+};
+
+// The same, counting the device changes that reach the message loop.
+class DeviceChangeTest : public MockedKernelTest {
+ protected:
+  void SetUp() override {
+    MockedKernelTest::SetUp();
+    plat::startQueue();  // which installs the windows' listener: this one replaces it
+    plat::setDeviceChangeListener([this] { ++changes_; });
+  }
+  void TearDown() override {
+    plat::setDeviceChangeListener({});
+    MockedKernelTest::TearDown();
+  }
+  // Looks for messages as every loop does, until a change came (true) or the time passed.
+  bool loopSeesAChange(int withinMs = 2000) {
+    const int before = changes_;
+    for (int i = 0; i < withinMs / 5 && changes_ == before; ++i) {
+      MSG message;
+      PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+      if (changes_ == before) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return changes_ > before;
+  }
+  int changes_ = 0;
 };
 
 }  // namespace usb_kernel_test

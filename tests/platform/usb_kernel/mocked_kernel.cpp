@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "hidraw_node.h"
 #include "hotplug_watcher.h"
 #include "real_backend.h"
 #include "sysfs_record.h"
+#include "udev_database.h"
 #include "usbfs_node.h"
 
 namespace usb_kernel {
@@ -35,6 +38,7 @@ MockedKernel::MockedKernel() : testbed_(umockdev_testbed_new()) {}
 
 MockedKernel::~MockedKernel() {
   plat::setRealBusSettleHook({});
+  plat::setUdevRunDirectory("/run/udev");
   nodes_.clear();
   usbfsNodes_.clear();
   g_object_unref(testbed_);
@@ -42,6 +46,11 @@ MockedKernel::~MockedKernel() {
 
 void MockedKernel::reset() {
   plat::setRealBusSettleHook([this] { settle(); });
+  // udev runs (its control socket is there) and handles each node as it comes.
+  const std::filesystem::path run = udevRunDirectory();
+  std::filesystem::create_directories(run / "data");
+  std::ofstream(run / "control").flush();
+  plat::setUdevRunDirectory(run.string());
   std::lock_guard lock(mutex_);
   for (const auto& plugged : plugged_) remove(*plugged);
   plugged_.clear();
@@ -54,10 +63,12 @@ void MockedKernel::reset() {
   clearCalls();
 }
 
-void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device, InterfaceOrder order) {
+void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device, Access access, InterfaceOrder order) {
   std::lock_guard lock(mutex_);
   auto plugged = std::make_shared<PluggedDevice>();
   plugged->device = std::move(device);
+  plugged->denied = access == Access::kDenied;
+  plugged->hidrawHandled = access != Access::kHidrawNotYetHandled;
   plugged->hidFirst = order == InterfaceOrder::kHidFirst;
   plugged_.push_back(plugged);
   settleLocked();
@@ -93,6 +104,49 @@ void MockedKernel::failUdevSocket(const plat::VirtualUsbDevice& device, UdevSock
   plat::failUdevSocketAtNextLook(fault == UdevSocketFault::kOverrun ? plat::UdevSocketFault::kOverrun
                                                                     : plat::UdevSocketFault::kGone);
   announce(device, Node::kUsbDevice, "change");
+}
+
+void MockedKernel::udevHandlesHidraw(const plat::VirtualUsbDevice& device) {
+  std::lock_guard lock(mutex_);
+  if (const auto plugged = find(device)) handleHidrawLocked(*plugged);
+}
+
+void MockedKernel::handleHidrawLocked(PluggedDevice& plugged) {
+  plugged.hidrawHandled = true;
+  if (plugged.hidrawNode.empty()) return;
+  gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
+  const std::string node = rootDir + plugged.hidrawNode;
+  g_free(rootDir);
+  chmod(node.c_str(), plugged.denied ? 0 : 0666);
+  writeUdevEntry(plugged, true);
+  umockdev_testbed_uevent(testbed_, plugged.hidrawSysPath.c_str(), "add");
+}
+
+std::string MockedKernel::udevRunDirectory() const {
+  gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
+  const std::string run = std::string(rootDir) + "/run/udev";
+  g_free(rootDir);
+  return run;
+}
+
+void MockedKernel::writeUdevEntry(const PluggedDevice& plugged, bool handled) {
+  // udev names a character device's entry by its major and minor number (the hidraw node's
+  // "dev" attribute in sysfs_record.cpp).
+  const std::filesystem::path entry =
+      std::filesystem::path(udevRunDirectory()) / "data" / ("c240:" + std::to_string(plugged.hidraw));
+  std::error_code error;
+  if (!handled) {
+    std::filesystem::remove(entry, error);
+    return;
+  }
+  std::ofstream(entry) << "I:" << plugged.generation << "\n";
+}
+
+int MockedKernel::takeHidrawNumber() {
+  if (freeHidraw_.empty()) return nextHidraw_++;
+  const int number = *freeHidraw_.begin();
+  freeHidraw_.erase(freeHidraw_.begin());
+  return number;
 }
 
 void MockedKernel::stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint) {
@@ -159,8 +213,14 @@ void MockedKernel::settleLocked() {
 void MockedKernel::remove(PluggedDevice& plugged) {
   ++plugged.generation;
   if (plugged.sysPath.empty()) return;
-  if (!plugged.hidrawSysPath.empty())
+  if (!plugged.hidrawSysPath.empty()) {
     umockdev_testbed_uevent(testbed_, plugged.hidrawSysPath.c_str(), "remove");
+    writeUdevEntry(plugged, false);
+    // Its node, class link and device number go with it, so that the number can come back.
+    umockdev_testbed_remove_device(testbed_, plugged.hidrawSysPath.c_str());
+    freeHidraw_.insert(plugged.hidraw);
+    plugged.hidraw = -1;
+  }
   umockdev_testbed_uevent(testbed_, plugged.sysPath.c_str(), "remove");
   umockdev_testbed_remove_device(testbed_, plugged.sysPath.c_str());
   plugged.sysPath.clear();
@@ -181,7 +241,9 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
     for (std::uint8_t index = 0; const auto pipe = device.pipe(0, index); ++index)
       e.layout.vendorEndpoints.push_back(*pipe);
   if (e.layout.hidInterface) {
-    e.hidraw = nextHidraw_++;
+    e.hidraw = takeHidrawNumber();
+    e.hidDevice = nextHidDevice_++;
+    plugged->hidraw = e.hidraw;
     e.reportDescriptor =
         hidReportDescriptor(device.hidUsagePage(), device.hidUsage(), device.hidFeatureReportLength());
     e.layout.hidReportDescriptorLength = static_cast<std::uint16_t>(e.reportDescriptor.size());
@@ -217,16 +279,24 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   if (!plugged->hidrawNode.empty()) {
     nodes.push_back(plugged->hidrawNode);
     context.devnode = plugged->hidrawNode;
+    // A dead node of an earlier enumeration at the same name answers no more.
+    std::erase_if(nodes_, [&](const auto& node) { return node->devnode() == plugged->hidrawNode; });
     nodes_.push_back(std::make_unique<IoctlNode>(
         testbed_, plugged->hidrawNode,
         [context](UMockdevIoctlClient* client) { answerHidraw(context, client); }));
   }
   if (plugged->denied)
     for (const auto& node : nodes) chmod((root + node).c_str(), 0);
-  // udev announces the nodes once its rules (the access above) are applied.
+  // udev announces the nodes once its rules (the access above) are applied and their database
+  // entries written; a hidraw node it has not got to yet is root-only.
   umockdev_testbed_uevent(testbed_, plugged->sysPath.c_str(), "add");
-  if (!plugged->hidrawSysPath.empty())
+  if (plugged->hidrawSysPath.empty()) return;
+  if (plugged->hidrawHandled) {
+    writeUdevEntry(*plugged, true);
     umockdev_testbed_uevent(testbed_, plugged->hidrawSysPath.c_str(), "add");
+  } else {
+    chmod((root + plugged->hidrawNode).c_str(), 0);
+  }
 }
 
 WithoutFileOverride::WithoutFileOverride() {

@@ -12,10 +12,14 @@
 // Before the real backend looks at the bus the kernel settles: a device whose interfaces came or
 // went on the virtual clock is re-enumerated with a new address and new nodes, and the nodes of
 // the old enumeration stay dead. Nodes that come and go are announced to udev's listeners as the
-// kernel does: the USB device before its hidraw node when they come, after it when they go.
+// kernel does: the USB device before its hidraw node when they come, after it when they go. As the
+// kernel does, a new hidraw node takes the lowest number no present node holds. udev's database
+// (the entry of each hidraw node it has handled) lives in the test bed, where the real backend is
+// pointed to look for it; umockdev's preload leads only /sys and /dev there.
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,10 +51,15 @@ class MockedKernel {
 
   // A test starts with no devices, nodes or calls; the real backend settles through this kernel.
   void reset();
+  // How udev leaves the device's nodes: open to the user (the udev rule installed), open to nobody
+  // (no rule; see WithoutFileOverride), or the hidraw node not handled yet: as the kernel made it,
+  // root-only, without its udev database entry and not announced, until udevHandlesHidraw. The
+  // test program runs as the owner of the test bed's files (often root), so root-only is mode 0.
+  enum class Access { kOpen, kDenied, kHidrawNotYetHandled };
   // Where the device's configuration lists its HID interface while both interfaces are there:
   // after the vendor interface (numbers 0 vendor, 1 HID) or before it (0 HID, 1 vendor).
   enum class InterfaceOrder { kVendorFirst, kHidFirst };
-  void plug(std::shared_ptr<plat::VirtualUsbDevice> device,
+  void plug(std::shared_ptr<plat::VirtualUsbDevice> device, Access access = Access::kOpen,
             InterfaceOrder order = InterfaceOrder::kVendorFirst);
   // The device's nodes vanish; open ones fail every transfer with ENODEV.
   void unplug(const plat::VirtualUsbDevice& device);
@@ -64,6 +73,9 @@ class MockedKernel {
   // ("change" of its USB device) brings: a burst overran its buffer, or it is gone for good.
   enum class UdevSocketFault { kOverrun, kGone };
   void failUdevSocket(const plat::VirtualUsbDevice& device, UdevSocketFault fault);
+  // udev gets to the hidraw node of a device plugged with Access::kHidrawNotYetHandled: applies
+  // the rule's access, writes the node's database entry and announces it.
+  void udevHandlesHidraw(const plat::VirtualUsbDevice& device);
   // Bulk reads of the endpoint end in a stall until the host clears the halt.
   void stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint);
   // The device is pulled out while its next bulk read is in flight.
@@ -93,6 +105,11 @@ class MockedKernel {
   void remove(PluggedDevice& plugged);
   void enumerate(const std::shared_ptr<PluggedDevice>& plugged);
   void settleLocked();
+  int takeHidrawNumber();
+  // The test bed's copy of udev's state directory (/run/udev) and a node's database entry in it.
+  std::string udevRunDirectory() const;
+  void writeUdevEntry(const PluggedDevice& plugged, bool handled);
+  void handleHidrawLocked(PluggedDevice& plugged);
 
   UMockdevTestbed* testbed_ = nullptr;
   std::recursive_mutex mutex_;  // the test bed and the device list
@@ -102,6 +119,8 @@ class MockedKernel {
   std::vector<std::unique_ptr<UsbfsNode>> usbfsNodes_;
   int nextAddress_ = 2;
   int nextHidraw_ = 0;
+  int nextHidDevice_ = 1;
+  std::set<int> freeHidraw_;  // numbers below nextHidraw_ that no present node holds
   mutable std::mutex callsMutex_;
   std::vector<KernelCall> calls_;
 };

@@ -30,7 +30,9 @@ struct PluggedDevice {
   // Only the thread that settles the kernel touches these.
   std::pair<bool, bool> shown{false, false};  // HID, vendor interface
   bool denied = false;
-  bool hidFirst = false;  // the configuration lists the HID interface first
+  bool hidFirst = false;      // the configuration lists the HID interface first
+  bool hidrawHandled = true;  // udev has handled the hidraw node (see MockedKernel::Access)
+  int hidraw = -1;            // the hidraw node's number while there is one
   std::string sysPath;
   std::string hidrawSysPath;
   std::string hidrawNode;

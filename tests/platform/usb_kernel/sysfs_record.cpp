@@ -72,7 +72,7 @@ std::string Enumeration::interfacePath(int number) const {
 std::string Enumeration::hidSysPath() const {
   return interfacePath(layout.hidNumber()) +
          format("/0003:%04X:%04X", identity.vendorId, identity.productId) +
-         format(".%04X", static_cast<unsigned>(hidraw + 1));
+         format(".%04X", static_cast<unsigned>(hidDevice));
 }
 
 std::string Enumeration::hidrawSysPath() const {

@@ -16,6 +16,7 @@ struct Enumeration {
   int bus = 1;
   int address = 0;
   int hidraw = 0;
+  int hidDevice = 1;  // the HID device's instance: the kernel never gives one twice
   plat::UsbDeviceIdentity identity;
   ConfigLayout layout;
   std::vector<std::uint8_t> reportDescriptor;

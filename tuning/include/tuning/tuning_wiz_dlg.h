@@ -136,6 +136,9 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   void Connect();
   // The search over the given model ids (the build's list, or a test's).
   void ConnectModels(const int* modelIds, int count);
+  // After a search: a sensor plugged in that the user may not open is named with its fix in the
+  // message box, which is cleared again once that no longer holds.
+  void ShowRefusedSensor();
   void OnConnected();
   void Disconnect();
 
@@ -242,6 +245,7 @@ class CTuningWizDlg : public CDialog, public CMsgThrower {
   SensorSpec m_spec{};
 
   int m_userDisconnected = 0;
+  bool m_showsRefusal = false;  // the message box names a refused sensor
   int m_newFrame = 0;
   int m_busy = 0;
   int m_closing = 0;

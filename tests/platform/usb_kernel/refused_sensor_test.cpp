@@ -1,0 +1,86 @@
+// A sensor the user may not open, as the real backend tells it: a hidraw node udev has not handled
+// yet is not offered (its access and its change are still to come), while a node udev has handled
+// and that stays denied is said once for each time the sensor is plugged in, and kept for the
+// windows while it stays in.
+#include <gtest/gtest.h>
+
+#include "device/sensor_models.h"
+#include "kernel_fixture.h"
+#include "plat/device_bus_sensors.h"
+
+namespace {
+
+using namespace usb_kernel_test;
+using Access = usb_kernel::MockedKernel::Access;
+
+class NotYetHandledOrDenied : public DeviceChangeTest {
+ protected:
+  std::shared_ptr<sim::Sensor> plugAs(Access access) {
+    sim::SensorConfig config;
+    config.model = 8;
+    auto sensor = std::make_shared<sim::Sensor>(config);
+    kernel().plug(sensor, access);
+    return sensor;
+  }
+  // What a connect search says on standard error: it tries the model's HID interface more than once.
+  static std::string saidBySearches() {
+    testing::internal::CaptureStderr();
+    for (int search = 0; search < 2; ++search) EXPECT_NE(CreateTouchDevice(8)->Open(), kOpenConnected);
+    return testing::internal::GetCapturedStderr();
+  }
+  static int refusals(const std::string& said) {
+    int count = 0;
+    for (auto at = said.find("cannot be opened"); at != std::string::npos;
+         at = said.find("cannot be opened", at + 1))
+      ++count;
+    return count;
+  }
+};
+
+TEST_F(NotYetHandledOrDenied, ANodeNotYetHandledIsNotOfferedSaysNothingAndConnectsOnItsChange) {
+  auto sensor = plugAs(Access::kHidrawNotYetHandled);
+  usb_kernel::WithoutFileOverride asAUser;
+  EXPECT_TRUE(listInterfaces(hidGuid()).empty());
+  const std::string said = saidBySearches();
+  EXPECT_EQ(refusals(said), 0) << said;
+  EXPECT_FALSE(plat::refusedSensor());
+
+  kernel().udevHandlesHidraw(*sensor);
+  EXPECT_TRUE(loopSeesAChange());
+  EXPECT_EQ(CreateTouchDevice(8)->Open(), kOpenConnected);
+}
+
+TEST_F(NotYetHandledOrDenied, ADeniedNodeIsSaidOnceForEachTimeTheSensorIsPluggedInAlsoAtTheSameNode) {
+  auto sensor = plugAs(Access::kDenied);
+  const std::string node = kernel().hidrawNode(*sensor);
+  usb_kernel::WithoutFileOverride asAUser;
+  std::string said = saidBySearches();
+  EXPECT_EQ(refusals(said), 1) << said;
+  EXPECT_NE(said.find("1477:1024 (" + node + ")"), std::string::npos) << said;
+  const auto refused = plat::refusedSensor();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->id, (plat::UsbId{0x1477, 0x1024}));
+  EXPECT_EQ(refused->node, node);
+  EXPECT_EQ(refused->reason, "Permission denied");
+
+  kernel().unplug(*sensor);
+  EXPECT_FALSE(plat::refusedSensor());
+  kernel().plug(sensor, Access::kDenied);
+  ASSERT_EQ(kernel().hidrawNode(*sensor), node);  // the kernel gives the free number again
+  said = saidBySearches();
+  EXPECT_EQ(refusals(said), 1) << said;
+  EXPECT_TRUE(plat::refusedSensor());
+}
+
+TEST_F(NotYetHandledOrDenied, ADeniedNodeThatOpensAfterAllIsNoLongerRefused) {
+  auto sensor = plugAs(Access::kDenied);
+  {
+    usb_kernel::WithoutFileOverride asAUser;
+    saidBySearches();
+  }
+  ASSERT_TRUE(plat::refusedSensor());
+  EXPECT_EQ(CreateTouchDevice(8)->Open(), kOpenConnected);  // as root
+  EXPECT_FALSE(plat::refusedSensor());
+}
+
+}  // namespace
