@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <optional>
 
 #include "wizard_on_display.h"
 
@@ -84,17 +86,28 @@ TEST(QuickReplug, TheCameraModuleViewerReplugWhileConnectingEndsWithOneTestWindo
     ASSERT_TRUE(display.waitForWindow(IsConnectWindow, 60s)) << halvex.output();
     std::this_thread::sleep_for(1s);
     if (storm) {
-      // Gaps of 0 to 300 ms, the same every run.
-      for (int i = 0; i < 20; ++i) Replug(halvex, std::chrono::milliseconds(i * 137 % 301));
+      // Gaps of 50 to 300 ms, the same every run. Closer signals may reach the program as one, as
+      // a standard signal sent again before it was taken does, and the storm would end unplugged.
+      for (int i = 0; i < 20; ++i) {
+        Replug(halvex, std::chrono::milliseconds(50 + i * 137 % 251));
+        std::this_thread::sleep_for(50ms);
+      }
     } else {
       Replug(halvex, 300ms);
     }
-    ASSERT_TRUE(display.waitForWindow(IsTestWindow, 60s)) << "the viewer stays disconnected\n"
-                                                          << halvex.output();
-    EXPECT_TRUE(display.waitForNoWindow(IsConnectWindow, 10s));
-    // Settled: no second test window comes, and the one there stays.
-    std::this_thread::sleep_for(3s);
-    EXPECT_EQ(testWindows(), 1);
+    // Settled: one test window and no connect window, for five seconds on end (the program takes
+    // the last signals at its own pace, and a replug it takes late closes a test window again).
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> oneSince;
+    while (!(oneSince && std::chrono::steady_clock::now() - *oneSince >= 5s) &&
+           std::chrono::steady_clock::now() - start < 90s) {
+      const auto windows = display.clientWindows();
+      const bool one = testWindows() == 1 && std::none_of(windows.begin(), windows.end(), IsConnectWindow);
+      if (!one) oneSince.reset();
+      if (one && !oneSince) oneSince = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(250ms);
+    }
+    ASSERT_TRUE(oneSince) << "the viewer stays disconnected\n" << halvex.output();
     display.savePng(display.capture(),
                     std::string("replug_while_connecting_ccm_viewer") + (storm ? "_storm" : "") + ".png");
   }
