@@ -7,10 +7,11 @@
 
 #include "app/hub_messages.h"
 #include "app/lumetra_dlg.h"
+#include "app/refused_sensor_message.h"
 #include "device/model_tables.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
-#include "plat/device_bus_sensors.h"
+#include "res/lumetra_ids.h"
 
 namespace {
 
@@ -35,14 +36,14 @@ CString LoadText(UINT id) {
 
 // The log's lines after a search without a sensor.
 void LogNoSensor(CLumetraDlg& window, bool initialising) {
-  const auto refused = initialising ? std::nullopt : plat::refusedSensor();
-  if (!refused) {
+  std::vector<CString> refused;
+  if (!initialising)
+    if (CWnd* log = window.GetDlgItem(res::lumetra::kLogList)) refused = RefusedSensorLines(*log);
+  if (refused.empty()) {
     window.AddLog(LoadText(initialising ? kTextInitialising : kTextNoSensor));
     return;
   }
-  const plat::RefusalLines lines = plat::refusalLines(*refused);
-  window.AddLog(CString(lines.refused));
-  window.AddLog(CString(lines.fix));
+  for (const CString& line : refused) window.AddLog(line);
 }
 
 DeviceSearch MonitorSearch() {

@@ -109,7 +109,8 @@ void CcmViewConnDlg::Connect() {
     }
     EndWaitCursor();
   } else {
-    ShowMessage(RefusedSensorMessage());  // a sensor the user may not open, with its fix
+    // A sensor the user may not open, with its fix.
+    if (CWnd* message = GetDlgItem(kMessage)) ShowMessage(RefusedSensorMessage(*message));
   }
   EnableWindow(TRUE);
   // Without a device, a sensor that came and went meanwhile is looked for once more.

@@ -9,6 +9,7 @@
 #include "device/message_pump.h"
 #include "device/sensor_models.h"
 #include "device/touch_dev_base.h"
+#include "res/tuning_wiz_ids.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "tuning/wizard_texts.h"
 #include "variant/build_variant.h"
@@ -66,7 +67,8 @@ void CTuningWizDlg::ConnectModels(const int* modelIds, int count) {
 }
 
 void CTuningWizDlg::ShowRefusedSensor() {
-  const CString message = m_device ? CString() : RefusedSensorMessage();
+  CWnd* box = GetDlgItem(res::tuning_wiz::kMessageBox);
+  const CString message = m_device || !box ? CString() : RefusedSensorMessage(*box);
   if (!message.IsEmpty()) {
     ShowMessage(message, kMessageRed);
   } else if (m_showsRefusal) {

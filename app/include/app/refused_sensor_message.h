@@ -1,9 +1,16 @@
 #pragma once
 
 // What a window that found no sensor says of a sensor plugged in that the user may not open (the
-// real bus, plat/device_bus_sensors.h): which sensor, then the fix, on two lines of a multi-line
-// control. Empty when no sensor is refused. Never a message box: AutoMode and an unattended kiosk
-// must not stop on it.
+// real bus, plat/device_bus_sensors.h): which sensor, then the fix. Never a message box: AutoMode
+// and an unattended kiosk must not stop on it. The lines are broken at blanks to fit the control
+// they go to, in its font, since neither a list box nor an edit of ours wraps or scrolls sideways.
+#include <vector>
+
 #include "win/cstring.h"
 
-CString RefusedSensorMessage();
+class CWnd;
+
+// Empty when no sensor is refused.
+std::vector<CString> RefusedSensorLines(CWnd& control);
+// The lines joined for a multi-line edit.
+CString RefusedSensorMessage(CWnd& control);

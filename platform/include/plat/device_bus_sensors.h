@@ -41,7 +41,7 @@ struct RefusedSensor {
 // since; none on the virtual bus. A window that found no sensor names it with the fix.
 std::optional<RefusedSensor> refusedSensor();
 
-// The two lines that say it: which sensor is refused, and the commands that fix it.
+// The two lines that say it in a window: which sensor is refused, and the command that fixes it.
 struct RefusalLines {
   std::u16string refused;
   std::u16string fix;

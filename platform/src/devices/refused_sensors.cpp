@@ -69,12 +69,10 @@ std::optional<RefusedSensor> refusedSensor() {
 }
 
 RefusalLines refusalLines(const RefusedSensor& sensor) {
-  const std::string rule(kSensorUdevRuleFile), group(kSensorGroup);
-  return {fromUtf8(refusedLine(sensor)),
-          fromUtf8("Fix: sudo cp " + rule +
-                   " /etc/udev/rules.d/ and plug it in again; away from the seat "
-                   "also sudo usermod -aG " +
-                   group + " $USER and log in again.")};
+  // The windows' room is small: the rule and its command; standard error and README.md say the rest.
+  return {fromUtf8("Touch sensor " + usbIdText(sensor.id) + " (" + sensor.node + "): " + sensor.reason + "."),
+          fromUtf8("Fix: sudo cp " + std::string(kSensorUdevRuleFile) +
+                   " /etc/udev/rules.d/ and plug it in again.")};
 }
 
 }  // namespace plat

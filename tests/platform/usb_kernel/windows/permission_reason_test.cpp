@@ -46,17 +46,30 @@ class PermissionReason : public e2e::ProgramRoad {
     plat::deviceBus().useVirtual();
   }
   static usb_kernel::MockedKernel& kernel() { return usb_kernel::MockedKernel::instance(); }
-  // The two lines, written out here as the user reads them.
-  std::u16string refusedLine() const {
+  // What the window says, written out here as the user reads it, the lines joined.
+  std::u16string message() const {
     std::u16string node;
     for (const char c : kernel().hidrawNode(*sensor_)) node += static_cast<char16_t>(c);
-    return u"The touch sensor 1477:1024 (" + node +
-           u") is connected but cannot be opened: Permission denied.";
+    return u"Touch sensor 1477:1024 (" + node +
+           u"): Permission denied. "
+           u"Fix: sudo cp platform/udev/70-optical-touch-sensors.rules /etc/udev/rules.d/ and plug it in "
+           u"again.";
   }
-  static constexpr std::u16string_view kFixLine =
-      u"Fix: sudo cp platform/udev/70-optical-touch-sensors.rules /etc/udev/rules.d/ and plug it in again; "
-      u"away from the seat also sudo usermod -aG plugdev $USER and log in again.";
-  std::u16string message() const { return refusedLine() + u"\r\n" + std::u16string(kFixLine); }
+  // The lines of an edit, which breaks them at blanks to fit.
+  static std::vector<std::u16string> lines(const std::u16string& text) {
+    std::vector<std::u16string> lines;
+    for (std::size_t at = 0; at <= text.size();) {
+      const std::size_t end = std::min(text.find(u"\r\n", at), text.size());
+      lines.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return lines;
+  }
+  static std::u16string joined(const std::vector<std::u16string>& lines) {
+    std::u16string text;
+    for (const auto& line : lines) text += (text.empty() ? u"" : u" ") + line;
+    return text;
+  }
 
   std::vector<std::u16string> monitorLog() const {
     return test_support::listBoxLines(
@@ -71,12 +84,15 @@ TEST_F(PermissionReason, TheMonitorLogsTheRefusedSensorAndItsFixInPlaceOfNoSenso
   start();
   ASSERT_TRUE(wait([&] { return !monitorLog().empty(); }, 20000));
   pass(100);
-  EXPECT_EQ(monitorLog(), (std::vector<std::u16string>{refusedLine(), std::u16string(kFixLine)}));
+  // The log's lines are short enough for its width, and say it all.
+  EXPECT_GT(monitorLog().size(), 2u);
+  EXPECT_EQ(joined(monitorLog()), message());
 
   // Gone: the search says what the monitor says of no sensor.
+  const std::size_t said = monitorLog().size();
   kernel().unplug(*sensor_);
   session_.click(hub_->GetSlot(HUB_SLOT_MONITOR)->GetSafeHwnd(), res::lumetra::kButtonConnect);
-  ASSERT_TRUE(wait([&] { return monitorLog().size() == 3; }, 20000));
+  ASSERT_TRUE(wait([&] { return monitorLog().size() == said + 1; }, 20000));
   EXPECT_EQ(monitorLog().back(), u"No supported sensor is found.");
 }
 
@@ -85,7 +101,10 @@ TEST_F(PermissionReason, TheViewerShowsTheRefusedSensorAndItsFixUnderDisconnecte
   start();
   const HWND viewer = hub_->GetSlot(HUB_SLOT_CCM_VIEWER)->GetSafeHwnd();
   ASSERT_TRUE(wait([&] { return !session_.text(viewer, res::ccm_view_conn::kMessage).empty(); }, 20000));
-  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), message());
+  const auto shown = lines(session_.text(viewer, res::ccm_view_conn::kMessage));
+  EXPECT_EQ(joined(shown), message());
+  // The edit shows three lines.
+  EXPECT_LE(shown.size(), 3u);
   EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
 }
 
@@ -93,7 +112,9 @@ TEST_F(PermissionReason, TheWizardShowsTheRefusedSensorAndItsFixInItsMessageBoxU
   SetHubFirstWindowSlot(HUB_SLOT_TUNING_WIZARD);
   start();
   const HWND wizard = hub_->GetSlot(HUB_SLOT_TUNING_WIZARD)->GetSafeHwnd();
-  ASSERT_TRUE(wait([&] { return session_.text(wizard, res::tuning_wiz::kMessageBox) == message(); }, 20000));
+  ASSERT_TRUE(
+      wait([&] { return joined(lines(session_.text(wizard, res::tuning_wiz::kMessageBox))) == message(); },
+           20000));
   EXPECT_EQ(session_.text(wizard, res::tuning_wiz::kStatusLabel), u"Disconnected");
 
   // Unplugged: the search on its change finds nothing refused any more.
