@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "plat/utf8.h"
+
 namespace usb_kernel {
 namespace {
 
@@ -30,23 +32,7 @@ std::string attribute(const std::u16string& text) {
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size())
       c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
     if (c < 0x20 || c == 0x7F) continue;
-    if (c == u'\\') {
-      out += "\\\\";
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    out += c == u'\\' ? std::string("\\\\") : plat::utf8Bytes(c);
   }
   return out;
 }
