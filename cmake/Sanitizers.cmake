@@ -9,9 +9,10 @@ if(SANITIZE)
 endif()
 
 # Fuzz targets need clang's libFuzzer. Every library they link is built with its coverage
-# instrumentation so that the fuzzer can see which paths an input reached.
+# instrumentation so that the fuzzer can see which paths an input reached; the programs and tests
+# then find the coverage hooks in the sanitizers' run time, so a plain clang build has none.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  option(FUZZ_TARGETS "Build the libFuzzer targets of fuzz/" ON)
+  option(FUZZ_TARGETS "Build the libFuzzer targets of fuzz/" ${SANITIZE})
 else()
   set(FUZZ_TARGETS OFF)
 endif()

@@ -3,8 +3,7 @@
 #include "device/touch_dev_base.h"
 #include "win/window_dc.h"
 
-C2DViewCtl::C2DViewCtl(CTouchDevBase* device, int camera, CWnd* target)
-    : m_target(target), m_device(device), m_camera(camera) {
+C2DViewCtl::C2DViewCtl(CTouchDevBase* device, int camera, CWnd* target) : m_target(target), m_camera(camera) {
   if (device) m_spec = *device->GetSpec();
 }
 

@@ -6,7 +6,6 @@ CWaveViewSetChildDlg::CWaveViewSetChildDlg(CTouchDevBase* device, int camera, in
                                            int thermRow, CWnd* parent)
     : CDialog(IDD, parent),
       m_device(device),
-      m_camera(camera),
       m_sizeMode(sizeMode),
       m_heightType(sizeMode == 1 ? 3 : heightType),
       m_thermRow(sizeMode == 1 ? 0 : thermRow) {

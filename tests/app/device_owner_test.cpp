@@ -336,7 +336,9 @@ TEST_F(DeviceOwnerTest, AChangeWhileADeviceIsHeldComesBackOnceALostDeviceIsGone)
     SCOPED_TRACE(c.name);
     log_.clear();
     CDeviceOwner& owner = connectedOwner();
-    if (c.change == kWhileConnecting) EXPECT_FALSE(owner.OnDeviceChange());
+    if (c.change == kWhileConnecting) {
+      EXPECT_FALSE(owner.OnDeviceChange());
+    }
     owner.StartPolling();
     if (c.change == kInService) {
       // Twice: a burst of changes is one look.
@@ -391,7 +393,9 @@ TEST_F(DeviceOwnerTest, AChangeWhileAConnectRunsIsLookedForOnceWhenTheConnectEnd
     session_.advance(100);
     EXPECT_EQ(std::count(log_.begin(), log_.end(), "device change, nothing held"), c.looks ? 1 : 0);
     // Without a connect, a change finds the owner free to look at once.
-    if (!owner) EXPECT_TRUE(owner.OnDeviceChange());
+    if (!owner) {
+      EXPECT_TRUE(owner.OnDeviceChange());
+    }
     window_.reset();
     for (const auto& s : sensors_) sim::detachSensor(*s);
     sensors_.clear();

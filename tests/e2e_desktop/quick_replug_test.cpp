@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <optional>
 
 #include "wizard_on_display.h"
 
@@ -98,16 +97,18 @@ TEST(QuickReplug, TheCameraModuleViewerReplugWhileConnectingEndsWithOneTestWindo
     // Settled: one test window and no connect window, for five seconds on end (the program takes
     // the last signals at its own pace, and a replug it takes late closes a test window again).
     const auto start = std::chrono::steady_clock::now();
-    std::optional<std::chrono::steady_clock::time_point> oneSince;
-    while (!(oneSince && std::chrono::steady_clock::now() - *oneSince >= 5s) &&
+    // Whether the last look saw one test window alone, and since when it has on end.
+    bool one = false;
+    auto oneSince = start;
+    while (!(one && std::chrono::steady_clock::now() - oneSince >= 5s) &&
            std::chrono::steady_clock::now() - start < 90s) {
       const auto windows = display.clientWindows();
-      const bool one = testWindows() == 1 && std::none_of(windows.begin(), windows.end(), IsConnectWindow);
-      if (!one) oneSince.reset();
-      if (one && !oneSince) oneSince = std::chrono::steady_clock::now();
+      const bool oneNow = testWindows() == 1 && std::none_of(windows.begin(), windows.end(), IsConnectWindow);
+      if (oneNow && !one) oneSince = std::chrono::steady_clock::now();
+      one = oneNow;
       std::this_thread::sleep_for(250ms);
     }
-    ASSERT_TRUE(oneSince) << "the viewer stays disconnected\n" << halvex.output();
+    ASSERT_TRUE(one) << "the viewer stays disconnected\n" << halvex.output();
     display.savePng(display.capture(),
                     std::string("replug_while_connecting_ccm_viewer") + (storm ? "_storm" : "") + ".png");
   }

@@ -264,7 +264,9 @@ TEST_F(SceneTracking, ALensNoCameraHasKeepsEveryStepDefined) {
                     : std::vector<Spot>{{-6000, 9000}, {6000.0 - 300 * (step - 20), 25000}};
       rig.Frame(spots);
       const CalcResult& r = rig.result();
-      if ((r.csts & kCstsTouchValid) != 0) EXPECT_LE(r.scnt, 2);
+      if ((r.csts & kCstsTouchValid) != 0) {
+        EXPECT_LE(r.scnt, 2);
+      }
     }
     rig.ChangeLens(0, [&](CamCalcParams& c) { c = right; });
     rig.ChangeLens(1, [&](CamCalcParams& c) { c = left; });

@@ -71,7 +71,6 @@ class C2DImgViewDlg : public CDialog, public CMsgThrower {
   BYTE m_dirty = 0;
   int m_displayWidth = 0;
   int m_displayHeight = 0;
-  int m_scrollOffsets[kMaxCameras] = {};
   int m_gridShown[kMaxCameras] = {};
   CPen m_gridPen;
 };

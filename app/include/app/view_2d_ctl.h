@@ -31,7 +31,6 @@ class C2DViewCtl : public CMsgThrower {
 
  private:
   CWnd* m_target;
-  CTouchDevBase* m_device;
   SensorSpec m_spec{};
   int m_camera;
   CDC m_memDC;

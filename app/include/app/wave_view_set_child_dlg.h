@@ -38,7 +38,6 @@ class CWaveViewSetChildDlg : public CDialog {
 
  private:
   CTouchDevBase* m_device;
-  int m_camera;
   int m_sizeMode;
   int m_heightType;
   int m_thermRow;

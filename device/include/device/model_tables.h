@@ -54,23 +54,24 @@ struct PrmSectionNames {
 
 // What the device and the windows ask of a model beyond its descriptor, so that nobody compares
 // model ids. Whatever the descriptor or the limit table already says (camera count, light-line
-// points, a parameter's row) is asked there instead.
+// points, a parameter's row) is asked there instead. A model's row names only the capabilities it
+// has; the others are off.
 struct ModelCapabilities {
   frame::LineLayout lineLayout;
   // The line panels' offset adjustment (the offset measured on the dark line, then the gain set)
   // and the waveform window's option that starts it.
-  bool offsetAdjust;
+  bool offsetAdjust = false;
   // The settings' ...ForQRN overrides apply: the offset adjustment sets the gain override, and a
   // wizard connect sets the dlvl_sh and hlvl overrides on cameras R and L.
-  bool takesQrnOverrides;
+  bool takesQrnOverrides = false;
   // The sensor corrects its lines' offset itself: the parameter window offers the
   // offset-correction tab, and the wizard switches the correction off on connect.
-  bool offsetCorrection;
+  bool offsetCorrection = false;
   // The wizard's flash step writes nothing to the sensor's flash (it still stores the file).
-  bool wizardSkipsFlashWrite;
+  bool wizardSkipsFlashWrite = false;
   // The tuning wizard and the camera-module viewer connect the model; they make no device for the
   // other ids of their lists.
-  bool madeByTuningTools;
+  bool madeByTuningTools = false;
   // The sensor-adjust window's model caption.
   LPCWSTR adjustCaption;
   // The monitor's log lines for the model (string ids): "... is connected." and "... is already

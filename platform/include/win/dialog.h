@@ -46,7 +46,8 @@ class CDialog : public CWnd {
 
   // Modeless: creates the window from the template (child of the parent for WS_CHILD templates,
   // a top-level window owned by it otherwise, unowned without one). OnInitDialog runs inside.
-  virtual BOOL Create(UINT templateId, CWnd* parent = nullptr);
+  // Not virtual, as CWnd::Create: the dialogs' own Create of other arguments would hide it.
+  BOOL Create(UINT templateId, CWnd* parent = nullptr);
   // Modal: disables the owner and runs a loop until EndDialog; every other window keeps getting
   // its messages, timers and paints. A dialog its initialisation hid stays hidden. The result is
   // EndDialog's, or -1 when the window went away first or WM_QUIT arrived.

@@ -80,7 +80,7 @@ TEST(RealBackend, TheUdevRuleOpensEverySensorToTheUserAtTheSeatAndToTheGroup) {
                     "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"%04x\", ATTRS{idProduct}==\"%04x\", ",
                     id.vendorId, id.productId);
       for (const std::string match : {usb, hidraw}) {
-        for (const std::string access : {std::string("TAG+=\"uaccess\""), group}) {
+        for (const std::string& access : {std::string("TAG+=\"uaccess\""), group}) {
           const std::string line = "\n" + match + access + "\n";
           EXPECT_NE(text.str().find(line), std::string::npos) << line;
         }

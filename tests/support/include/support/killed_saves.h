@@ -92,8 +92,9 @@ inline void expectKilledSavesLeaveNothingBeside(const std::filesystem::path& fil
       if (entry == file) continue;
       const std::string name = entry.filename().string();
       EXPECT_EQ(name.rfind(prefix, 0), 0u) << name << " left beside the file";
-      if (leftovers == Leftovers::kOnlyWhole)
+      if (leftovers == Leftovers::kOnlyWhole) {
         EXPECT_EQ(readBytes(entry), whole) << name << " named half-written";
+      }
       std::filesystem::rename(entry, file.string() + ".tmp" + std::to_string(goneProcessId()));
     }
     EXPECT_TRUE(save());

@@ -71,7 +71,9 @@ class ProgramRoad : public ::testing::Test {
   sim::Sensor& replug(const test_support::ReplugGap& gap) {
     SimulatedSensorPlug plug(sensors_.back());
     plug.toggle();
-    if (gap.fromClosing) EXPECT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
+    if (gap.fromClosing) {
+      EXPECT_TRUE(wait([&] { return events_.first(EBC_DEV_CLOSING) != nullptr; }, 5000));
+    }
     pass(gap.ms);
     plug.toggle();
     sensors_.push_back(plug.sensor());
