@@ -19,6 +19,7 @@ constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
 constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
+constexpr DWORD ERROR_CANT_RESOLVE_FILENAME = 1921;  // a loop of links, or a chain too long to follow
 
 DWORD GetLastError();
 void SetLastError(DWORD error);

@@ -42,6 +42,8 @@ std::u16string systemText(DWORD code) {
       return u"A parameter is not valid.";
     case ERROR_DEVICE_NOT_CONNECTED:
       return u"The device is not connected.";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return u"The file's name leads through links that never end.";
     default:
       return u"System error " + [code] {
         const std::string digits = std::to_string(code);

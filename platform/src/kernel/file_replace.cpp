@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "file_io.h"
+#include "named_file.h"
 #include "posix_error.h"
 #include "temporary_names.h"
 #include "win/errors.h"
@@ -24,6 +25,12 @@ ReplaceResult fail(ReplaceResult result, DWORD error) {
 // The answers of a file system or kernel that has no unnamed files.
 bool refusesUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Whether the name can be a file's: one that ends in a slash, "." or ".." is a folder's.
+bool namesAFile(const std::filesystem::path& path) {
+  const auto name = path.filename();
+  return !name.empty() && name != "." && name != "..";
 }
 
 // The new file, open for writing: unnamed where the file system allows, so that a save that
@@ -61,18 +68,18 @@ std::mutex& replaceMutex() {
 
 }  // namespace
 
-// A link is followed, so the linked file is the one replaced. Only a regular file is replaced (a
-// FIFO or a device is no file of ours), and one the user may not write is refused as Windows
-// refuses a read-only one. The new file keeps the old one's permissions and, where the user may
-// give them, its owner and group.
+// A link is followed to the end of its chain, so the linked file is the one replaced, or made where
+// the chain ends at no file. Only a regular file is replaced (a FIFO or a device is no file of
+// ours), and one the user may not write is refused as Windows refuses a read-only one. The new
+// file keeps the old one's permissions and, where the user may give them, its owner and group.
 ReplaceResult replaceFile(const std::filesystem::path& path, std::string_view bytes) {
   std::lock_guard lock(replaceMutex());
-  std::error_code ignored;
-  const auto target =
-      std::filesystem::is_symlink(path, ignored) ? std::filesystem::canonical(path, ignored) : path;
+  const auto named = fileNamedBy(path);
+  if (!named) return fail(ReplaceResult::kNotCreated, win32ErrorFromErrno(errno, path));
+  const std::filesystem::path& target = *named;
   struct stat old {};
   const bool existed = ::stat(target.c_str(), &old) == 0;
-  if ((existed && !S_ISREG(old.st_mode)) || !io::mayWrite(target))
+  if (!namesAFile(target) || (existed && !S_ISREG(old.st_mode)) || !io::mayWrite(target))
     return fail(ReplaceResult::kNotWritten, ERROR_ACCESS_DENIED);
   const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   removeLeftoversOf(target);

@@ -16,11 +16,13 @@ namespace {
 
 constexpr std::string_view kMark = ".tmp";
 
-// The process in a temporary name of the file called `file`; nothing for any other name. Only
-// the form temporaryNameOf writes counts (no sign, no leading zero), so that no file a person
-// named like it is taken for one.
+// The process in a temporary name of the file called `file`; nothing for any other name, and
+// nothing for a file without a name, whose names would be those of no file. Only the form
+// temporaryNameOf writes counts (no sign, no leading zero), so that no file a person named like it
+// is taken for one.
 std::optional<pid_t> processOf(std::string_view name, std::string_view file) {
-  if (!name.starts_with(file) || !name.substr(file.size()).starts_with(kMark)) return std::nullopt;
+  if (file.empty() || !name.starts_with(file) || !name.substr(file.size()).starts_with(kMark))
+    return std::nullopt;
   const std::string_view digits = name.substr(file.size() + kMark.size());
   if (digits.empty() || digits.size() > 9 || digits.front() == '0' ||
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))

@@ -12,7 +12,8 @@ std::filesystem::path temporaryNameOf(const std::filesystem::path& file);
 
 // Removes the temporary names of `file` whose process is gone, and those of this process, whose
 // saves run one at a time, so that a save of its own that stopped left them. A name another
-// running process holds stays, as does every other entry of the folder.
+// running process holds stays, as does every other entry of the folder. A name without a file
+// name (a folder's) removes nothing.
 void removeLeftoversOf(const std::filesystem::path& file);
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 // How a profile write puts its file in place: the new file has no name until it is complete where
 // the file system allows, and where it must have one, a later save removes what a save of a
-// process that is gone left under it.
+// process that is gone left under it. A save through a link writes the file the link names.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plat/file_faults.h"
+#include "plat/paths.h"
 #include "plat/profile_write_scope.h"
 #include "support/killed_saves.h"
 #include "support/temp_folder.h"
+#include "win/errors.h"
 #include "win/profile.h"
 
 namespace {
@@ -27,6 +30,8 @@ using test_support::wide;
 using test_support::writeBytes;
 
 const std::string kSettings = "; kept by hand\r\n[Main]\r\nName=old\r\nCount=1\r\n";
+// What FileReplace::save makes of no file.
+const std::string kSavedNewFile = "[Main]\r\nName=new\r\n[Added]\r\nk=v\r\n";
 
 // The two ways a file system lets a save make its new file.
 struct FileSystem {
@@ -39,20 +44,26 @@ const FileSystem kFileSystems[] = {
     {"named files only", false, Leftovers::kAnyPart},
 };
 
+// A save of two keys in one scope: whether the file was replaced.
+bool saveTo(const std::filesystem::path& path) {
+  const std::u16string file = plat::windowsPath(path);  // names in UTF-8 too
+  plat::ProfileWriteScope scope;
+  EXPECT_TRUE(WritePrivateProfileStringW(u"Main", u"Name", u"new", file.c_str()));
+  EXPECT_TRUE(WritePrivateProfileStringW(u"Added", u"k", u"v", file.c_str()));
+  return scope.commit() == plat::ReplaceResult::kReplaced;
+}
+
 class FileReplace : public testing::Test {
  protected:
-  void TearDown() override { plat::setUnnamedFilesRefused(false); }
-  bool save() {
-    plat::ProfileWriteScope scope;
-    EXPECT_TRUE(WritePrivateProfileStringW(u"Main", u"Name", u"new", file_.c_str()));
-    EXPECT_TRUE(WritePrivateProfileStringW(u"Added", u"k", u"v", file_.c_str()));
-    return scope.commit() == plat::ReplaceResult::kReplaced;
+  void TearDown() override {
+    plat::setUnnamedFilesRefused(false);
+    plat::setReadOnlyFolder(std::nullopt);
   }
+  bool save() { return saveTo(path_); }
   std::filesystem::path leftoverOf(pid_t pid) const { return path_.string() + ".tmp" + std::to_string(pid); }
 
   TempFolder folder_;
   std::filesystem::path path_ = folder_.path() / "Halvex.ini";
-  std::u16string file_ = wide(path_);
 };
 
 // Killed after any of its changes, over a file or where none was, a save leaves the old file or
@@ -118,6 +129,158 @@ TEST_F(FileReplace, TheNewFileHasTheOldFilesPermissions) {
     struct stat status {};
     ::stat(path_.c_str(), &status);
     EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+  }
+}
+
+// The folder is the current one while this lives. It holds a file of the user's named as a
+// temporary name of this process for a file without a name would be, which no save may take for a
+// leftover of its own.
+class InCurrentFolder {
+ public:
+  explicit InCurrentFolder(const std::filesystem::path& folder)
+      : before_(std::filesystem::current_path()), usersFile_(folder / (".tmp" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    writeBytes(usersFile_, "the user's");
+  }
+  ~InCurrentFolder() {
+    EXPECT_EQ(readBytes(usersFile_), "the user's");
+    std::filesystem::current_path(before_);
+  }
+  InCurrentFolder(const InCurrentFolder&) = delete;
+  InCurrentFolder& operator=(const InCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path before_;
+  std::filesystem::path usersFile_;
+};
+
+// Links made in `folder`: each is its path there and the text it holds.
+using Links = std::vector<std::pair<std::string, std::string>>;
+
+void makeLinks(const std::filesystem::path& folder, const Links& links) {
+  for (const auto& [link, target] : links) std::filesystem::create_symlink(target, folder / link);
+}
+
+void expectLinksKept(const std::filesystem::path& folder, const Links& links) {
+  for (const auto& [link, target] : links) {
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / link)) << link;
+    std::error_code ignored;
+    EXPECT_EQ(std::filesystem::read_symlink(folder / link, ignored), target) << link;
+  }
+}
+
+// Every name under the folder, folders and links included, in order.
+std::vector<std::filesystem::path> treeOf(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    names.push_back(entry.path());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A link that points where no file is names the file a save makes, as an editor saving through it
+// does: relative to the link's own folder, through a chain of links, or by a whole path. The link
+// stays a link, the saved file holds the save and nothing is left beside it, and a second save
+// goes through the link again.
+TEST_F(FileReplace, ASaveThroughADanglingLinkWritesTheFileItNames) {
+  struct Case {
+    const char* name;
+    Links links;        // the first is the settings file
+    std::string named;  // the file they name, in the test's folder
+  };
+  const Case cases[] = {
+      {"a name beside it", {{"Halvex.ini", "absent.ini"}}, "absent.ini"},
+      {"a chain, each link relative to its own folder",
+       {{"Halvex.ini", "links/next.ini"}, {"links/next.ini", "../data/absent.ini"}},
+       "data/absent.ini"},
+      {"a whole path", {{"Halvex.ini", (folder_.path() / "data/absent.ini").string()}}, "data/absent.ini"},
+  };
+  InCurrentFolder current(folder_.path() / "current");
+  for (const FileSystem& fileSystem : kFileSystems) {
+    plat::setUnnamedFilesRefused(!fileSystem.unnamedFiles);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << fileSystem.name << ", " << c.name);
+      for (const char* folder : {"links", "data"})
+        std::filesystem::create_directories(folder_.path() / folder);
+      makeLinks(folder_.path(), c.links);
+      const std::filesystem::path named = folder_.path() / c.named;
+      for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(testing::Message() << "save " << time);
+        ASSERT_TRUE(save());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(named)));
+        EXPECT_EQ(readBytes(named), kSavedNewFile);
+        expectLinksKept(folder_.path(), c.links);
+        for (const auto& entry : entriesOf(named.parent_path()))
+          EXPECT_TRUE(entry == named || std::filesystem::is_symlink(entry) ||
+                      std::filesystem::is_directory(entry))
+              << entry << " left beside the file";
+      }
+      for (const auto& [link, target] : c.links) std::filesystem::remove(folder_.path() / link);
+      std::filesystem::remove(named);
+    }
+  }
+}
+
+// A save that cannot make the file a link names (its folder missing or not to be written), through
+// a loop of links, or to a name that can only be a folder, is refused with the reason as the last
+// error, single or in a scope: nothing is made anywhere, the links stay, and nothing throws.
+TEST_F(FileReplace, ASaveThroughADanglingLinkWithNoPlaceForItsFileOrALoopIsRefused) {
+  struct Case {
+    const char* name;
+    Links links;
+    std::string file;  // in the test's folder; "" for the empty name
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"a link into a missing folder",
+       {{"Halvex.ini", "missing/absent.ini"}},
+       "Halvex.ini",
+       ERROR_PATH_NOT_FOUND},
+      {"a link into a folder not to be written",
+       {{"Halvex.ini", "locked/absent.ini"}},
+       "Halvex.ini",
+       ERROR_ACCESS_DENIED},
+      {"a loop of two links",
+       {{"Halvex.ini", "loop.ini"}, {"loop.ini", "Halvex.ini"}},
+       "Halvex.ini",
+       ERROR_CANT_RESOLVE_FILENAME},
+      {"a link to itself", {{"Halvex.ini", "Halvex.ini"}}, "Halvex.ini", ERROR_CANT_RESOLVE_FILENAME},
+      {"a link to a name of a folder", {{"Halvex.ini", "absent/"}}, "Halvex.ini", ERROR_ACCESS_DENIED},
+      {"the name of a folder", {}, "absent/", ERROR_ACCESS_DENIED},
+      {"the empty name", {}, "", ERROR_ACCESS_DENIED},
+  };
+  InCurrentFolder current(folder_.path() / "current");
+  std::filesystem::create_directories(folder_.path() / "locked");
+  plat::setReadOnlyFolder(folder_.path() / "locked");
+  for (const FileSystem& fileSystem : kFileSystems) {
+    plat::setUnnamedFilesRefused(!fileSystem.unnamedFiles);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << fileSystem.name << ", " << c.name);
+      makeLinks(folder_.path(), c.links);
+      const std::vector<std::filesystem::path> before = treeOf(folder_.path());
+      const std::u16string file = c.file.empty() ? u"" : wide(folder_.path() / c.file);
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_FALSE(WritePrivateProfileStringW(u"Main", u"Name", u"new", file.c_str()));
+      EXPECT_EQ(GetLastError(), c.error);
+      {
+        plat::ProfileWriteScope scope;
+        WritePrivateProfileStringW(u"Main", u"Name", u"new", file.c_str());
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_NE(scope.commit(), plat::ReplaceResult::kReplaced);
+        EXPECT_EQ(GetLastError(), c.error);
+      }
+      {
+        plat::ProfileWriteScope scope;
+        scope.startFrom(file, "[Main]\r\n");
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_NE(scope.commit(), plat::ReplaceResult::kReplaced);
+        EXPECT_EQ(GetLastError(), c.error);
+      }
+      EXPECT_EQ(treeOf(folder_.path()), before);
+      expectLinksKept(folder_.path(), c.links);
+      for (const auto& [link, target] : c.links) std::filesystem::remove(folder_.path() / link);
+    }
   }
 }
 
