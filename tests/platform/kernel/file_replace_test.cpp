@@ -1,12 +1,14 @@
 // How a profile write puts its file in place: the new file has no name until it is complete where
 // the file system allows, and where it must have one, a later save removes what a save of a
-// process that is gone left under it. A save through a link writes the file the link names.
+// process that is gone left under it. A save through a link writes the file the link names, and a
+// name someone else put at the temporary name is never followed or removed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,7 +32,8 @@ using test_support::wide;
 using test_support::writeBytes;
 
 const std::string kSettings = "; kept by hand\r\n[Main]\r\nName=old\r\nCount=1\r\n";
-// What FileReplace::save makes of no file.
+// What FileReplace::save makes of kSettings, and of no file.
+const std::string kSavedSettings = "; kept by hand\r\n[Main]\r\nName=new\r\nCount=1\r\n[Added]\r\nk=v\r\n";
 const std::string kSavedNewFile = "[Main]\r\nName=new\r\n[Added]\r\nk=v\r\n";
 
 // The two ways a file system lets a save make its new file.
@@ -282,6 +285,52 @@ TEST_F(FileReplace, ASaveThroughADanglingLinkWithNoPlaceForItsFileOrALoopIsRefus
       for (const auto& [link, target] : c.links) std::filesystem::remove(folder_.path() / link);
     }
   }
+}
+
+// Where a save must name its new file, a link or a folder someone put at that name is never
+// followed nor removed: the save takes another name, the linked file keeps its bytes and the saved
+// file is a regular file holding the save.
+TEST_F(FileReplace, APlantedLinkOrFolderAtTheTemporaryNameIsNeitherFollowedNorRemoved) {
+  const std::filesystem::path victim = folder_.path() / "victim.txt";
+  const std::filesystem::path planted = leftoverOf(::getpid());
+  struct Plant {
+    const char* name;
+    std::function<void()> make;
+    bool (*stands)(const std::filesystem::path&);
+  };
+  const Plant plants[] = {
+      {"a link to a file", [&] { std::filesystem::create_symlink(victim, planted); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_symlink(p); }},
+      {"a link to where no file is",
+       [&] { std::filesystem::create_symlink(folder_.path() / "made.ini", planted); },
+       [](const std::filesystem::path& p) { return std::filesystem::is_symlink(p); }},
+      {"a folder", [&] { std::filesystem::create_directory(planted); },
+       [](const std::filesystem::path& p) {
+         return std::filesystem::is_directory(std::filesystem::symlink_status(p));
+       }},
+  };
+  for (const FileSystem& fileSystem : kFileSystems) {
+    plat::setUnnamedFilesRefused(!fileSystem.unnamedFiles);
+    for (const bool existed : {true, false}) {
+      for (const Plant& plant : plants) {
+        SCOPED_TRACE(testing::Message()
+                     << fileSystem.name << (existed ? ", over a file, " : ", a new file, ") << plant.name);
+        std::filesystem::remove_all(planted);
+        test_support::restoreFile(path_, existed ? std::optional(kSettings) : std::nullopt);
+        writeBytes(victim, "victim's bytes");
+        plant.make();
+        ASSERT_TRUE(save());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path_)));
+        EXPECT_EQ(readBytes(path_), existed ? kSavedSettings : kSavedNewFile);
+        EXPECT_EQ(readBytes(victim), "victim's bytes");
+        EXPECT_TRUE(plant.stands(planted));
+        std::vector<std::filesystem::path> expected = {path_, planted, victim};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(entriesOf(folder_.path()), expected);
+      }
+    }
+  }
+  std::filesystem::remove_all(planted);
 }
 
 }  // namespace
