@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,50 @@ namespace plat {
 namespace {
 
 constexpr std::string_view kMark = ".tmp";
+// The longest ending a name is given: the mark, a process id of at most kMaxPidDigits digits, and
+// "." with a count of at most three digits.
 constexpr std::size_t kMaxPidDigits = 9;
 constexpr int kNamesTried = 100;
+constexpr std::size_t kLongestEnding = kMark.size() + kMaxPidDigits + 4;
+// What stands for the cut end of a long name: '~' and eight hexadecimal digits.
+constexpr std::size_t kTailSize = 9;
+// The limit of a name where the folder does not say it: what Linux file systems take.
+constexpr long kUsualNameLimit = 255;
 
 std::filesystem::path folderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+std::size_t nameLimitOf(const std::filesystem::path& folder) {
+  const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  return static_cast<std::size_t>(limit > 0 ? limit : kUsualNameLimit);
+}
+
+// FNV-1a: the same tail for the same name in every process and every build.
+std::uint32_t nameHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// What a temporary name of the file starts with before its mark: the file's name, or where the
+// longest ending would not fit beside it, its start cut before a character and the tail.
+std::string stemOf(const std::string& name, std::size_t nameLimit) {
+  if (name.size() + kLongestEnding <= nameLimit) return name;
+  std::size_t kept = nameLimit > kLongestEnding + kTailSize ? nameLimit - kLongestEnding - kTailSize : 0;
+  while (kept > 0 && isContinuationByte(name[kept])) --kept;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string stem = name.substr(0, kept) + '~';
+  const std::uint32_t hash = nameHash(name);
+  for (int shift = 28; shift >= 0; shift -= 4) stem += kDigits[(hash >> shift) & 0xF];
+  return stem;
 }
 
 std::string temporaryName(const std::string& stem, pid_t pid, int count) {
@@ -70,7 +110,7 @@ bool isLeftover(const std::filesystem::path& path, std::string_view stem) {
 
 std::optional<std::filesystem::path> makeTemporaryName(
     const std::filesystem::path& file, const std::function<int(const std::filesystem::path&)>& make) {
-  const std::string stem = file.filename().string();
+  const std::string stem = stemOf(file.filename().string(), nameLimitOf(folderOf(file)));
   for (int count = 0; count < kNamesTried; ++count) {
     const auto name = file.parent_path() / temporaryName(stem, ::getpid(), count);
     if (make(name) == 0) return name;
@@ -88,10 +128,12 @@ std::optional<std::filesystem::path> makeTemporaryName(
 void removeLeftoversOf(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
   if (name.empty()) return;
+  const auto folder = folderOf(file);
+  const std::string stem = stemOf(name, nameLimitOf(folder));
   std::error_code error;
-  for (std::filesystem::directory_iterator entry(folderOf(file), error), end; !error && entry != end;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error))
-    if (isLeftover(entry->path(), name)) io::unlink(entry->path());
+    if (isLeftover(entry->path(), stem)) io::unlink(entry->path());
 }
 
 }  // namespace plat

@@ -10,10 +10,11 @@ namespace plat {
 
 // Makes a temporary name of `file` in its folder with `make`, which makes the name and gives 0, or
 // -1 with errno set. The names are "<file>.tmp<pid>", then "<file>.tmp<pid>.<n>" from n = 1 on,
-// the saving process in each so that a later save can tell whether it still runs. A name in the
-// way is removed first when it is a leftover of ours (a regular file of this process, whose saves
-// run one at a time); anything else there (a link, a folder, another's file) stays and the next
-// name is tried.
+// the saving process in each so that a later save can tell whether it still runs; where such a
+// name would pass what the folder takes in one name, "<file>" is the start of the file's name, cut
+// between characters, and a short tail drawn from the whole name. A name in the way is removed
+// first when it is a leftover of ours (a regular file of this process, whose saves run one at a
+// time); anything else there (a link, a folder, another's file) stays and the next name is tried.
 // The name made, or nothing with errno set.
 std::optional<std::filesystem::path> makeTemporaryName(
     const std::filesystem::path& file, const std::function<int(const std::filesystem::path&)>& make);

@@ -1,7 +1,8 @@
 // How a profile write puts its file in place: the new file has no name until it is complete where
 // the file system allows, and where it must have one, a later save removes what a save of a
-// process that is gone left under it. A save through a link writes the file the link names, and a
-// name someone else put at the temporary name is never followed or removed.
+// process that is gone left under it. A save through a link writes the file the link names, a
+// name someone else put at the temporary name is never followed or removed, and a name as long
+// as the folder takes saves again and again.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 
 namespace {
 
+using test_support::asLeftByGoneProcess;
 using test_support::entriesOf;
 using test_support::Leftovers;
 using test_support::readBytes;
@@ -331,6 +333,111 @@ TEST_F(FileReplace, APlantedLinkOrFolderAtTheTemporaryNameIsNeitherFollowedNorRe
     }
   }
   std::filesystem::remove_all(planted);
+}
+
+// A name of `bytes` bytes ending in ".ini", made of `unit` (one character of one, two or three
+// bytes in UTF-8) and filled up with 'x'.
+std::string longName(std::size_t bytes, const std::string& unit) {
+  std::string name;
+  while (name.size() + unit.size() + 4 <= bytes) name += unit;
+  name.resize(bytes - 4, 'x');
+  return name + ".ini";
+}
+
+// Whether the bytes are whole UTF-8 characters: no character cut in two.
+bool isWholeUtf8(const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+const std::string kTwoBytes = "\u00E9";    // é
+const std::string kThreeBytes = "\u65E5";  // 日
+
+// Every name a folder takes saves again and again, its temporary name kept within the folder's
+// limit of 255 bytes a name; nothing is left beside it.
+TEST_F(FileReplace, LongNamesSaveAgainAndAgain) {
+  for (const FileSystem& fileSystem : kFileSystems) {
+    plat::setUnnamedFilesRefused(!fileSystem.unnamedFiles);
+    for (const std::size_t bytes : {240, 245, 249, 250, 251, 252, 253, 254, 255})
+      for (const std::string& unit : {std::string("a"), kTwoBytes, kThreeBytes}) {
+        const std::filesystem::path file = folder_.path() / longName(bytes, unit);
+        SCOPED_TRACE(testing::Message() << fileSystem.name << ", " << file.filename());
+        for (int time = 1; time <= 3; ++time) EXPECT_TRUE(saveTo(file)) << "save " << time;
+        EXPECT_EQ(readBytes(file), kSavedNewFile);
+        EXPECT_EQ(entriesOf(folder_.path()), std::vector{file});
+        std::filesystem::remove(file);
+      }
+  }
+}
+
+// A save of `file` stopped once its new file has a name, on a file system without unnamed files:
+// the name it left, given as a process that has ended leaves it.
+std::filesystem::path killedSaveLeftover(const std::filesystem::path& file) {
+  const std::vector<std::filesystem::path> before = entriesOf(file.parent_path());
+  plat::setUnnamedFilesRefused(true);
+  plat::setDiskChangesLeft(1);
+  saveTo(file);
+  plat::setDiskChangesLeft(std::nullopt);
+  plat::setUnnamedFilesRefused(false);
+  std::vector<std::filesystem::path> made;
+  for (const auto& entry : entriesOf(file.parent_path()))
+    if (std::find(before.begin(), before.end(), entry) == before.end()) made.push_back(entry);
+  EXPECT_EQ(made.size(), 1u) << "the killed save of " << file.filename() << " left no name";
+  if (made.size() != 1) return {};
+  const std::filesystem::path left = asLeftByGoneProcess(made[0]);
+  std::filesystem::rename(made[0], left);
+  return left;
+}
+
+// A killed save of a long name leaves a name within the folder's limit that starts as the file's
+// and keeps its characters whole; the next save of that file removes it, and a save of another
+// long file whose name starts alike leaves it.
+TEST_F(FileReplace, ALongNamesLeftoverIsRemovedByTheNextSaveOfThatFileOnly) {
+  for (const std::string& unit : {std::string("a"), kThreeBytes}) {
+    const std::string start = longName(240, unit).substr(0, 236);
+    const std::filesystem::path first = folder_.path() / (start + std::string(15, '1') + ".ini");
+    const std::filesystem::path second = folder_.path() / (start + std::string(15, '2') + ".ini");
+    SCOPED_TRACE(first.filename());
+    writeBytes(first, kSettings);
+    writeBytes(second, kSettings);
+    const std::filesystem::path firstLeft = killedSaveLeftover(first);
+    const std::filesystem::path secondLeft = killedSaveLeftover(second);
+    for (const auto& left : {firstLeft, secondLeft}) {
+      const std::string name = left.filename().string();
+      EXPECT_LE(name.size(), 255u);
+      EXPECT_EQ(name.rfind(start.substr(0, 200), 0), 0u) << name;
+      EXPECT_TRUE(isWholeUtf8(name)) << name;
+    }
+    EXPECT_NE(firstLeft, secondLeft);
+    ASSERT_TRUE(saveTo(first));
+    std::vector<std::filesystem::path> expected = {first, second, secondLeft};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOf(folder_.path()), expected);
+    ASSERT_TRUE(saveTo(second));
+    EXPECT_EQ(entriesOf(folder_.path()), (std::vector{first, second}));
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+  }
+}
+
+// A save of a name of the folder's longest killed after any of its changes leaves the old file or
+// the new one, and the next save leaves nothing beside it.
+TEST_F(FileReplace, ALongNameSaveKilledAtAnyStepLeavesNothingAfterTheNext) {
+  const std::filesystem::path file = folder_.path() / longName(255, kTwoBytes);
+  for (const FileSystem& fileSystem : kFileSystems) {
+    plat::setUnnamedFilesRefused(!fileSystem.unnamedFiles);
+    SCOPED_TRACE(fileSystem.name);
+    test_support::expectKilledSavesLeaveNothingBeside(
+        file, kSettings, [&] { return saveTo(file); }, fileSystem.leftovers,
+        file.filename().string().substr(0, 200));
+  }
 }
 
 }  // namespace
