@@ -1,6 +1,8 @@
 // The flash step's adjusted file wherever its name leads: through a link left where the file goes,
-// pointing where no file is.
+// pointing where no file is, and over a file in UTF-16 without a byte order mark, which is no text
+// the step may write into.
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "wizard_calibration_road.h"
@@ -65,6 +67,31 @@ TEST_F(WizardAdjustedFile, ADanglingLinkAsTheAdjustedFileNamesTheFileTheStepWrit
     } else {
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(datedFolder()), {}), 1);
     }
+    EXPECT_FALSE(wizard()->IsBusy());
+    EXPECT_TRUE(IsWindowEnabled(window()));
+  }
+}
+
+// An adjusted file that a Windows tool saved again in UTF-16 without a mark, in either byte order,
+// fails the next flash step, which says so, and keeps every byte of it.
+TEST_F(WizardAdjustedFile, AnAdjustedFileInUtf16WithoutMarkFailsTheStepAndKeepsItsBytes) {
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    ready();
+    press(wiz::kWriteToFlash);
+    ASSERT_TRUE(visible(wiz::kCheckMarkFlash));
+    // The day's file is ASCII: each byte is one UTF-16 unit.
+    std::string utf16;
+    for (const char c : e2e::ReadText(adjustedFile())) {
+      utf16 += bigEndian ? '\0' : c;
+      utf16 += bigEndian ? c : '\0';
+    }
+    std::ofstream(adjustedFile(), std::ios::binary | std::ios::trunc) << utf16;
+    press(wiz::kWriteToFlash);
+    EXPECT_EQ(text(wiz::kMessageBox), fileFailed());
+    EXPECT_FALSE(visible(wiz::kCheckMarkFlash));
+    EXPECT_EQ(e2e::ReadText(adjustedFile()), utf16);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(datedFolder()), {}), 1);
     EXPECT_FALSE(wizard()->IsBusy());
     EXPECT_TRUE(IsWindowEnabled(window()));
   }

@@ -33,6 +33,8 @@ std::u16string systemText(DWORD code) {
       return u"The handle is not valid.";
     case ERROR_NOT_ENOUGH_MEMORY:
       return u"There is not enough memory.";
+    case ERROR_INVALID_DATA:
+      return u"The file holds bytes that are not text; it was left as it is.";
     case ERROR_DISK_FULL:
       return u"The disk is full.";
     case ERROR_FILE_EXISTS:

@@ -14,6 +14,7 @@
 #include "plat/profile_number.h"
 #include "plat/profile_read_scope.h"
 #include "plat/profile_write_scope.h"
+#include "plat/text_encoding.h"
 #include "plat/text_file.h"
 #include "win/errors.h"
 
@@ -102,14 +103,18 @@ DWORD copyKeyNames(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName)
 }
 
 // The file's parse for an edit; an empty one for a missing file. A file that is there but cannot
-// be read (or is no settings file) is not replaced by one holding only the edit: nothing, with
-// the last error set.
+// be read (or is no settings file), and one that holds no text an edit can go into, is not
+// replaced by one holding the edit: nothing, with the last error set.
 std::optional<plat::ProfileDocument> documentToEdit(const std::filesystem::path& path) {
   plat::TextFileError error = plat::TextFileError::kNone;
   auto text = plat::readTextFile(path, &error);
   if (!text && error == plat::TextFileError::kMissing) text = std::string();
   if (!text) {
     SetLastError(error == plat::TextFileError::kLinkLoop ? ERROR_CANT_RESOLVE_FILENAME : ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  if (!plat::isWritableText(*text)) {
+    SetLastError(ERROR_INVALID_DATA);
     return std::nullopt;
   }
   return plat::ProfileDocument::parse(*text);
