@@ -427,6 +427,25 @@ TEST_F(FileReplace, ALongNamesLeftoverIsRemovedByTheNextSaveOfThatFileOnly) {
   }
 }
 
+// A save that found a link planted at its first temporary name and was killed once it had made
+// the next one leaves that next name, which the following save removes as it removes any leftover
+// of a process that is gone; the planted link and its file stay as they were.
+TEST_F(FileReplace, APlantedLinksNextTemporaryNameLeftByAKilledSaveIsRemovedByTheNextSave) {
+  const std::filesystem::path victim = folder_.path() / "victim.txt";
+  const std::filesystem::path planted = leftoverOf(::getpid());
+  writeBytes(path_, kSettings);
+  writeBytes(victim, "victim's bytes");
+  std::filesystem::create_symlink(victim, planted);
+  const std::filesystem::path left = killedSaveLeftover(path_);
+  EXPECT_EQ(left.filename().string().rfind("Halvex.ini.tmp", 0), 0u) << left;
+  ASSERT_TRUE(save());
+  std::vector<std::filesystem::path> expected = {path_, planted, victim};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entriesOf(folder_.path()), expected);
+  EXPECT_EQ(readBytes(victim), "victim's bytes");
+  EXPECT_EQ(readBytes(path_), kSavedSettings);
+}
+
 // A save of a name of the folder's longest killed after any of its changes leaves the old file or
 // the new one, and the next save leaves nothing beside it.
 TEST_F(FileReplace, ALongNameSaveKilledAtAnyStepLeavesNothingAfterTheNext) {
