@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/hub_messages.h"
@@ -304,6 +308,33 @@ TEST_F(SensorAdjustWindow, CancelledLoadStillReloadsEveryCamera) {
   EXPECT_EQ(session_.fileDialogs().size(), 1u);
   EXPECT_EQ(counter.paramsUpdated, 4);
   counter.Unsubscribe();
+}
+
+// "Save to file" onto a link that points where no file is writes the file the link names, as an
+// editor saving through it does; onto a loop of links it says the file could not be made and why.
+// Neither ends the program.
+TEST_F(SensorAdjustWindow, SaveToFileThroughADanglingLinkWritesTheFileItNames) {
+  open(FALSE);
+  const std::filesystem::path folder = session_.sandbox();
+  std::filesystem::create_symlink("absent.prm", folder / "dl.prm");
+  std::filesystem::create_symlink("loop.prm", folder / "loop.prm");
+  session_.answerFileDialog(u"dl.prm");
+  session_.click(window(), ids::kButtonSaveFile);
+  ASSERT_EQ(session_.messageBoxes().size(), 1u);
+  EXPECT_EQ(session_.messageBoxes()[0].text, u"Wrote to the setting file.");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "dl.prm"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "absent.prm")));
+  std::ifstream saved(folder / "absent.prm", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\r\n[PARAMETERS]\r\n"), std::string::npos);
+
+  session_.answerFileDialog(u"loop.prm");
+  session_.click(window(), ids::kButtonSaveFile);
+  ASSERT_EQ(session_.messageBoxes().size(), 2u);
+  EXPECT_EQ(session_.messageBoxes()[1].text,
+            u"Failed to make new file.\r\nThe file's name leads through links that never end.");
+  EXPECT_EQ(session_.messageBoxes()[1].icon, static_cast<UINT>(MB_ICONERROR));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "loop.prm"));
 }
 
 }  // namespace

@@ -34,7 +34,10 @@ class ProfileWriteScope {
   // Replaces every file edited since the scope began (or since the last commit) with its new text:
   // a new file in its folder, written and flushed to the disk, put in place by one rename (or one
   // link where no file was), and the folder flushed. At the first file that cannot be replaced, that file and
-  // those after it keep their bytes and the last error says why. Either way the edits end here.
+  // those after it keep their bytes and the last error says why. A file a write of the scope could
+  // not edit (one that cannot be read, or holds no text a write may go into) fails the commit
+  // before any file is replaced: kNotWritten, with the write's error. Either way the edits end
+  // here.
   ReplaceResult commit();
 };
 

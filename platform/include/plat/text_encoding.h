@@ -21,6 +21,11 @@ struct DecodedText {
 
 // A mark is only a whole mark at the very start; anything else is 8-bit text, byte for byte.
 DecodedText decodeText(std::string_view bytes);
+// Whether text may be written back into the bytes as decodeText reads them: they have a mark, or
+// they are 8-bit text. Bytes without a mark that hold a NUL are not (UTF-16 saved without its
+// mark, or no text at all): lines written into them as 8-bit text would break every unit after
+// them, so they are only read.
+bool isWritableText(std::string_view bytes);
 // The mark, the text in the encoding, then `rest`.
 std::string encodeText(const DecodedText& decoded);
 

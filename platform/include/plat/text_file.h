@@ -13,7 +13,9 @@ namespace plat {
 
 inline constexpr std::uintmax_t kMaxTextFileBytes = 4 * 1024 * 1024;
 
-enum class TextFileError { kNone, kMissing, kUnreadable, kNotAFile, kTooLarge };
+// kLinkLoop: the name leads through links that come round to themselves (or more of them than the
+// system follows).
+enum class TextFileError { kNone, kMissing, kUnreadable, kNotAFile, kTooLarge, kLinkLoop };
 
 // The file's bytes, or nothing with the reason in `error` (when given).
 std::optional<std::string> readTextFile(const std::filesystem::path& path, TextFileError* error = nullptr);

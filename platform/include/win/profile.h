@@ -5,7 +5,10 @@
 // place and keeps comments and order; a new key goes at the end of its section, a new section at
 // the end of the file; a missing file is created. Files are UTF-8 with CR LF line ends. Only a
 // regular file of at most plat::kMaxTextFileBytes is read (plat/text_file.h): any other reads as
-// missing, and a write into it fails with ERROR_ACCESS_DENIED.
+// missing, and a write into it fails with ERROR_ACCESS_DENIED. A file without a byte order mark
+// that holds a NUL byte is no 8-bit text (plat/text_encoding.h): it is read as it is, and a write
+// into it fails with ERROR_INVALID_DATA, the file untouched. A write through a link goes to the
+// file at the end of its links, made where none is.
 #include "win/types.h"
 
 // Copies the value (or the default, "" when null) into the buffer. As Win32 does, a value that

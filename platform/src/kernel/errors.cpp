@@ -33,6 +33,8 @@ std::u16string systemText(DWORD code) {
       return u"The handle is not valid.";
     case ERROR_NOT_ENOUGH_MEMORY:
       return u"There is not enough memory.";
+    case ERROR_INVALID_DATA:
+      return u"The file holds bytes that are not text; it was left as it is.";
     case ERROR_DISK_FULL:
       return u"The disk is full.";
     case ERROR_FILE_EXISTS:
@@ -42,6 +44,8 @@ std::u16string systemText(DWORD code) {
       return u"A parameter is not valid.";
     case ERROR_DEVICE_NOT_CONNECTED:
       return u"The device is not connected.";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return u"The file's name leads through links that never end.";
     default:
       return u"System error " + [code] {
         const std::string digits = std::to_string(code);

@@ -27,17 +27,20 @@ Faults& faults() {
   return f;
 }
 
+// Only the forms that report errors by a code: a name that cannot be made whole (an empty one)
+// must fail the call it belongs to, never throw out of it.
 bool isReadOnlyFolder(const std::filesystem::path& folder) {
   std::lock_guard lock(faults().mutex);
   const auto& readOnly = faults().readOnlyFolder;
   if (!readOnly) return false;
   std::error_code ignored;
-  return std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ignored) ==
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(folder, ignored), ignored) ==
          std::filesystem::weakly_canonical(*readOnly, ignored);
 }
 
 bool inReadOnlyFolder(const std::filesystem::path& path) {
-  return isReadOnlyFolder(std::filesystem::absolute(path).parent_path());
+  std::error_code ignored;
+  return isReadOnlyFolder(std::filesystem::absolute(path, ignored).parent_path());
 }
 
 // How many of `wanted` bytes the disk still takes; what is granted is used up.

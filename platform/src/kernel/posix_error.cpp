@@ -18,6 +18,8 @@ DWORD win32ErrorFromErrno(int error, const std::filesystem::path& path) {
     case ENOTDIR:
     case ENAMETOOLONG:
       return ERROR_PATH_NOT_FOUND;
+    case ELOOP:
+      return ERROR_CANT_RESOLVE_FILENAME;
     case EACCES:
     case EPERM:
     case EISDIR:

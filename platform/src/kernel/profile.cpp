@@ -14,6 +14,7 @@
 #include "plat/profile_number.h"
 #include "plat/profile_read_scope.h"
 #include "plat/profile_write_scope.h"
+#include "plat/text_encoding.h"
 #include "plat/text_file.h"
 #include "win/errors.h"
 
@@ -32,7 +33,8 @@ struct ReadCache {
 thread_local ReadCache gReadCache;
 
 // The edits of the open ProfileWriteScopes of this thread: one parse per file, and whether it
-// changed since it was read (a file no write changed is not replaced).
+// changed since it was read (a file no write changed is not replaced); and the files a write could
+// not edit, with the reason, so that the commit fails rather than say they were saved.
 struct Edited {
   plat::ProfileDocument document;
   bool changed = false;
@@ -40,6 +42,7 @@ struct Edited {
 struct PendingEdits {
   int scopes = 0;
   std::map<std::filesystem::path, Edited> files;
+  std::map<std::filesystem::path, DWORD> refused;
 };
 thread_local PendingEdits gPendingEdits;
 
@@ -100,14 +103,18 @@ DWORD copyKeyNames(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR fileName)
 }
 
 // The file's parse for an edit; an empty one for a missing file. A file that is there but cannot
-// be read (or is no settings file) is not replaced by one holding only the edit: nothing, with
-// the last error set.
+// be read (or is no settings file), and one that holds no text an edit can go into, is not
+// replaced by one holding the edit: nothing, with the last error set.
 std::optional<plat::ProfileDocument> documentToEdit(const std::filesystem::path& path) {
   plat::TextFileError error = plat::TextFileError::kNone;
   auto text = plat::readTextFile(path, &error);
   if (!text && error == plat::TextFileError::kMissing) text = std::string();
   if (!text) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    SetLastError(error == plat::TextFileError::kLinkLoop ? ERROR_CANT_RESOLVE_FILENAME : ERROR_ACCESS_DENIED);
+    return std::nullopt;
+  }
+  if (!plat::isWritableText(*text)) {
+    SetLastError(ERROR_INVALID_DATA);
     return std::nullopt;
   }
   return plat::ProfileDocument::parse(*text);
@@ -201,10 +208,17 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
   std::lock_guard lock(gFileMutex);
   gReadCache.documents.erase(path);
   if (gPendingEdits.scopes > 0) {
+    if (const auto refused = gPendingEdits.refused.find(path); refused != gPendingEdits.refused.end()) {
+      SetLastError(refused->second);
+      return FALSE;
+    }
     auto edited = gPendingEdits.files.find(path);
     if (edited == gPendingEdits.files.end()) {
       auto document = documentToEdit(path);
-      if (!document) return FALSE;
+      if (!document) {
+        gPendingEdits.refused.emplace(path, GetLastError());
+        return FALSE;
+      }
       edited = gPendingEdits.files.emplace(path, Edited{std::move(*document)}).first;
     }
     if (edit(edited->second.document, section, key, value)) edited->second.changed = true;
@@ -237,13 +251,17 @@ ProfileWriteScope::ProfileWriteScope() {
 }
 
 ProfileWriteScope::~ProfileWriteScope() {
-  if (--gPendingEdits.scopes == 0) gPendingEdits.files.clear();
+  if (--gPendingEdits.scopes == 0) {
+    gPendingEdits.files.clear();
+    gPendingEdits.refused.clear();
+  }
 }
 
 void ProfileWriteScope::startFrom(std::u16string_view fileName, std::string_view bytes) {
   const auto path = nativePath(fileName);
   std::lock_guard lock(gFileMutex);
   gReadCache.documents.erase(path);
+  gPendingEdits.refused.erase(path);
   gPendingEdits.files.insert_or_assign(path, Edited{ProfileDocument::parse(bytes), true});
 }
 
@@ -251,6 +269,12 @@ ReplaceResult ProfileWriteScope::commit() {
   std::lock_guard lock(gFileMutex);
   auto files = std::move(gPendingEdits.files);
   gPendingEdits.files.clear();
+  const auto refused = std::move(gPendingEdits.refused);
+  gPendingEdits.refused.clear();
+  if (!refused.empty()) {
+    SetLastError(refused.begin()->second);
+    return ReplaceResult::kNotWritten;
+  }
   for (const auto& [path, edited] : files) {
     if (!edited.changed) continue;
     if (const ReplaceResult result = replaceFile(path, edited.document.serialize());

@@ -120,6 +120,11 @@ DecodedText decodeText(std::string_view bytes) {
   return {TextEncoding::kUtf8, std::string(bytes), {}};
 }
 
+bool isWritableText(std::string_view bytes) {
+  return bytes.starts_with(kUtf8Mark) || bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark) ||
+         bytes.find('\0') == std::string_view::npos;
+}
+
 std::string encodeText(const DecodedText& decoded) {
   switch (decoded.encoding) {
     case TextEncoding::kUtf8:

@@ -53,10 +53,12 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path, TextF
   if (error) *error = TextFileError::kNone;
   // Opening without waiting: a FIFO without a writer would otherwise hold the open for ever.
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0)
-    return refuse(path,
-                  errno == ENOENT || errno == ENOTDIR ? TextFileError::kMissing : TextFileError::kUnreadable,
-                  error);
+  if (fd.get() < 0) {
+    const TextFileError reason = errno == ENOENT || errno == ENOTDIR ? TextFileError::kMissing
+                                 : errno == ELOOP                    ? TextFileError::kLinkLoop
+                                                                     : TextFileError::kUnreadable;
+    return refuse(path, reason, error);
+  }
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return refuse(path, TextFileError::kUnreadable, error);
   if (!S_ISREG(status.st_mode)) return refuse(path, TextFileError::kNotAFile, error);

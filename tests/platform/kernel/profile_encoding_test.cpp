@@ -1,6 +1,7 @@
 // Settings files as Windows editors save them: UTF-16 in either byte order and UTF-8, each after
 // its byte order mark. The profile functions read them and write them back in their own encoding
-// and mark; a file without a mark is 8-bit text.
+// and mark; a file without a mark is 8-bit text, and one that holds NUL bytes is none, so no write
+// goes into it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,10 +11,12 @@
 #include "plat/profile_read_scope.h"
 #include "plat/profile_write_scope.h"
 #include "support/temp_folder.h"
+#include "win/errors.h"
 #include "win/profile.h"
 
 namespace {
 
+using namespace std::string_literals;
 using test_support::readBytes;
 using test_support::TempFolder;
 using test_support::wide;
@@ -152,6 +155,58 @@ TEST_F(ProfileEncoding, OddByteOrderMarkFilesKeepEveryByteAWriteDoesNotConcern) 
     EXPECT_TRUE(write(u"A", u"k", u"2"));
     EXPECT_EQ(readBytes(path_), odd.after);
     EXPECT_EQ(read(u"A", u"k"), u"2");
+  }
+}
+
+// Files without a mark that hold NUL bytes: UTF-16 as some Windows tools write it, without its mark,
+// and a file of no text at all (holding a key all the same). Read as they are, they are no 8-bit
+// text, so a write into them is refused, single or in a scope, and they keep every byte; a scope
+// that starts the file afresh still replaces it.
+TEST_F(ProfileEncoding, FilesWithoutMarkHoldingNulBytesAreReadButNeverWritten) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char16_t* read;  // [A] k as read, "-" when absent
+  };
+  const Case cases[] = {
+      {"UTF-16 LE without a mark", utf16(u"; \u8A2D\u5B9A\r\n[A]\r\nk=1\r\n", false), u"-"},
+      {"UTF-16 BE without a mark", utf16(u"; \u8A2D\u5B9A\r\n[A]\r\nk=1\r\n", true), u"-"},
+      {"a binary file",
+       "\x7F"
+       "ELF\x02\x01\x00\x00\r\n[A]\r\nk=1\r\n\x00\xFF\n"s,
+       u"1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(path_, c.bytes);
+    EXPECT_EQ(read(u"A", u"k"), c.read);
+    struct Write {
+      LPCWSTR section, key, value;
+    };
+    for (const Write& w : {Write{u"A", u"k", u"2"}, Write{u"B", u"n", u"3"}, Write{u"A", u"k", nullptr},
+                           Write{u"A", nullptr, nullptr}}) {
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_FALSE(write(w.section, w.key, w.value));
+      EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+    }
+    {
+      plat::ProfileWriteScope save;
+      EXPECT_FALSE(write(u"A", u"k", u"2"));
+      EXPECT_FALSE(write(u"B", u"n", u"3"));
+      EXPECT_EQ(read(u"A", u"k"), c.read);
+      SetLastError(ERROR_SUCCESS);
+      EXPECT_EQ(save.commit(), plat::ReplaceResult::kNotWritten);
+      EXPECT_EQ(GetLastError(), ERROR_INVALID_DATA);
+    }
+    EXPECT_EQ(readBytes(path_), c.bytes);
+    EXPECT_EQ(read(u"A", u"k"), c.read);
+    {
+      plat::ProfileWriteScope save;
+      save.startFrom(file_, "[A]\r\n");
+      EXPECT_TRUE(write(u"A", u"k", u"2"));
+      EXPECT_EQ(save.commit(), plat::ReplaceResult::kReplaced);
+    }
+    EXPECT_EQ(readBytes(path_), "[A]\r\nk=2\r\n");
   }
 }
 

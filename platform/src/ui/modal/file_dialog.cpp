@@ -114,7 +114,10 @@ std::optional<std::u16string> runFileDialog(FileDialogRequest request) {
     const std::u16string name = path.substr(slash == std::u16string::npos ? 0 : slash + 1);
     if (!request.defaultExt.empty() && name.find(u'.') == std::u16string::npos)
       path += u"." + request.defaultExt;
-    const bool exists = std::filesystem::exists(nativePath(path));
+    // A name that cannot be looked at (a loop of links, a name too long) is no file there: what
+    // the program then does with it says why it fails.
+    std::error_code unknown;
+    const bool exists = std::filesystem::exists(nativePath(path), unknown);
     const std::u16string shownName = path.substr(slash == std::u16string::npos ? 0 : slash + 1);
     const std::u16string title =
         request.title.empty() ? (request.open ? u"Open" : u"Save As") : request.title;

@@ -36,6 +36,20 @@ inline pid_t goneProcessId() {
   return child;
 }
 
+// A temporary name of this process made the name a process that has ended would have given it:
+// the digits after its last ".tmp" are that process's id. Whatever the save put around them (a
+// cut name before, a count after) stays as it was. A name without ".tmp" is no temporary name:
+// it is given back as it is.
+inline std::filesystem::path asLeftByGoneProcess(const std::filesystem::path& temporary) {
+  const std::string name = temporary.filename().string();
+  const std::size_t mark = name.rfind(".tmp");
+  if (mark == std::string::npos) return temporary;
+  const std::size_t digits = mark + 4;
+  const std::size_t end = name.find_first_not_of("0123456789", digits);
+  const std::string rest = end == std::string::npos ? std::string() : name.substr(end);
+  return temporary.parent_path() / (name.substr(0, digits) + std::to_string(goneProcessId()) + rest);
+}
+
 // Runs `save` (which says whether it succeeded) whole from `before` to learn the bytes it leaves
 // and the changes it makes, then again from `before` killed after every number of changes from 0
 // to all of them, and expects the file to hold `before` or the whole save's bytes each time, the
@@ -80,13 +94,14 @@ inline std::string expectKilledSavesLeaveOldOrNew(const std::filesystem::path& f
 enum class Leftovers { kAnyPart, kOnlyWhole };
 
 // As expectKilledSavesLeaveOldOrNew, and beside the file a killed save leaves at most its
-// temporary names, as `leftovers` says. The killed program is gone by the next save (its names
-// are given the id of a process that has ended), and after that save, run whole, the folder
-// holds the file alone.
+// temporary names, as `leftovers` says, each starting with `leftoverStart` (by default the file's
+// name and ".tmp"). The killed program is gone by the next save (its names are given the id of a
+// process that has ended), and after that save, run whole, the folder holds the file alone.
 inline void expectKilledSavesLeaveNothingBeside(const std::filesystem::path& file,
                                                 const std::optional<std::string>& before,
-                                                const std::function<bool()>& save, Leftovers leftovers) {
-  const std::string prefix = file.filename().string() + ".tmp";
+                                                const std::function<bool()>& save, Leftovers leftovers,
+                                                std::optional<std::string> leftoverStart = std::nullopt) {
+  const std::string prefix = leftoverStart.value_or(file.filename().string() + ".tmp");
   forEachKilledSave(file, before, save, [&](const std::string& whole) {
     for (const auto& entry : entriesOf(file.parent_path())) {
       if (entry == file) continue;
@@ -95,7 +110,7 @@ inline void expectKilledSavesLeaveNothingBeside(const std::filesystem::path& fil
       if (leftovers == Leftovers::kOnlyWhole) {
         EXPECT_EQ(readBytes(entry), whole) << name << " named half-written";
       }
-      std::filesystem::rename(entry, file.string() + ".tmp" + std::to_string(goneProcessId()));
+      std::filesystem::rename(entry, asLeftByGoneProcess(entry));
     }
     EXPECT_TRUE(save());
     EXPECT_EQ(entriesOf(file.parent_path()), std::vector{file}) << "the next save leaves more than its file";
