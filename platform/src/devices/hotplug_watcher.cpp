@@ -154,7 +154,7 @@ struct HotplugWatcher::Monitor {
 };
 
 HotplugWatcher::HotplugWatcher() : monitor_(std::make_unique<Monitor>()) {
-  sayWhenUdevIsMissing(kUdevControlSocket, std::cerr);
+  sayWhenUdevIsMissing(udevRunDirectory(), std::cerr);
 }
 
 HotplugWatcher::~HotplugWatcher() = default;

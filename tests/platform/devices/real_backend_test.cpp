@@ -80,7 +80,7 @@ TEST(RealBackend, TheUdevRuleOpensEverySensorToTheUserAtTheSeatAndToTheGroup) {
                     "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"%04x\", ATTRS{idProduct}==\"%04x\", ",
                     id.vendorId, id.productId);
       for (const std::string match : {usb, hidraw}) {
-        for (const std::string access : {std::string("TAG+=\"uaccess\""), group}) {
+        for (const std::string& access : {std::string("TAG+=\"uaccess\""), group}) {
           const std::string line = "\n" + match + access + "\n";
           EXPECT_NE(text.str().find(line), std::string::npos) << line;
         }
@@ -111,36 +111,51 @@ TEST(RealBackend, FeatureReportLengthFromTheReportDescriptor) {
   EXPECT_EQ(plat::featureReportLength(std::vector<std::uint8_t>{0x75, 0x08, 0x96, 0x04}), 0);
 }
 
-// Only a socket at the path is a running udev; a missing path or a file put there is none.
+// udev runs where its control socket and its database folder are; a missing path, a file put
+// in place of the socket, or a socket without the database is none.
 TEST(RealBackend, WithoutUdevItSaysThatPluggingIsNotNoticed) {
   test_support::TempFolder folder;
-  const std::filesystem::path listening = folder.path() / "control";
-  const int server = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-  ASSERT_GE(server, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", listening.c_str());
-  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const std::filesystem::path file = folder.path() / "file";
-  std::ofstream(file) << "";
+  const auto makeRun = [&](const char* name, bool socketControl, bool database) {
+    const std::filesystem::path run = folder.path() / name;
+    std::filesystem::create_directories(run);
+    if (database) std::filesystem::create_directories(run / "data");
+    if (!socketControl) {
+      std::ofstream(run / "control") << "";
+      return run;
+    }
+    const int server = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    EXPECT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (run / "control").c_str());
+    EXPECT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(server);  // the socket's file stays
+    return run;
+  };
   const struct {
-    std::filesystem::path path;
-    bool said;
-  } cases[] = {{listening, false}, {folder.path() / "missing", true}, {file, true}};
+    std::filesystem::path run;
+    std::string missing;  // empty: udev runs
+  } cases[] = {
+      {makeRun("running", true, true), ""},
+      {folder.path() / "missing", "no socket " + (folder.path() / "missing/control").string()},
+      {makeRun("plain-file", false, true), "no socket " + (folder.path() / "plain-file/control").string()},
+      {makeRun("container", false, false), "no socket " + (folder.path() / "container/control").string()},
+      {makeRun("no-database", true, false), "no folder " + (folder.path() / "no-database/data").string()},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
+    SCOPED_TRACE(c.run);
+    EXPECT_EQ(plat::udevRuns(c.run), c.missing.empty());
     std::ostringstream out;
-    EXPECT_EQ(plat::sayWhenUdevIsMissing(c.path, out), c.said);
-    if (!c.said) {
+    EXPECT_EQ(plat::sayWhenUdevIsMissing(c.run, out), !c.missing.empty());
+    if (c.missing.empty()) {
       EXPECT_EQ(out.str(), "");
       continue;
     }
-    EXPECT_EQ(out.str(), "udev is not running (no " + c.path.string() +
+    EXPECT_EQ(out.str(), "udev is not running (" + c.missing +
                              "): a sensor plugged in or out is not noticed.\n"
                              "Plug the sensor in before the program starts, or press the monitor's Connect "
                              "button.\n");
   }
-  close(server);
 }
 
 TEST(DeviceBus, SensorSimChoosesTheBackend) {

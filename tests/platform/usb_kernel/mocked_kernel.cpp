@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -16,7 +18,7 @@
 #include "hotplug_watcher.h"
 #include "real_backend.h"
 #include "sysfs_record.h"
-#include "udev_database.h"
+#include "udev_presence.h"
 #include "usbfs_node.h"
 
 namespace usb_kernel {
@@ -46,11 +48,17 @@ MockedKernel::~MockedKernel() {
 
 void MockedKernel::reset() {
   plat::setRealBusSettleHook([this] { settle(); });
-  // udev runs (its control socket is there) and handles each node as it comes.
+  // udev runs (its control socket and its database are there) and handles each node as it comes.
   const std::filesystem::path run = udevRunDirectory();
   std::filesystem::create_directories(run / "data");
-  std::ofstream(run / "control").flush();
-  plat::setUdevRunDirectory(run.string());
+  std::error_code error;
+  if (!std::filesystem::is_socket(run / "control", error)) {
+    std::filesystem::remove(run / "control", error);
+    // Only the kind of file counts: nobody listens on it.
+    if (mknod((run / "control").c_str(), S_IFSOCK | 0600, 0) != 0)
+      std::fprintf(stderr, "mocked kernel: cannot make udev's control socket: %s\n", std::strerror(errno));
+  }
+  plat::setUdevRunDirectory(run);
   std::lock_guard lock(mutex_);
   for (const auto& plugged : plugged_) remove(*plugged);
   plugged_.clear();
@@ -61,6 +69,14 @@ void MockedKernel::reset() {
   frameWaitMs = 1000;
   plat::failUdevSocketAtNextLook(plat::UdevSocketFault::kNone);
   clearCalls();
+}
+
+void MockedKernel::runWithoutUdev() {
+  const std::filesystem::path run = udevRunDirectory();
+  std::error_code error;
+  std::filesystem::remove_all(run / "data", error);
+  std::filesystem::remove(run / "control", error);
+  std::ofstream(run / "control").flush();
 }
 
 void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device, Access access, InterfaceOrder order) {
@@ -122,11 +138,15 @@ void MockedKernel::handleHidrawLocked(PluggedDevice& plugged) {
   umockdev_testbed_uevent(testbed_, plugged.hidrawSysPath.c_str(), "add");
 }
 
-std::string MockedKernel::udevRunDirectory() const {
+std::string MockedKernel::rootDirectory() const {
   gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
-  const std::string run = std::string(rootDir) + "/run/udev";
+  const std::string root = rootDir;
   g_free(rootDir);
-  return run;
+  return root;
+}
+
+std::string MockedKernel::udevRunDirectory() const {
+  return rootDirectory() + "/run/udev";
 }
 
 void MockedKernel::writeUdevEntry(const PluggedDevice& plugged, bool handled) {

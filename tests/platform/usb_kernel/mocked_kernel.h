@@ -49,8 +49,12 @@ class MockedKernel {
   static std::string unavailableReason();
   static MockedKernel& instance();
 
-  // A test starts with no devices, nodes or calls; the real backend settles through this kernel.
+  // A test starts with no devices, nodes or calls, and udev running; the real backend settles
+  // through this kernel.
   void reset();
+  // No udev runs from now on, as in a container that makes an empty file at udev's control path
+  // (for libudev's monitors) and keeps no udev database: nothing writes a node's entry.
+  void runWithoutUdev();
   // How udev leaves the device's nodes: open to the user (the udev rule installed), open to nobody
   // (no rule; see WithoutFileOverride), or the hidraw node not handled yet: as the kernel made it,
   // root-only, without its udev database entry and not announced, until udevHandlesHidraw. The
@@ -106,6 +110,8 @@ class MockedKernel {
   void enumerate(const std::shared_ptr<PluggedDevice>& plugged);
   void settleLocked();
   int takeHidrawNumber();
+  // The test bed's top, which umockdev leads /sys and /dev to.
+  std::string rootDirectory() const;
   // The test bed's copy of udev's state directory (/run/udev) and a node's database entry in it.
   std::string udevRunDirectory() const;
   void writeUdevEntry(const PluggedDevice& plugged, bool handled);

@@ -1,12 +1,15 @@
 // A sensor the user may not open, as the real backend tells it: a hidraw node udev has not handled
 // yet is not offered (its access and its change are still to come), while a node udev has handled
 // and that stays denied is said once for each time the sensor is plugged in, and kept for the
-// windows while it stays in.
+// windows while it stays in. Where no udev runs, no node waits for it.
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 #include "device/sensor_models.h"
 #include "kernel_fixture.h"
 #include "plat/device_bus_sensors.h"
+#include "udev_presence.h"
 
 namespace {
 
@@ -22,10 +25,12 @@ class NotYetHandledOrDenied : public DeviceChangeTest {
     kernel().plug(sensor, access);
     return sensor;
   }
-  // What a connect search says on standard error: it tries the model's HID interface more than once.
-  static std::string saidBySearches() {
+  // What two connect searches say on standard error: each tries the model's HID interface more than
+  // once, and connects or not as expected.
+  static std::string saidBySearches(bool connects = false) {
     testing::internal::CaptureStderr();
-    for (int search = 0; search < 2; ++search) EXPECT_NE(CreateTouchDevice(8)->Open(), kOpenConnected);
+    for (int search = 0; search < 2; ++search)
+      EXPECT_EQ(CreateTouchDevice(8)->Open() == kOpenConnected, connects) << search;
     return testing::internal::GetCapturedStderr();
   }
   static int refusals(const std::string& said) {
@@ -48,6 +53,20 @@ TEST_F(NotYetHandledOrDenied, ANodeNotYetHandledIsNotOfferedSaysNothingAndConnec
   kernel().udevHandlesHidraw(*sensor);
   EXPECT_TRUE(loopSeesAChange());
   EXPECT_EQ(CreateTouchDevice(8)->Open(), kOpenConnected);
+}
+
+// A container that makes an empty file at udev's control path (for libudev's monitors) and keeps no
+// udev database runs no udev: no node there waits for udev to handle it, as the note at start says.
+TEST_F(NotYetHandledOrDenied, NoUdevRunningWithAPlainControlFileAndNoDatabaseSoTheSensorIsOfferedAndOpened) {
+  kernel().runWithoutUdev();
+  plugAs(Access::kOpen);
+  std::ostringstream note;
+  EXPECT_TRUE(plat::sayWhenUdevIsMissing(plat::udevRunDirectory(), note));
+  EXPECT_NE(note.str().find("udev is not running"), std::string::npos) << note.str();
+  usb_kernel::WithoutFileOverride asAUser;
+  EXPECT_EQ(listInterfaces(hidGuid()).size(), 1u);
+  const std::string said = saidBySearches(true);
+  EXPECT_EQ(refusals(said), 0) << said;
 }
 
 TEST_F(NotYetHandledOrDenied, ADeniedNodeIsSaidOnceForEachTimeTheSensorIsPluggedInAlsoAtTheSameNode) {
