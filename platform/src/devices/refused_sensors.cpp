@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "plat/utf8.h"
+#include "udev_presence.h"
+#include "udev_settle_look.h"
 
 namespace plat {
 namespace {
@@ -52,6 +54,11 @@ void reportUnopenableSensor(RefusedSensor sensor, std::function<bool()> stillPlu
   const auto same = std::ranges::find_if(
       refusals, [&](const Refusal& refusal) { return refusal.sensor.node == sensor.node; });
   if (same != refusals.end()) return;  // said for this plug already
+  // udev may not have given the node its access yet: said only if it still stands once udev settled.
+  if (udevIsAtWork(udevRunDirectory())) {
+    lookAgainWhenUdevSettles();
+    return;
+  }
   sayOnStandardError(sensor);
   refusals.push_back({std::move(sensor), std::move(stillPlugged)});
 }

@@ -28,6 +28,11 @@ bool udevRuns(const std::filesystem::path& runDirectory) {
          std::filesystem::is_directory(runDirectory / "data", error);
 }
 
+bool udevIsAtWork(const std::filesystem::path& runDirectory) {
+  std::error_code error;
+  return udevRuns(runDirectory) && std::filesystem::exists(runDirectory / "queue", error);
+}
+
 bool sayWhenUdevIsMissing(const std::filesystem::path& runDirectory, std::ostream& out) {
   if (udevRuns(runDirectory)) return false;
   std::error_code error;

@@ -18,6 +18,9 @@ void setUdevRunDirectory(std::filesystem::path path);
 // container may make an empty file in place of the socket (libudev's monitors ask for the path)
 // and keep no database: no udev runs there.
 bool udevRuns(const std::filesystem::path& runDirectory);
+// udev is at work: events it has not finished are queued (its queue file is there until the
+// queue is empty), so a node may not have the access its rules give yet.
+bool udevIsAtWork(const std::filesystem::path& runDirectory);
 
 // When no udev runs, says on out in a few plain lines that plugging is not noticed and what to do
 // instead. True when it said so.

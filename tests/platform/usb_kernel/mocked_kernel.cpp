@@ -58,6 +58,7 @@ void MockedKernel::reset() {
     if (mknod((run / "control").c_str(), S_IFSOCK | 0600, 0) != 0)
       std::fprintf(stderr, "mocked kernel: cannot make udev's control socket: %s\n", std::strerror(errno));
   }
+  std::filesystem::remove(run / "queue", error);
   plat::setUdevRunDirectory(run);
   std::lock_guard lock(mutex_);
   for (const auto& plugged : plugged_) remove(*plugged);
@@ -120,6 +121,26 @@ void MockedKernel::failUdevSocket(const plat::VirtualUsbDevice& device, UdevSock
   plat::failUdevSocketAtNextLook(fault == UdevSocketFault::kOverrun ? plat::UdevSocketFault::kOverrun
                                                                     : plat::UdevSocketFault::kGone);
   announce(device, Node::kUsbDevice, "change");
+}
+
+void MockedKernel::udevAtWork(bool working) {
+  const std::filesystem::path queue = udevRunDirectory() + "/queue";
+  std::error_code error;
+  if (working) {
+    std::ofstream(queue).flush();
+  } else {
+    std::filesystem::remove(queue, error);
+  }
+}
+
+void MockedKernel::udevGivesAccess(const plat::VirtualUsbDevice& device) {
+  std::lock_guard lock(mutex_);
+  const auto plugged = find(device);
+  if (!plugged) return;
+  plugged->denied = false;
+  const std::string root = rootDirectory();
+  for (const std::string& node : {plugged->usbfsNode, plugged->hidrawNode})
+    if (!node.empty()) chmod((root + node).c_str(), 0666);
 }
 
 void MockedKernel::udevHandlesHidraw(const plat::VirtualUsbDevice& device) {

@@ -77,6 +77,12 @@ class MockedKernel {
   // ("change" of its USB device) brings: a burst overran its buffer, or it is gone for good.
   enum class UdevSocketFault { kOverrun, kGone };
   void failUdevSocket(const plat::VirtualUsbDevice& device, UdevSocketFault fault);
+  // udev's queue holds events it has not finished (its queue file is there), or is empty again.
+  // Nothing is announced: udev announces each event as it finishes it, not the queue's end.
+  void udevAtWork(bool working);
+  // udev's rules give the user access to the device's nodes, plugged with Access::kDenied, whose
+  // events were heard before: no event comes of it.
+  void udevGivesAccess(const plat::VirtualUsbDevice& device);
   // udev gets to the hidraw node of a device plugged with Access::kHidrawNotYetHandled: applies
   // the rule's access, writes the node's database entry and announces it.
   void udevHandlesHidraw(const plat::VirtualUsbDevice& device);

@@ -1,7 +1,8 @@
 // A sensor the user may not open, as the real backend tells it: a hidraw node udev has not handled
 // yet is not offered (its access and its change are still to come), while a node udev has handled
 // and that stays denied is said once for each time the sensor is plugged in, and kept for the
-// windows while it stays in. Where no udev runs, no node waits for it.
+// windows while it stays in. Where no udev runs, no node waits for it; while udev is at work, a
+// refusal waits until udev has settled.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -32,6 +33,11 @@ class NotYetHandledOrDenied : public DeviceChangeTest {
     for (int search = 0; search < 2; ++search)
       EXPECT_EQ(CreateTouchDevice(8)->Open() == kOpenConnected, connects) << search;
     return testing::internal::GetCapturedStderr();
+  }
+  // Takes the changes the kernel's events bring, until none comes for a while.
+  void takeChanges() {
+    while (loopSeesAChange(200)) {
+    }
   }
   static int refusals(const std::string& said) {
     int count = 0;
@@ -99,6 +105,44 @@ TEST_F(NotYetHandledOrDenied, ADeniedNodeThatOpensAfterAllIsNoLongerRefused) {
   }
   ASSERT_TRUE(plat::refusedSensor());
   EXPECT_EQ(CreateTouchDevice(8)->Open(), kOpenConnected);  // as root
+  EXPECT_FALSE(plat::refusedSensor());
+}
+
+// udev writes a node's database entry before its rules give the node its access, and a quick
+// replug can outrun its removal of the old entry at the same number: a node refused while udev's
+// queue is not empty may open a moment later. It is not said then; once udev has settled the bus
+// brings one more look (a device change, since udev announces no end of its queue), and the
+// refusal is said if it still stands.
+TEST_F(NotYetHandledOrDenied, ARefusalWhileUdevWorksIsNotSaidAndOneChangeBringsALookOnceUdevSettles) {
+  kernel().udevAtWork(true);
+  auto sensor = plugAs(Access::kDenied);
+  takeChanges();
+  usb_kernel::WithoutFileOverride asAUser;
+  std::string said = saidBySearches();
+  EXPECT_EQ(refusals(said), 0) << said;
+  EXPECT_FALSE(plat::refusedSensor());
+  // Still at work: no change, whatever the time.
+  EXPECT_FALSE(loopSeesAChange(600));
+
+  kernel().udevAtWork(false);
+  EXPECT_TRUE(loopSeesAChange());
+  said = saidBySearches();
+  EXPECT_EQ(refusals(said), 1) << said;
+  EXPECT_TRUE(plat::refusedSensor());
+  EXPECT_FALSE(loopSeesAChange(300));  // one look
+}
+
+TEST_F(NotYetHandledOrDenied, ANodeRefusedWhileUdevWorksThatOpensOnceItSettlesConnectsWithNothingSaid) {
+  kernel().udevAtWork(true);
+  auto sensor = plugAs(Access::kDenied);
+  takeChanges();
+  usb_kernel::WithoutFileOverride asAUser;
+  std::string said = saidBySearches();
+  kernel().udevGivesAccess(*sensor);
+  kernel().udevAtWork(false);
+  EXPECT_TRUE(loopSeesAChange());
+  said += saidBySearches(true);
+  EXPECT_EQ(said, "");
   EXPECT_FALSE(plat::refusedSensor());
 }
 

@@ -3,6 +3,10 @@
 // it names the sensor and the fix, and never in a box of its own.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "app/hub_first_window.h"
 #include "app/hub_messages.h"
 #include "app/lumetra_dlg.h"
@@ -24,11 +28,14 @@ using Access = usb_kernel::MockedKernel::Access;
 
 class PermissionReason : public e2e::ProgramRoad {
  protected:
-  PermissionReason() : ProgramRoad(res::Program::Halvex) {}
+  // udevAtWork: udev's queue is not empty when the sensor is plugged in, until the test empties it.
+  explicit PermissionReason(bool udevAtWork = false)
+      : ProgramRoad(res::Program::Halvex), udevAtWork_(udevAtWork) {}
   void SetUp() override {
     const std::string why = usb_kernel::MockedKernel::unavailableReason();
     if (!why.empty()) GTEST_SKIP() << why;
     kernel().reset();
+    kernel().udevAtWork(udevAtWork_);
     plat::deviceBus().useReal();
     sim::SensorConfig config;
     config.model = 8;
@@ -71,6 +78,24 @@ class PermissionReason : public e2e::ProgramRoad {
     return text;
   }
 
+  // Waits as the windows do on the virtual clock, in steps of real time too: the bus's watcher
+  // thread posts what udev does at the pace of real time.
+  bool waitForTheWatcher(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!wait(condition, 10)) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  static int refusals(const std::string& said) {
+    int count = 0;
+    for (auto at = said.find("cannot be opened"); at != std::string::npos;
+         at = said.find("cannot be opened", at + 1))
+      ++count;
+    return count;
+  }
+
   std::vector<std::u16string> monitorLog() const {
     return test_support::listBoxLines(
         session_.control(hub_->GetSlot(HUB_SLOT_MONITOR)->GetSafeHwnd(), res::lumetra::kLogList));
@@ -78,6 +103,22 @@ class PermissionReason : public e2e::ProgramRoad {
 
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<usb_kernel::WithoutFileOverride> asAUser_;
+  bool udevAtWork_ = false;
+};
+
+// The sensor is plugged in while udev is still at work: its rules may be about to give the node its
+// access, so a refusal is said only if it still stands once udev has settled (that it is then said
+// once: refused_sensor_test.cpp). The plug's changes are taken before any window opens: each of
+// the test bed's refused opens keeps a descriptor, and two searches of the viewer use up its room.
+class RefusedWhileUdevWorks : public PermissionReason {
+ protected:
+  RefusedWhileUdevWorks() : PermissionReason(true) {}
+  void SetUp() override {
+    PermissionReason::SetUp();
+    if (!sensor_) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the watcher hears the plug
+    plat::deviceBus().pollEvents();
+  }
 };
 
 TEST_F(PermissionReason, TheMonitorLogsTheRefusedSensorAndItsFixInPlaceOfNoSensorFound) {
@@ -120,6 +161,35 @@ TEST_F(PermissionReason, TheWizardShowsTheRefusedSensorAndItsFixInItsMessageBoxU
   // Unplugged: the search on its change finds nothing refused any more.
   kernel().unplug(*sensor_);
   EXPECT_TRUE(wait([&] { return session_.text(wizard, res::tuning_wiz::kMessageBox).empty(); }, 20000));
+}
+
+TEST_F(RefusedWhileUdevWorks, TheMonitorLogsThatNoSensorIsFoundAndSaysNoRefusalWhileUdevWorks) {
+  testing::internal::CaptureStderr();
+  start();
+  ASSERT_TRUE(wait([&] { return !monitorLog().empty(); }, 20000));
+  pass(100);
+  EXPECT_EQ(monitorLog(), std::vector<std::u16string>{u"No supported sensor is found."});
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(refusals(said), 0) << said;
+}
+
+// The viewer looks again by itself once udev has settled, with no event of udev to start it.
+TEST_F(RefusedWhileUdevWorks, TheViewerSaysNothingWhileUdevWorksAndConnectsWhenTheNodeOpensOnceUdevSettled) {
+  testing::internal::CaptureStderr();
+  SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
+  start();
+  const HWND viewer = hub_->GetSlot(HUB_SLOT_CCM_VIEWER)->GetSafeHwnd();
+  pass(3000);  // its first connect
+  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
+  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
+
+  kernel().udevGivesAccess(*sensor_);
+  kernel().udevAtWork(false);
+  EXPECT_TRUE(
+      waitForTheWatcher([&] { return session_.text(viewer, res::ccm_view_conn::kStatus) == u"Connected"; }));
+  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(refusals(said), 0) << said;
 }
 
 }  // namespace
