@@ -13,7 +13,8 @@
 namespace plat {
 
 // An open of the sensor's node was refused. stillPlugged tells later whether the same plug of it is
-// still in (a node name comes back with the next plug).
+// still in (a node name comes back with the next plug). The node's file decides the fix said with
+// it (refusal_fix.h).
 void reportUnopenableSensor(RefusedSensor sensor, std::function<bool()> stillPlugged);
 // The node opened: whatever was refused of it holds no longer.
 void forgetRefusal(std::string_view node);

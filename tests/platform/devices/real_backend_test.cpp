@@ -8,10 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "hid_report_descriptor.h"
 #include "plat/device_bus_sensors.h"
+#include "plat/program_folder.h"
+#include "refusal_texts.h"
+#include "sensor_udev_rule.h"
 #include "support/fake_usb_device.h"
 #include "support/temp_folder.h"
 #include "udev_presence.h"
@@ -95,6 +99,53 @@ TEST(RealBackend, TheUdevRuleOpensEverySensorToTheUserAtTheSeatAndToTheGroup) {
     EXPECT_TRUE(line.find("GROUP=") == std::string::npos || line.find("uaccess") == std::string::npos)
         << line;
   }
+}
+
+// The rule's copy command is typed in any folder: it names the rule installed beside the program,
+// or else the one of the source tree the program was built in, by its whole path.
+TEST(RealBackend, TheFixThatWorksNamesTheUdevRuleBesideTheProgramOrInItsSourceTree) {
+  test_support::TempFolder folder;
+  const std::filesystem::path inTree(plat::kSensorUdevRuleFile), name = inTree.filename();
+  const std::filesystem::path root = folder.path();
+  const std::filesystem::path installed = root / "installed" / name, inATree = root / "tree" / inTree,
+                              besideInATree = root / "both/build/programs" / name;
+  for (const auto& file : {installed, inATree, root / "both" / inTree, besideInATree}) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "# rule\n";
+  }
+  std::filesystem::create_directories(root / "none/bin");
+  std::filesystem::create_directories(root / "tree/build/programs");
+  const struct {
+    const char* layout;
+    std::filesystem::path programFolder;
+    std::optional<std::filesystem::path> found;
+  } cases[] = {
+      {"installed", root / "installed", installed},
+      {"built in the tree", root / "tree/build/programs", inATree},
+      {"both", root / "both/build/programs", besideInATree},
+      {"relative", std::filesystem::relative(root / "installed"), installed},
+      {"none", root / "none/bin", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    EXPECT_EQ(plat::findSensorUdevRule(c.programFolder), c.found);
+  }
+
+  // A program that knows no copy names the rule from the top of its source tree.
+  plat::setProgramFolder(root / "none/bin");
+  const plat::RefusedSensor sensor{{0x1477, 0x1024}, "/dev/hidraw3", "Permission denied", "/dev/hidraw3"};
+  const std::string said = plat::refusalAdvice(sensor);
+  const std::u16string fix = plat::refusalLines(sensor).fix;
+  plat::setProgramFolder({});
+  EXPECT_NE(
+      said.find("Install the udev rule platform/udev/70-optical-touch-sensors.rules of the program's source "
+                "tree, from the top of the tree:\n"
+                "  sudo cp platform/udev/70-optical-touch-sensors.rules /etc/udev/rules.d/ && "),
+      std::string::npos)
+      << said;
+  EXPECT_EQ(
+      fix,
+      u"Fix: install the source tree's platform/udev/70-optical-touch-sensors.rules and plug it in again.");
 }
 
 TEST(RealBackend, FeatureReportLengthFromTheReportDescriptor) {

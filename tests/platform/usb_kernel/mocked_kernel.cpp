@@ -1,5 +1,6 @@
 #include "mocked_kernel.h"
 
+#include <grp.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -13,15 +14,28 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "hidraw_node.h"
 #include "hotplug_watcher.h"
+#include "plat/device_bus_sensors.h"
 #include "real_backend.h"
 #include "sysfs_record.h"
 #include "udev_presence.h"
 #include "usbfs_node.h"
 
 namespace usb_kernel {
+namespace {
+
+// As the rule's group line leaves a node, for a user who is not its owner (nobody here); nothing
+// where the machine has no such group.
+void giveToSensorGroup(const std::string& file) {
+  const group* sensors = getgrnam(std::string(plat::kSensorGroup).c_str());
+  constexpr uid_t kNobody = 65534;
+  if (sensors && chown(file.c_str(), kNobody, sensors->gr_gid) == 0) chmod(file.c_str(), 0660);
+}
+
+}  // namespace
 
 std::string MockedKernel::unavailableReason() {
   // umockdev_in_mock_environment() also wants a test bed, which this check comes before.
@@ -85,10 +99,26 @@ void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device, Access a
   auto plugged = std::make_shared<PluggedDevice>();
   plugged->device = std::move(device);
   plugged->denied = access == Access::kDenied;
+  plugged->sensorGroupOnly = access == Access::kSensorGroupOnly;
   plugged->hidrawHandled = access != Access::kHidrawNotYetHandled;
   plugged->hidFirst = order == InterfaceOrder::kHidFirst;
   plugged_.push_back(plugged);
   settleLocked();
+}
+
+std::string MockedKernel::sensorGroupOnlyMissing(const plat::VirtualUsbDevice& device) {
+  const std::string name(plat::kSensorGroup);
+  const group* sensors = getgrnam(name.c_str());
+  struct stat node {};
+  if (!sensors || stat((rootDirectory() + hidrawNode(device)).c_str(), &node) != 0 ||
+      node.st_gid != sensors->gr_gid)
+    return "the test bed's nodes cannot be given to the group " + name + " here";
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, getgroups(0, nullptr))));
+  groups.resize(
+      static_cast<std::size_t>(std::max(0, getgroups(static_cast<int>(groups.size()), groups.data()))));
+  if (getegid() == sensors->gr_gid || std::ranges::count(groups, sensors->gr_gid) > 0)
+    return "the test runs in the group " + name;
+  return {};
 }
 
 void MockedKernel::unplug(const plat::VirtualUsbDevice& device) {
@@ -137,7 +167,7 @@ void MockedKernel::udevGivesAccess(const plat::VirtualUsbDevice& device) {
   std::lock_guard lock(mutex_);
   const auto plugged = find(device);
   if (!plugged) return;
-  plugged->denied = false;
+  plugged->denied = plugged->sensorGroupOnly = false;
   const std::string root = rootDirectory();
   for (const std::string& node : {plugged->usbfsNode, plugged->hidrawNode})
     if (!node.empty()) chmod((root + node).c_str(), 0666);
@@ -328,6 +358,8 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   }
   if (plugged->denied)
     for (const auto& node : nodes) chmod((root + node).c_str(), 0);
+  if (plugged->sensorGroupOnly)
+    for (const auto& node : nodes) giveToSensorGroup(root + node);
   // udev announces the nodes once its rules (the access above) are applied and their database
   // entries written; a hidraw node it has not got to yet is root-only.
   umockdev_testbed_uevent(testbed_, plugged->sysPath.c_str(), "add");

@@ -59,12 +59,18 @@ class MockedKernel {
   // (no rule; see WithoutFileOverride), or the hidraw node not handled yet: as the kernel made it,
   // root-only, without its udev database entry and not announced, until udevHandlesHidraw. The
   // test program runs as the owner of the test bed's files (often root), so root-only is mode 0.
-  enum class Access { kOpen, kDenied, kHidrawNotYetHandled };
+  // kSensorGroupOnly: the rule's group line applied, and the user is not at the seat: the nodes
+  // belong to the group plugdev and to another user (nobody), mode 0660, where the group is known.
+  enum class Access { kOpen, kDenied, kHidrawNotYetHandled, kSensorGroupOnly };
   // Where the device's configuration lists its HID interface while both interfaces are there:
   // after the vendor interface (numbers 0 vendor, 1 HID) or before it (0 HID, 1 vendor).
   enum class InterfaceOrder { kVendorFirst, kHidFirst };
   void plug(std::shared_ptr<plat::VirtualUsbDevice> device, Access access = Access::kOpen,
             InterfaceOrder order = InterfaceOrder::kVendorFirst);
+  // Empty when the device's hidraw node belongs to the sensors' group and the test does not run in
+  // it, as Access::kSensorGroupOnly means; otherwise why not here (no such group, or a test that
+  // may not give files away or runs in the group).
+  std::string sensorGroupOnlyMissing(const plat::VirtualUsbDevice& device);
   // The device's nodes vanish; open ones fail every transfer with ENODEV.
   void unplug(const plat::VirtualUsbDevice& device);
   // The device's nodes open for nobody, as without the udev rule (see WithoutFileOverride).

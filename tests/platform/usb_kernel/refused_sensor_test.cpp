@@ -5,11 +5,15 @@
 // refusal waits until udev has settled.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "device/sensor_models.h"
 #include "kernel_fixture.h"
 #include "plat/device_bus_sensors.h"
+#include "plat/program_folder.h"
+#include "plat/utf8.h"
+#include "support/temp_folder.h"
 #include "udev_presence.h"
 
 namespace {
@@ -144,6 +148,75 @@ TEST_F(NotYetHandledOrDenied, ANodeRefusedWhileUdevWorksThatOpensOnceItSettlesCo
   said += saidBySearches(true);
   EXPECT_EQ(said, "");
   EXPECT_FALSE(plat::refusedSensor());
+}
+
+// The fix said is the one that works where the program runs.
+TEST_F(NotYetHandledOrDenied, TheFixThatWorksWithoutUdevIsAccessToTheNodeWhereTheSensorIsAttached) {
+  kernel().runWithoutUdev();
+  auto sensor = plugAs(Access::kDenied);
+  const std::string node = kernel().hidrawNode(*sensor);
+  usb_kernel::WithoutFileOverride asAUser;
+  const std::string said = saidBySearches();
+  EXPECT_EQ(refusals(said), 1) << said;
+  // A rule and udevadm do nothing where no udev runs.
+  EXPECT_EQ(said.find("udevadm"), std::string::npos) << said;
+  EXPECT_NE(said.find("Give this program's user access to " + node + " where the sensor is attached"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("or run the program where udev runs."), std::string::npos) << said;
+  const auto refused = plat::refusedSensor();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->fix, plat::RefusalFix::kGiveAccess);
+  EXPECT_EQ(
+      plat::refusalLines(*refused).fix,
+      u"Fix: no udev runs here; give this user access to the node where the sensor is attached, or run the "
+      u"program where udev runs.");
+}
+
+// A user away from the seat (a remote desktop, ssh -X, a second user) whom the rule's group would
+// let in if they were in it.
+TEST_F(NotYetHandledOrDenied, TheFixThatWorksAwayFromTheSeatIsToJoinTheSensorsGroup) {
+  auto sensor = plugAs(Access::kSensorGroupOnly);
+  if (const std::string why = kernel().sensorGroupOnlyMissing(*sensor); !why.empty()) GTEST_SKIP() << why;
+  usb_kernel::WithoutFileOverride asAUser;
+  const std::string said = saidBySearches();
+  EXPECT_EQ(refusals(said), 1) << said;
+  EXPECT_NE(said.find("Join the group:\n  sudo usermod -aG plugdev $USER\nthen log in again.\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("udevadm"), std::string::npos) << said;
+  const auto refused = plat::refusedSensor();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->fix, plat::RefusalFix::kJoinGroup);
+  EXPECT_EQ(plat::refusalLines(*refused).fix, u"Fix: sudo usermod -aG plugdev $USER, then log in again.");
+}
+
+// The command is typed in whatever folder the user is in: the rule installed beside the program is
+// named by its whole path.
+TEST_F(NotYetHandledOrDenied, TheFixThatWorksNamesTheRuleByAPathThatIsThereWhereverItIsTyped) {
+  test_support::TempFolder programFolder;
+  const std::filesystem::path inTree(plat::kSensorUdevRuleFile);
+  std::filesystem::copy_file(std::filesystem::path(TEST_SOURCE_ROOT) / inTree,
+                             programFolder.path() / inTree.filename());
+  plat::setProgramFolder(programFolder.path());
+  plugAs(Access::kDenied);
+  std::string said;
+  {
+    usb_kernel::WithoutFileOverride asAUser;
+    said = saidBySearches();
+  }
+  const auto refused = plat::refusedSensor();
+  const std::u16string fixLine = refused ? plat::refusalLines(*refused).fix : u"";
+  plat::setProgramFolder({});
+  const std::string copy = "sudo cp ", to = " /etc/udev/rules.d/";
+  const auto at = said.find(copy), end = said.find(to);
+  ASSERT_TRUE(at != std::string::npos && end != std::string::npos) << said;
+  const std::filesystem::path named = said.substr(at + copy.size(), end - at - copy.size());
+  EXPECT_TRUE(named.is_absolute()) << named;
+  EXPECT_TRUE(std::filesystem::is_regular_file(named)) << named;
+  EXPECT_EQ(named, programFolder.path() / inTree.filename());
+  EXPECT_EQ(fixLine,
+            plat::fromUtf8("Fix: sudo cp " + named.string() + " /etc/udev/rules.d/ and plug it in again."));
 }
 
 }  // namespace

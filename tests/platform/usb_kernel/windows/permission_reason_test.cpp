@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -12,6 +13,8 @@
 #include "app/lumetra_dlg.h"
 #include "mocked_kernel.h"
 #include "plat/device_bus.h"
+#include "plat/device_bus_sensors.h"
+#include "plat/utf8.h"
 #include "res/ccm_view_conn_ids.h"
 #include "res/lumetra_ids.h"
 #include "res/tuning_wiz_ids.h"
@@ -28,19 +31,23 @@ using Access = usb_kernel::MockedKernel::Access;
 
 class PermissionReason : public e2e::ProgramRoad {
  protected:
-  // udevAtWork: udev's queue is not empty when the sensor is plugged in, until the test empties it.
-  explicit PermissionReason(bool udevAtWork = false)
-      : ProgramRoad(res::Program::Halvex), udevAtWork_(udevAtWork) {}
+  // How udev leaves the sensor's nodes.
+  explicit PermissionReason(Access access = Access::kDenied)
+      : ProgramRoad(res::Program::Halvex), access_(access) {}
+  // How udev is when the sensor is plugged in: running and done.
+  virtual void prepareUdev() {}
   void SetUp() override {
     const std::string why = usb_kernel::MockedKernel::unavailableReason();
     if (!why.empty()) GTEST_SKIP() << why;
     kernel().reset();
-    kernel().udevAtWork(udevAtWork_);
+    prepareUdev();
     plat::deviceBus().useReal();
+    // The rule installed beside the program, which the fix names.
+    std::filesystem::copy_file(std::filesystem::path(TEST_SOURCE_ROOT) / plat::kSensorUdevRuleFile, rule());
     sim::SensorConfig config;
     config.model = 8;
     sensor_ = std::make_shared<sim::Sensor>(config);
-    kernel().plug(sensor_, Access::kDenied);
+    kernel().plug(sensor_, access_);
     asAUser_ = std::make_unique<usb_kernel::WithoutFileOverride>();
   }
   void TearDown() override {
@@ -53,14 +60,16 @@ class PermissionReason : public e2e::ProgramRoad {
     plat::deviceBus().useVirtual();
   }
   static usb_kernel::MockedKernel& kernel() { return usb_kernel::MockedKernel::instance(); }
-  // What the window says, written out here as the user reads it, the lines joined.
-  std::u16string message() const {
-    std::u16string node;
-    for (const char c : kernel().hidrawNode(*sensor_)) node += static_cast<char16_t>(c);
-    return u"Touch sensor 1477:1024 (" + node +
-           u"): Permission denied. "
-           u"Fix: sudo cp platform/udev/70-optical-touch-sensors.rules /etc/udev/rules.d/ and plug it in "
-           u"again.";
+  std::filesystem::path rule() const {
+    return session_.sandbox() / std::filesystem::path(plat::kSensorUdevRuleFile).filename();
+  }
+  // What the window says, written out here as the user reads it, the lines joined: the sensor's HID
+  // node refused, and the rule to install unless another fix is given.
+  std::u16string message(const std::u16string& fix = {}) const {
+    return u"Touch sensor 1477:1024 (" + plat::fromUtf8(kernel().hidrawNode(*sensor_)) +
+           u"): Permission denied. " +
+           (fix.empty() ? u"Fix: sudo cp " + rule().u16string() + u" /etc/udev/rules.d/ and plug it in again."
+                        : fix);
   }
   // The lines of an edit, which breaks them at blanks to fit.
   static std::vector<std::u16string> lines(const std::u16string& text) {
@@ -103,7 +112,7 @@ class PermissionReason : public e2e::ProgramRoad {
 
   std::shared_ptr<sim::Sensor> sensor_;
   std::unique_ptr<usb_kernel::WithoutFileOverride> asAUser_;
-  bool udevAtWork_ = false;
+  Access access_;
 };
 
 // The sensor is plugged in while udev is still at work: its rules may be about to give the node its
@@ -112,7 +121,7 @@ class PermissionReason : public e2e::ProgramRoad {
 // the test bed's refused opens keeps a descriptor, and two searches of the viewer use up its room.
 class RefusedWhileUdevWorks : public PermissionReason {
  protected:
-  RefusedWhileUdevWorks() : PermissionReason(true) {}
+  void prepareUdev() override { kernel().udevAtWork(true); }
   void SetUp() override {
     PermissionReason::SetUp();
     if (!sensor_) return;
@@ -190,6 +199,34 @@ TEST_F(RefusedWhileUdevWorks, TheViewerSaysNothingWhileUdevWorksAndConnectsWhenT
   EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(refusals(said), 0) << said;
+}
+
+// The fix the windows name is the one that works where the program runs.
+class NoUdevRunning : public PermissionReason {
+ protected:
+  void prepareUdev() override { kernel().runWithoutUdev(); }
+};
+
+TEST_F(NoUdevRunning, TheFixThatWorksWithoutUdevIsInTheMonitorsLog) {
+  start();
+  ASSERT_TRUE(wait([&] { return !monitorLog().empty(); }, 20000));
+  pass(100);
+  EXPECT_EQ(joined(monitorLog()),
+            message(u"Fix: no udev runs here; give this user access to the node where the sensor "
+                    u"is attached, or run the program where udev runs."));
+}
+
+class AwayFromTheSeat : public PermissionReason {
+ protected:
+  AwayFromTheSeat() : PermissionReason(Access::kSensorGroupOnly) {}
+};
+
+TEST_F(AwayFromTheSeat, TheFixThatWorksAwayFromTheSeatIsInTheMonitorsLog) {
+  if (const std::string why = kernel().sensorGroupOnlyMissing(*sensor_); !why.empty()) GTEST_SKIP() << why;
+  start();
+  ASSERT_TRUE(wait([&] { return !monitorLog().empty(); }, 20000));
+  pass(100);
+  EXPECT_EQ(joined(monitorLog()), message(u"Fix: sudo usermod -aG plugdev $USER, then log in again."));
 }
 
 }  // namespace
