@@ -99,6 +99,7 @@ void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device, Access a
   auto plugged = std::make_shared<PluggedDevice>();
   plugged->device = std::move(device);
   plugged->denied = access == Access::kDenied;
+  plugged->usbfsDenied = access == Access::kStreamingDenied;
   plugged->sensorGroupOnly = access == Access::kSensorGroupOnly;
   plugged->hidrawHandled = access != Access::kHidrawNotYetHandled;
   plugged->hidFirst = order == InterfaceOrder::kHidFirst;
@@ -167,7 +168,7 @@ void MockedKernel::udevGivesAccess(const plat::VirtualUsbDevice& device) {
   std::lock_guard lock(mutex_);
   const auto plugged = find(device);
   if (!plugged) return;
-  plugged->denied = plugged->sensorGroupOnly = false;
+  plugged->denied = plugged->usbfsDenied = plugged->sensorGroupOnly = false;
   const std::string root = rootDirectory();
   for (const std::string& node : {plugged->usbfsNode, plugged->hidrawNode})
     if (!node.empty()) chmod((root + node).c_str(), 0666);
@@ -358,6 +359,7 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   }
   if (plugged->denied)
     for (const auto& node : nodes) chmod((root + node).c_str(), 0);
+  if (plugged->usbfsDenied) chmod((root + plugged->usbfsNode).c_str(), 0);
   if (plugged->sensorGroupOnly)
     for (const auto& node : nodes) giveToSensorGroup(root + node);
   // udev announces the nodes once its rules (the access above) are applied and their database

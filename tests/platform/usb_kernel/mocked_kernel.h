@@ -59,9 +59,10 @@ class MockedKernel {
   // (no rule; see WithoutFileOverride), or the hidraw node not handled yet: as the kernel made it,
   // root-only, without its udev database entry and not announced, until udevHandlesHidraw. The
   // test program runs as the owner of the test bed's files (often root), so root-only is mode 0.
+  // kStreamingDenied: only the USB device node (the streaming interface's) opens to nobody.
   // kSensorGroupOnly: the rule's group line applied, and the user is not at the seat: the nodes
   // belong to the group plugdev and to another user (nobody), mode 0660, where the group is known.
-  enum class Access { kOpen, kDenied, kHidrawNotYetHandled, kSensorGroupOnly };
+  enum class Access { kOpen, kDenied, kHidrawNotYetHandled, kStreamingDenied, kSensorGroupOnly };
   // Where the device's configuration lists its HID interface while both interfaces are there:
   // after the vendor interface (numbers 0 vendor, 1 HID) or before it (0 HID, 1 vendor).
   enum class InterfaceOrder { kVendorFirst, kHidFirst };

@@ -30,6 +30,8 @@ struct PluggedDevice {
   // Only the thread that settles the kernel touches these.
   std::pair<bool, bool> shown{false, false};  // HID, vendor interface
   bool denied = false;
+  // Only the USB device node opens to nobody.
+  bool usbfsDenied = false;
   // The nodes belong to the sensors' group and to another user.
   bool sensorGroupOnly = false;
   bool hidFirst = false;      // the configuration lists the HID interface first

@@ -24,6 +24,9 @@
 #include "tools/ccm_view_conn_dlg.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "win/controls.h"
+#include "win/cwnd.h"
+#include "win/window.h"
+#include "win/window_dc.h"
 
 namespace {
 
@@ -227,6 +230,41 @@ TEST_F(AwayFromTheSeat, TheFixThatWorksAwayFromTheSeatIsInTheMonitorsLog) {
   ASSERT_TRUE(wait([&] { return !monitorLog().empty(); }, 20000));
   pass(100);
   EXPECT_EQ(joined(monitorLog()), message(u"Fix: sudo usermod -aG plugdev $USER, then log in again."));
+}
+
+// The sensor's HID node opens and its streaming interface alone is refused: the viewer's text of a
+// failed switch to streaming, then the sensor and its fix.
+class StreamingInterfaceRefused : public PermissionReason {
+ protected:
+  StreamingInterfaceRefused() : PermissionReason(Access::kStreamingDenied) {}
+};
+
+TEST_F(StreamingInterfaceRefused, TheFixThatWorksIsNamedUnderTheViewersWinUsbFailure) {
+  SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
+  start();
+  const HWND viewer = hub_->GetSlot(HUB_SLOT_CCM_VIEWER)->GetSafeHwnd();
+  const auto shown = [&] { return lines(session_.text(viewer, res::ccm_view_conn::kMessage)); };
+  ASSERT_TRUE(wait([&] { return shown().size() > 1; }, 20000));
+  pass(3000);  // a search the switch's own changes start ends the same way
+  const std::string usbfs = kernel().usbfsNode(*sensor_);  // "/dev/bus/usb/001/007"
+  const std::u16string device = plat::fromUtf8(std::to_string(std::stoi(usbfs.substr(usbfs.rfind('/') + 1))));
+  ASSERT_GT(shown().size(), 1u);
+  EXPECT_EQ(shown().front(), u"FAILED to connect a WinUSB device.");
+  EXPECT_EQ(joined(shown()), u"FAILED to connect a WinUSB device. Touch sensor 1477:1024 (USB bus 1 device " +
+                                 device + u"): Permission denied. Fix: sudo cp " + rule().u16string() +
+                                 u" /etc/udev/rules.d/ and plug it in again.");
+  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
+  // More lines than the edit shows: its scroll bar shows, and every line fits beside it.
+  CWnd* edit = CWnd::FromHandle(GetDlgItem(viewer, res::ccm_view_conn::kMessage));
+  RECT client{};
+  edit->GetClientRect(&client);
+  CClientDC dc(edit);
+  CFont* old = dc.SelectObject(edit->GetFont());
+  for (const std::u16string& line : shown())
+    EXPECT_LE(dc.GetTextExtent(line.c_str(), static_cast<int>(line.size())).cx,
+              client.right - GetSystemMetrics(SM_CXVSCROLL))
+        << plat::toUtf8(line);
+  dc.SelectObject(old);
 }
 
 }  // namespace
