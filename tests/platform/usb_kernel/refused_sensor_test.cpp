@@ -13,6 +13,7 @@
 #include "plat/device_bus_sensors.h"
 #include "plat/program_folder.h"
 #include "plat/utf8.h"
+#include "said_refusals.h"
 #include "support/temp_folder.h"
 #include "udev_presence.h"
 
@@ -38,17 +39,29 @@ class NotYetHandledOrDenied : public DeviceChangeTest {
       EXPECT_EQ(CreateTouchDevice(8)->Open() == kOpenConnected, connects) << search;
     return testing::internal::GetCapturedStderr();
   }
-  // Takes the changes the kernel's events bring, until none comes for a while.
-  void takeChanges() {
+  // Two searches as a user say the refusal once, with the fix in the words given, and not the
+  // rule's udevadm, which does nothing there. What they said.
+  std::string expectFixSaid(plat::RefusalFix fix, const std::string& advice, const std::u16string& fixLine) {
+    usb_kernel::WithoutFileOverride asAUser;
+    const std::string said = saidBySearches();
+    EXPECT_EQ(usb_kernel::saidRefusals(said), 1) << said;
+    EXPECT_NE(said.find(advice), std::string::npos) << said;
+    EXPECT_EQ(said.find("udevadm"), std::string::npos) << said;
+    const auto refused = plat::refusedSensor();
+    EXPECT_TRUE(refused);
+    if (refused) {
+      EXPECT_EQ(refused->fix, fix);
+      EXPECT_EQ(plat::refusalLines(*refused).fix, fixLine);
+    }
+    return said;
+  }
+  // Plugged in while udev is at work, refused; the changes the plug brings are taken.
+  std::shared_ptr<sim::Sensor> plugRefusedWhileUdevWorks() {
+    kernel().udevAtWork(true);
+    auto sensor = plugAs(Access::kDenied);
     while (loopSeesAChange(200)) {
     }
-  }
-  static int refusals(const std::string& said) {
-    int count = 0;
-    for (auto at = said.find("cannot be opened"); at != std::string::npos;
-         at = said.find("cannot be opened", at + 1))
-      ++count;
-    return count;
+    return sensor;
   }
 };
 
@@ -57,7 +70,7 @@ TEST_F(NotYetHandledOrDenied, ANodeNotYetHandledIsNotOfferedSaysNothingAndConnec
   usb_kernel::WithoutFileOverride asAUser;
   EXPECT_TRUE(listInterfaces(hidGuid()).empty());
   const std::string said = saidBySearches();
-  EXPECT_EQ(refusals(said), 0) << said;
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 0) << said;
   EXPECT_FALSE(plat::refusedSensor());
 
   kernel().udevHandlesHidraw(*sensor);
@@ -76,7 +89,7 @@ TEST_F(NotYetHandledOrDenied, NoUdevRunningWithAPlainControlFileAndNoDatabaseSoT
   usb_kernel::WithoutFileOverride asAUser;
   EXPECT_EQ(listInterfaces(hidGuid()).size(), 1u);
   const std::string said = saidBySearches(true);
-  EXPECT_EQ(refusals(said), 0) << said;
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 0) << said;
 }
 
 TEST_F(NotYetHandledOrDenied, ADeniedNodeIsSaidOnceForEachTimeTheSensorIsPluggedInAlsoAtTheSameNode) {
@@ -84,7 +97,7 @@ TEST_F(NotYetHandledOrDenied, ADeniedNodeIsSaidOnceForEachTimeTheSensorIsPlugged
   const std::string node = kernel().hidrawNode(*sensor);
   usb_kernel::WithoutFileOverride asAUser;
   std::string said = saidBySearches();
-  EXPECT_EQ(refusals(said), 1) << said;
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 1) << said;
   EXPECT_NE(said.find("1477:1024 (" + node + ")"), std::string::npos) << said;
   const auto refused = plat::refusedSensor();
   ASSERT_TRUE(refused);
@@ -97,7 +110,7 @@ TEST_F(NotYetHandledOrDenied, ADeniedNodeIsSaidOnceForEachTimeTheSensorIsPlugged
   kernel().plug(sensor, Access::kDenied);
   ASSERT_EQ(kernel().hidrawNode(*sensor), node);  // the kernel gives the free number again
   said = saidBySearches();
-  EXPECT_EQ(refusals(said), 1) << said;
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 1) << said;
   EXPECT_TRUE(plat::refusedSensor());
 }
 
@@ -118,12 +131,10 @@ TEST_F(NotYetHandledOrDenied, ADeniedNodeThatOpensAfterAllIsNoLongerRefused) {
 // brings one more look (a device change, since udev announces no end of its queue), and the
 // refusal is said if it still stands.
 TEST_F(NotYetHandledOrDenied, ARefusalWhileUdevWorksIsNotSaidAndOneChangeBringsALookOnceUdevSettles) {
-  kernel().udevAtWork(true);
-  auto sensor = plugAs(Access::kDenied);
-  takeChanges();
+  auto sensor = plugRefusedWhileUdevWorks();
   usb_kernel::WithoutFileOverride asAUser;
   std::string said = saidBySearches();
-  EXPECT_EQ(refusals(said), 0) << said;
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 0) << said;
   EXPECT_FALSE(plat::refusedSensor());
   // Still at work: no change, whatever the time.
   EXPECT_FALSE(loopSeesAChange(600));
@@ -131,15 +142,13 @@ TEST_F(NotYetHandledOrDenied, ARefusalWhileUdevWorksIsNotSaidAndOneChangeBringsA
   kernel().udevAtWork(false);
   EXPECT_TRUE(loopSeesAChange());
   said = saidBySearches();
-  EXPECT_EQ(refusals(said), 1) << said;
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 1) << said;
   EXPECT_TRUE(plat::refusedSensor());
   EXPECT_FALSE(loopSeesAChange(300));  // one look
 }
 
 TEST_F(NotYetHandledOrDenied, ANodeRefusedWhileUdevWorksThatOpensOnceItSettlesConnectsWithNothingSaid) {
-  kernel().udevAtWork(true);
-  auto sensor = plugAs(Access::kDenied);
-  takeChanges();
+  auto sensor = plugRefusedWhileUdevWorks();
   usb_kernel::WithoutFileOverride asAUser;
   std::string said = saidBySearches();
   kernel().udevGivesAccess(*sensor);
@@ -154,23 +163,12 @@ TEST_F(NotYetHandledOrDenied, ANodeRefusedWhileUdevWorksThatOpensOnceItSettlesCo
 TEST_F(NotYetHandledOrDenied, TheFixThatWorksWithoutUdevIsAccessToTheNodeWhereTheSensorIsAttached) {
   kernel().runWithoutUdev();
   auto sensor = plugAs(Access::kDenied);
-  const std::string node = kernel().hidrawNode(*sensor);
-  usb_kernel::WithoutFileOverride asAUser;
-  const std::string said = saidBySearches();
-  EXPECT_EQ(refusals(said), 1) << said;
-  // A rule and udevadm do nothing where no udev runs.
-  EXPECT_EQ(said.find("udevadm"), std::string::npos) << said;
-  EXPECT_NE(said.find("Give this program's user access to " + node + " where the sensor is attached"),
-            std::string::npos)
-      << said;
-  EXPECT_NE(said.find("or run the program where udev runs."), std::string::npos) << said;
-  const auto refused = plat::refusedSensor();
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->fix, plat::RefusalFix::kGiveAccess);
-  EXPECT_EQ(
-      plat::refusalLines(*refused).fix,
+  const std::string said = expectFixSaid(
+      plat::RefusalFix::kGiveAccess,
+      "Give this program's user access to " + kernel().hidrawNode(*sensor) + " where the sensor is attached",
       u"Fix: no udev runs here; give this user access to the node where the sensor is attached, or run the "
       u"program where udev runs.");
+  EXPECT_NE(said.find("or run the program where udev runs."), std::string::npos) << said;
 }
 
 // A user away from the seat (a remote desktop, ssh -X, a second user) whom the rule's group would
@@ -178,17 +176,9 @@ TEST_F(NotYetHandledOrDenied, TheFixThatWorksWithoutUdevIsAccessToTheNodeWhereTh
 TEST_F(NotYetHandledOrDenied, TheFixThatWorksAwayFromTheSeatIsToJoinTheSensorsGroup) {
   auto sensor = plugAs(Access::kSensorGroupOnly);
   if (const std::string why = kernel().sensorGroupOnlyMissing(*sensor); !why.empty()) GTEST_SKIP() << why;
-  usb_kernel::WithoutFileOverride asAUser;
-  const std::string said = saidBySearches();
-  EXPECT_EQ(refusals(said), 1) << said;
-  EXPECT_NE(said.find("Join the group:\n  sudo usermod -aG plugdev $USER\nthen log in again.\n"),
-            std::string::npos)
-      << said;
-  EXPECT_EQ(said.find("udevadm"), std::string::npos) << said;
-  const auto refused = plat::refusedSensor();
-  ASSERT_TRUE(refused);
-  EXPECT_EQ(refused->fix, plat::RefusalFix::kJoinGroup);
-  EXPECT_EQ(plat::refusalLines(*refused).fix, u"Fix: sudo usermod -aG plugdev $USER, then log in again.");
+  expectFixSaid(plat::RefusalFix::kJoinGroup,
+                "Join the group:\n  sudo usermod -aG plugdev $USER\nthen log in again.\n",
+                u"Fix: sudo usermod -aG plugdev $USER, then log in again.");
 }
 
 // The command is typed in whatever folder the user is in: the rule installed beside the program is

@@ -18,6 +18,7 @@
 #include "res/ccm_view_conn_ids.h"
 #include "res/lumetra_ids.h"
 #include "res/tuning_wiz_ids.h"
+#include "said_refusals.h"
 #include "sim/sensor.h"
 #include "support/list_box.h"
 #include "support/program_road.h"
@@ -100,13 +101,6 @@ class PermissionReason : public e2e::ProgramRoad {
     }
     return true;
   }
-  static int refusals(const std::string& said) {
-    int count = 0;
-    for (auto at = said.find("cannot be opened"); at != std::string::npos;
-         at = said.find("cannot be opened", at + 1))
-      ++count;
-    return count;
-  }
 
   std::vector<std::u16string> monitorLog() const {
     return test_support::listBoxLines(
@@ -182,7 +176,7 @@ TEST_F(RefusedWhileUdevWorks, TheMonitorLogsThatNoSensorIsFoundAndSaysNoRefusalW
   pass(100);
   EXPECT_EQ(monitorLog(), std::vector<std::u16string>{u"No supported sensor is found."});
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(refusals(said), 0) << said;
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 0) << said;
 }
 
 // The viewer looks again by itself once udev has settled, with no event of udev to start it.
@@ -201,7 +195,7 @@ TEST_F(RefusedWhileUdevWorks, TheViewerSaysNothingWhileUdevWorksAndConnectsWhenT
       waitForTheWatcher([&] { return session_.text(viewer, res::ccm_view_conn::kStatus) == u"Connected"; }));
   EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(refusals(said), 0) << said;
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 0) << said;
 }
 
 // The fix the windows name is the one that works where the program runs.
