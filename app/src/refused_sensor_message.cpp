@@ -1,9 +1,11 @@
 #include "app/refused_sensor_message.h"
 
+#include <algorithm>
 #include <string>
 
 #include "plat/device_bus_sensors.h"
 #include "win/cwnd.h"
+#include "win/window.h"
 #include "win/window_dc.h"
 
 namespace {
@@ -31,27 +33,51 @@ void AppendFitted(CDC& dc, const std::u16string& text, int width, std::vector<CS
   if (!line.empty()) lines.emplace_back(line.c_str());
 }
 
-}  // namespace
-
-std::vector<CString> RefusedSensorLines(CWnd& control) {
+std::vector<CString> FittedAll(CDC& dc, const std::vector<std::u16string>& texts, int width) {
   std::vector<CString> lines;
-  const auto refused = plat::refusedSensor();
-  if (!refused) return lines;
+  for (const std::u16string& text : texts) AppendFitted(dc, text, width, lines);
+  return lines;
+}
+
+// The texts in lines that fit the control in its font. A control with a vertical scroll bar shows
+// it when the lines are more than it shows at once, and the bar takes its width from them.
+std::vector<CString> Fitted(CWnd& control, const std::vector<std::u16string>& texts) {
   CClientDC dc(&control);
   CFont* old = dc.SelectObject(control.GetFont());
   RECT client{};
   control.GetClientRect(&client);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc.GetSafeHdc(), &metrics);
+  const std::size_t shown =
+      static_cast<std::size_t>((client.bottom - client.top) / std::max<LONG>(1, metrics.tmHeight));
   const int width = client.right - client.left - kSpareWidth;
-  const plat::RefusalLines text = plat::refusalLines(*refused);
-  AppendFitted(dc, text.refused, width, lines);
-  AppendFitted(dc, text.fix, width, lines);
+  std::vector<CString> lines = FittedAll(dc, texts, width);
+  if ((control.GetStyle() & WS_VSCROLL) && lines.size() > shown)
+    lines = FittedAll(dc, texts, width - GetSystemMetrics(SM_CXVSCROLL));
   dc.SelectObject(old);
   return lines;
 }
 
-CString RefusedSensorMessage(CWnd& control) {
+std::vector<std::u16string> RefusedSensorTexts() {
+  const auto refused = plat::refusedSensor();
+  if (!refused) return {};
+  const plat::RefusalLines text = plat::refusalLines(*refused);
+  return {text.refused, text.fix};
+}
+
+}  // namespace
+
+std::vector<CString> RefusedSensorLines(CWnd& control) {
+  const std::vector<std::u16string> texts = RefusedSensorTexts();
+  return texts.empty() ? std::vector<CString>{} : Fitted(control, texts);
+}
+
+CString RefusedSensorMessage(CWnd& control, LPCWSTR lead) {
+  std::vector<std::u16string> texts = RefusedSensorTexts();
+  if (texts.empty()) return lead ? CString(lead) : CString();
+  if (lead) texts.insert(texts.begin(), lead);
   CString message;
-  for (const CString& line : RefusedSensorLines(control)) {
+  for (const CString& line : Fitted(control, texts)) {
     if (!message.IsEmpty()) message += u"\r\n";
     message += line;
   }

@@ -99,7 +99,9 @@ void CcmViewConnDlg::Connect() {
     WaitPumping(kBeforeStreamingMs);
     const OpenResult streaming = m_device ? m_device->SetWinUsbMode(1) : kOpenNoHid;
     if (streaming != kOpenConnected) {
-      if (streaming == kOpenNoWinUsb) ShowMessage(kNoWinUsb);
+      // The streaming interface refused alone: the sensor and its fix follow.
+      if (streaming == kOpenNoWinUsb)
+        if (CWnd* message = GetDlgItem(kMessage)) ShowMessage(RefusedSensorMessage(*message, kNoWinUsb));
       m_status.SetText(kDisconnected);
       m_device.DeleteNow();
     } else {

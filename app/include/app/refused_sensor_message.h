@@ -12,5 +12,6 @@ class CWnd;
 
 // Empty when no sensor is refused.
 std::vector<CString> RefusedSensorLines(CWnd& control);
-// The lines joined for a multi-line edit.
-CString RefusedSensorMessage(CWnd& control);
+// The lines joined for a multi-line edit, after the window's own text (lead) when it has one; the
+// lead alone when no sensor is refused.
+CString RefusedSensorMessage(CWnd& control, LPCWSTR lead = nullptr);

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstdint>
 #include <iostream>
+#include <iterator>
 #include <thread>
 
 #include "plat/device_change.h"
 #include "udev_presence.h"
+#include "udev_settle_look.h"
 
 namespace plat {
 namespace {
@@ -74,9 +76,13 @@ struct HotplugWatcher::Monitor {
   }
 
   void watch() {
+    UdevSettleLook settleLook;
     while (!stopping) {
-      pollfd fds[] = {{udev_monitor_get_fd(monitor), POLLIN, 0}, {stop, POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0) {
+      pollfd fds[] = {{udev_monitor_get_fd(monitor), POLLIN, 0},
+                      {stop, POLLIN, 0},
+                      {settleLook.wantedFd(), POLLIN, 0},
+                      {settleLook.removalsFd(), POLLIN, 0}};
+      if (poll(fds, std::size(fds), settleLook.pollTimeoutMs()) < 0) {
         // Nothing to wait on (no memory for it): looked at again after a pause.
         if (errno != EINTR) pause();
         continue;
@@ -93,6 +99,7 @@ struct HotplugWatcher::Monitor {
           postDeviceChange();
         }
       }
+      if (settleLook.settledSinceWanted()) postDeviceChange();
     }
   }
 
@@ -154,7 +161,7 @@ struct HotplugWatcher::Monitor {
 };
 
 HotplugWatcher::HotplugWatcher() : monitor_(std::make_unique<Monitor>()) {
-  sayWhenUdevIsMissing(kUdevControlSocket, std::cerr);
+  sayWhenUdevIsMissing(udevRunDirectory(), std::cerr);
 }
 
 HotplugWatcher::~HotplugWatcher() = default;

@@ -11,7 +11,8 @@
 // The watcher keeps watching until it is destroyed. When udev's socket fails (a burst of events,
 // from a dock, a hub or `udevadm trigger`, overruns its buffer, and events are lost), it takes
 // what the socket still holds, makes the socket again if it stays failed, and posts one change
-// for what it did not hear.
+// for what it did not hear. It also posts one change once udev has settled when a refusal found
+// while udev was at work wants another look (udev_settle_look.h).
 #include <memory>
 
 namespace plat {

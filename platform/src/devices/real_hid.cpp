@@ -76,7 +76,7 @@ std::string plugOf(std::string_view node) {
 void reportRefused(const hid_device_info& info, const std::string& node, int error) {
   const UsbId id{info.vendor_id, info.product_id};
   if (!isSensorUsbId(id)) return;
-  reportUnopenableSensor({id, node, std::strerror(error)},
+  reportUnopenableSensor({id, node, std::strerror(error), node},
                          [node, plug = plugOf(node)] { return !plug.empty() && plugOf(node) == plug; });
 }
 

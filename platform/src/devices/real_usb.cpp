@@ -3,8 +3,10 @@
 #include <libusb-1.0/libusb.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -184,11 +186,11 @@ void reportRefused(UsbId id, libusb_device* device) {
   char path[32];
   std::snprintf(path, sizeof path, "/dev/bus/usb/%03u/%03u", libusb_get_bus_number(device),
                 libusb_get_device_address(device));
-  reportUnopenableSensor({id, nodeName(device), libusb_strerror(LIBUSB_ERROR_ACCESS)},
-                         [node = std::string(path)] {
-                           std::error_code error;
-                           return std::filesystem::exists(node, error);
-                         });
+  // In the words the hidraw node's refusal has, which the windows' short lines have room for.
+  reportUnopenableSensor({id, nodeName(device), std::strerror(EACCES), path}, [node = std::string(path)] {
+    std::error_code error;
+    return std::filesystem::exists(node, error);
+  });
 }
 
 }  // namespace

@@ -6,17 +6,13 @@
 // udev_device_get_is_initialized reads. hidapi lists a node from the moment the kernel made it, so
 // a node without its entry is one whose access is still to come, and whose change is still to be
 // heard (plat/device_change.h).
-#include <string>
 #include <string_view>
 
 namespace plat {
 
 // The node of a class device (e.g. "/sys/class/hidraw/hidraw3"): its entry "c<major>:<minor>" is
-// there. Without udev running (no control socket) nothing will ever handle a node, and every node
+// there. Where no udev runs (udev_presence.h) nothing will ever handle a node, and every node
 // counts as handled.
 bool udevHasHandled(std::string_view classDevice);
-
-// Where udev keeps its state: /run/udev. The mocked kernel of the tests keeps its own.
-void setUdevRunDirectory(std::string path);
 
 }  // namespace plat

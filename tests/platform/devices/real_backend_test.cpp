@@ -8,10 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "hid_report_descriptor.h"
 #include "plat/device_bus_sensors.h"
+#include "plat/program_folder.h"
+#include "refusal_texts.h"
+#include "sensor_udev_rule.h"
 #include "support/fake_usb_device.h"
 #include "support/temp_folder.h"
 #include "udev_presence.h"
@@ -97,6 +101,53 @@ TEST(RealBackend, TheUdevRuleOpensEverySensorToTheUserAtTheSeatAndToTheGroup) {
   }
 }
 
+// The rule's copy command is typed in any folder: it names the rule installed beside the program,
+// or else the one of the source tree the program was built in, by its whole path.
+TEST(RealBackend, TheFixThatWorksNamesTheUdevRuleBesideTheProgramOrInItsSourceTree) {
+  test_support::TempFolder folder;
+  const std::filesystem::path inTree(plat::kSensorUdevRuleFile), name = inTree.filename();
+  const std::filesystem::path root = folder.path();
+  const std::filesystem::path installed = root / "installed" / name, inATree = root / "tree" / inTree,
+                              besideInATree = root / "both/build/programs" / name;
+  for (const auto& file : {installed, inATree, root / "both" / inTree, besideInATree}) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "# rule\n";
+  }
+  std::filesystem::create_directories(root / "none/bin");
+  std::filesystem::create_directories(root / "tree/build/programs");
+  const struct {
+    const char* layout;
+    std::filesystem::path programFolder;
+    std::optional<std::filesystem::path> found;
+  } cases[] = {
+      {"installed", root / "installed", installed},
+      {"built in the tree", root / "tree/build/programs", inATree},
+      {"both", root / "both/build/programs", besideInATree},
+      {"relative", std::filesystem::relative(root / "installed"), installed},
+      {"none", root / "none/bin", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    EXPECT_EQ(plat::findSensorUdevRule(c.programFolder), c.found);
+  }
+
+  // A program that knows no copy names the rule from the top of its source tree.
+  plat::setProgramFolder(root / "none/bin");
+  const plat::RefusedSensor sensor{{0x1477, 0x1024}, "/dev/hidraw3", "Permission denied", "/dev/hidraw3"};
+  const std::string said = plat::refusalAdvice(sensor);
+  const std::u16string fix = plat::refusalLines(sensor).fix;
+  plat::setProgramFolder({});
+  EXPECT_NE(
+      said.find("Install the udev rule platform/udev/70-optical-touch-sensors.rules of the program's source "
+                "tree, from the top of the tree:\n"
+                "  sudo cp platform/udev/70-optical-touch-sensors.rules /etc/udev/rules.d/ && "),
+      std::string::npos)
+      << said;
+  EXPECT_EQ(
+      fix,
+      u"Fix: install the source tree's platform/udev/70-optical-touch-sensors.rules and plug it in again.");
+}
+
 TEST(RealBackend, FeatureReportLengthFromTheReportDescriptor) {
   // Vendor page 0xFF00, usage 1, one 8-byte feature report without a report id.
   const std::vector<std::uint8_t> sensor{0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00, 0x26, 0xFF,
@@ -111,36 +162,51 @@ TEST(RealBackend, FeatureReportLengthFromTheReportDescriptor) {
   EXPECT_EQ(plat::featureReportLength(std::vector<std::uint8_t>{0x75, 0x08, 0x96, 0x04}), 0);
 }
 
-// Only a socket at the path is a running udev; a missing path or a file put there is none.
+// udev runs where its control socket and its database folder are; a missing path, a file put
+// in place of the socket, or a socket without the database is none.
 TEST(RealBackend, WithoutUdevItSaysThatPluggingIsNotNoticed) {
   test_support::TempFolder folder;
-  const std::filesystem::path listening = folder.path() / "control";
-  const int server = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-  ASSERT_GE(server, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", listening.c_str());
-  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const std::filesystem::path file = folder.path() / "file";
-  std::ofstream(file) << "";
+  const auto makeRun = [&](const char* name, bool socketControl, bool database) {
+    const std::filesystem::path run = folder.path() / name;
+    std::filesystem::create_directories(run);
+    if (database) std::filesystem::create_directories(run / "data");
+    if (!socketControl) {
+      std::ofstream(run / "control") << "";
+      return run;
+    }
+    const int server = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    EXPECT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (run / "control").c_str());
+    EXPECT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(server);  // the socket's file stays
+    return run;
+  };
   const struct {
-    std::filesystem::path path;
-    bool said;
-  } cases[] = {{listening, false}, {folder.path() / "missing", true}, {file, true}};
+    std::filesystem::path run;
+    std::string missing;  // empty: udev runs
+  } cases[] = {
+      {makeRun("running", true, true), ""},
+      {folder.path() / "missing", "no socket " + (folder.path() / "missing/control").string()},
+      {makeRun("plain-file", false, true), "no socket " + (folder.path() / "plain-file/control").string()},
+      {makeRun("container", false, false), "no socket " + (folder.path() / "container/control").string()},
+      {makeRun("no-database", true, false), "no folder " + (folder.path() / "no-database/data").string()},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
+    SCOPED_TRACE(c.run);
+    EXPECT_EQ(plat::udevRuns(c.run), c.missing.empty());
     std::ostringstream out;
-    EXPECT_EQ(plat::sayWhenUdevIsMissing(c.path, out), c.said);
-    if (!c.said) {
+    EXPECT_EQ(plat::sayWhenUdevIsMissing(c.run, out), !c.missing.empty());
+    if (c.missing.empty()) {
       EXPECT_EQ(out.str(), "");
       continue;
     }
-    EXPECT_EQ(out.str(), "udev is not running (no " + c.path.string() +
+    EXPECT_EQ(out.str(), "udev is not running (" + c.missing +
                              "): a sensor plugged in or out is not noticed.\n"
                              "Plug the sensor in before the program starts, or press the monitor's Connect "
                              "button.\n");
   }
-  close(server);
 }
 
 TEST(DeviceBus, SensorSimChoosesTheBackend) {

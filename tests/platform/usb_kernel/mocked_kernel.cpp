@@ -1,25 +1,41 @@
 #include "mocked_kernel.h"
 
+#include <grp.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "hidraw_node.h"
 #include "hotplug_watcher.h"
+#include "plat/device_bus_sensors.h"
 #include "real_backend.h"
 #include "sysfs_record.h"
-#include "udev_database.h"
+#include "udev_presence.h"
 #include "usbfs_node.h"
 
 namespace usb_kernel {
+namespace {
+
+// As the rule's group line leaves a node, for a user who is not its owner (nobody here); nothing
+// where the machine has no such group.
+void giveToSensorGroup(const std::string& file) {
+  const group* sensors = getgrnam(std::string(plat::kSensorGroup).c_str());
+  constexpr uid_t kNobody = 65534;
+  if (sensors && chown(file.c_str(), kNobody, sensors->gr_gid) == 0) chmod(file.c_str(), 0660);
+}
+
+}  // namespace
 
 std::string MockedKernel::unavailableReason() {
   // umockdev_in_mock_environment() also wants a test bed, which this check comes before.
@@ -46,11 +62,18 @@ MockedKernel::~MockedKernel() {
 
 void MockedKernel::reset() {
   plat::setRealBusSettleHook([this] { settle(); });
-  // udev runs (its control socket is there) and handles each node as it comes.
+  // udev runs (its control socket and its database are there) and handles each node as it comes.
   const std::filesystem::path run = udevRunDirectory();
   std::filesystem::create_directories(run / "data");
-  std::ofstream(run / "control").flush();
-  plat::setUdevRunDirectory(run.string());
+  std::error_code error;
+  if (!std::filesystem::is_socket(run / "control", error)) {
+    std::filesystem::remove(run / "control", error);
+    // Only the kind of file counts: nobody listens on it.
+    if (mknod((run / "control").c_str(), S_IFSOCK | 0600, 0) != 0)
+      std::fprintf(stderr, "mocked kernel: cannot make udev's control socket: %s\n", std::strerror(errno));
+  }
+  std::filesystem::remove(run / "queue", error);
+  plat::setUdevRunDirectory(run);
   std::lock_guard lock(mutex_);
   for (const auto& plugged : plugged_) remove(*plugged);
   plugged_.clear();
@@ -63,15 +86,40 @@ void MockedKernel::reset() {
   clearCalls();
 }
 
+void MockedKernel::runWithoutUdev() {
+  const std::filesystem::path run = udevRunDirectory();
+  std::error_code error;
+  std::filesystem::remove_all(run / "data", error);
+  std::filesystem::remove(run / "control", error);
+  std::ofstream(run / "control").flush();
+}
+
 void MockedKernel::plug(std::shared_ptr<plat::VirtualUsbDevice> device, Access access, InterfaceOrder order) {
   std::lock_guard lock(mutex_);
   auto plugged = std::make_shared<PluggedDevice>();
   plugged->device = std::move(device);
   plugged->denied = access == Access::kDenied;
+  plugged->usbfsDenied = access == Access::kStreamingDenied;
+  plugged->sensorGroupOnly = access == Access::kSensorGroupOnly;
   plugged->hidrawHandled = access != Access::kHidrawNotYetHandled;
   plugged->hidFirst = order == InterfaceOrder::kHidFirst;
   plugged_.push_back(plugged);
   settleLocked();
+}
+
+std::string MockedKernel::sensorGroupOnlyMissing(const plat::VirtualUsbDevice& device) {
+  const std::string name(plat::kSensorGroup);
+  const group* sensors = getgrnam(name.c_str());
+  struct stat node {};
+  if (!sensors || stat((rootDirectory() + hidrawNode(device)).c_str(), &node) != 0 ||
+      node.st_gid != sensors->gr_gid)
+    return "the test bed's nodes cannot be given to the group " + name + " here";
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(0, getgroups(0, nullptr))));
+  groups.resize(
+      static_cast<std::size_t>(std::max(0, getgroups(static_cast<int>(groups.size()), groups.data()))));
+  if (getegid() == sensors->gr_gid || std::ranges::count(groups, sensors->gr_gid) > 0)
+    return "the test runs in the group " + name;
+  return {};
 }
 
 void MockedKernel::unplug(const plat::VirtualUsbDevice& device) {
@@ -106,6 +154,26 @@ void MockedKernel::failUdevSocket(const plat::VirtualUsbDevice& device, UdevSock
   announce(device, Node::kUsbDevice, "change");
 }
 
+void MockedKernel::udevAtWork(bool working) {
+  const std::filesystem::path queue = udevRunDirectory() + "/queue";
+  std::error_code error;
+  if (working) {
+    std::ofstream(queue).flush();
+  } else {
+    std::filesystem::remove(queue, error);
+  }
+}
+
+void MockedKernel::udevGivesAccess(const plat::VirtualUsbDevice& device) {
+  std::lock_guard lock(mutex_);
+  const auto plugged = find(device);
+  if (!plugged) return;
+  plugged->denied = plugged->usbfsDenied = plugged->sensorGroupOnly = false;
+  const std::string root = rootDirectory();
+  for (const std::string& node : {plugged->usbfsNode, plugged->hidrawNode})
+    if (!node.empty()) chmod((root + node).c_str(), 0666);
+}
+
 void MockedKernel::udevHandlesHidraw(const plat::VirtualUsbDevice& device) {
   std::lock_guard lock(mutex_);
   if (const auto plugged = find(device)) handleHidrawLocked(*plugged);
@@ -122,11 +190,15 @@ void MockedKernel::handleHidrawLocked(PluggedDevice& plugged) {
   umockdev_testbed_uevent(testbed_, plugged.hidrawSysPath.c_str(), "add");
 }
 
-std::string MockedKernel::udevRunDirectory() const {
+std::string MockedKernel::rootDirectory() const {
   gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
-  const std::string run = std::string(rootDir) + "/run/udev";
+  const std::string root = rootDir;
   g_free(rootDir);
-  return run;
+  return root;
+}
+
+std::string MockedKernel::udevRunDirectory() const {
+  return rootDirectory() + "/run/udev";
 }
 
 void MockedKernel::writeUdevEntry(const PluggedDevice& plugged, bool handled) {
@@ -287,6 +359,9 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   }
   if (plugged->denied)
     for (const auto& node : nodes) chmod((root + node).c_str(), 0);
+  if (plugged->usbfsDenied) chmod((root + plugged->usbfsNode).c_str(), 0);
+  if (plugged->sensorGroupOnly)
+    for (const auto& node : nodes) giveToSensorGroup(root + node);
   // udev announces the nodes once its rules (the access above) are applied and their database
   // entries written; a hidraw node it has not got to yet is root-only.
   umockdev_testbed_uevent(testbed_, plugged->sysPath.c_str(), "add");

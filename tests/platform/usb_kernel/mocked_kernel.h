@@ -49,18 +49,29 @@ class MockedKernel {
   static std::string unavailableReason();
   static MockedKernel& instance();
 
-  // A test starts with no devices, nodes or calls; the real backend settles through this kernel.
+  // A test starts with no devices, nodes or calls, and udev running; the real backend settles
+  // through this kernel.
   void reset();
+  // No udev runs from now on, as in a container that makes an empty file at udev's control path
+  // (for libudev's monitors) and keeps no udev database: nothing writes a node's entry.
+  void runWithoutUdev();
   // How udev leaves the device's nodes: open to the user (the udev rule installed), open to nobody
   // (no rule; see WithoutFileOverride), or the hidraw node not handled yet: as the kernel made it,
   // root-only, without its udev database entry and not announced, until udevHandlesHidraw. The
   // test program runs as the owner of the test bed's files (often root), so root-only is mode 0.
-  enum class Access { kOpen, kDenied, kHidrawNotYetHandled };
+  // kStreamingDenied: only the USB device node (the streaming interface's) opens to nobody.
+  // kSensorGroupOnly: the rule's group line applied, and the user is not at the seat: the nodes
+  // belong to the group plugdev and to another user (nobody), mode 0660, where the group is known.
+  enum class Access { kOpen, kDenied, kHidrawNotYetHandled, kStreamingDenied, kSensorGroupOnly };
   // Where the device's configuration lists its HID interface while both interfaces are there:
   // after the vendor interface (numbers 0 vendor, 1 HID) or before it (0 HID, 1 vendor).
   enum class InterfaceOrder { kVendorFirst, kHidFirst };
   void plug(std::shared_ptr<plat::VirtualUsbDevice> device, Access access = Access::kOpen,
             InterfaceOrder order = InterfaceOrder::kVendorFirst);
+  // Empty when the device's hidraw node belongs to the sensors' group and the test does not run in
+  // it, as Access::kSensorGroupOnly means; otherwise why not here (no such group, or a test that
+  // may not give files away or runs in the group).
+  std::string sensorGroupOnlyMissing(const plat::VirtualUsbDevice& device);
   // The device's nodes vanish; open ones fail every transfer with ENODEV.
   void unplug(const plat::VirtualUsbDevice& device);
   // The device's nodes open for nobody, as without the udev rule (see WithoutFileOverride).
@@ -73,6 +84,12 @@ class MockedKernel {
   // ("change" of its USB device) brings: a burst overran its buffer, or it is gone for good.
   enum class UdevSocketFault { kOverrun, kGone };
   void failUdevSocket(const plat::VirtualUsbDevice& device, UdevSocketFault fault);
+  // udev's queue holds events it has not finished (its queue file is there), or is empty again.
+  // Nothing is announced: udev announces each event as it finishes it, not the queue's end.
+  void udevAtWork(bool working);
+  // udev's rules give the user access to the device's nodes, plugged with Access::kDenied, whose
+  // events were heard before: no event comes of it.
+  void udevGivesAccess(const plat::VirtualUsbDevice& device);
   // udev gets to the hidraw node of a device plugged with Access::kHidrawNotYetHandled: applies
   // the rule's access, writes the node's database entry and announces it.
   void udevHandlesHidraw(const plat::VirtualUsbDevice& device);
@@ -106,6 +123,8 @@ class MockedKernel {
   void enumerate(const std::shared_ptr<PluggedDevice>& plugged);
   void settleLocked();
   int takeHidrawNumber();
+  // The test bed's top, which umockdev leads /sys and /dev to.
+  std::string rootDirectory() const;
   // The test bed's copy of udev's state directory (/run/udev) and a node's database entry in it.
   std::string udevRunDirectory() const;
   void writeUdevEntry(const PluggedDevice& plugged, bool handled);

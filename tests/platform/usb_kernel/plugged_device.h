@@ -30,6 +30,10 @@ struct PluggedDevice {
   // Only the thread that settles the kernel touches these.
   std::pair<bool, bool> shown{false, false};  // HID, vendor interface
   bool denied = false;
+  // Only the USB device node opens to nobody.
+  bool usbfsDenied = false;
+  // The nodes belong to the sensors' group and to another user.
+  bool sensorGroupOnly = false;
   bool hidFirst = false;      // the configuration lists the HID interface first
   bool hidrawHandled = true;  // udev has handled the hidraw node (see MockedKernel::Access)
   int hidraw = -1;            // the hidraw node's number while there is one
