@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "hidraw_node.h"
 #include "hotplug_watcher.h"
+#include "listeners_out_of_reach.h"
 #include "real_backend.h"
 #include "sysfs_record.h"
 #include "udev_database.h"
@@ -59,6 +61,7 @@ void MockedKernel::reset() {
   nodes_.clear();
   usbfsNodes_.clear();
   frameWaitMs = 1000;
+  announcing_ = true;
   plat::failUdevSocketAtNextLook(plat::UdevSocketFault::kNone);
   clearCalls();
 }
@@ -100,6 +103,15 @@ void MockedKernel::announce(const plat::VirtualUsbDevice& device, Node node, con
   }
 }
 
+void MockedKernel::stopAnnouncing() {
+  std::lock_guard lock(mutex_);
+  announcing_ = false;
+}
+
+void MockedKernel::sendUevent(const std::string& sysPath, const char* action) {
+  if (announcing_) umockdev_testbed_uevent(testbed_, sysPath.c_str(), action);
+}
+
 void MockedKernel::failUdevSocket(const plat::VirtualUsbDevice& device, UdevSocketFault fault) {
   plat::failUdevSocketAtNextLook(fault == UdevSocketFault::kOverrun ? plat::UdevSocketFault::kOverrun
                                                                     : plat::UdevSocketFault::kGone);
@@ -119,7 +131,7 @@ void MockedKernel::handleHidrawLocked(PluggedDevice& plugged) {
   g_free(rootDir);
   chmod(node.c_str(), plugged.denied ? 0 : 0666);
   writeUdevEntry(plugged, true);
-  umockdev_testbed_uevent(testbed_, plugged.hidrawSysPath.c_str(), "add");
+  sendUevent(plugged.hidrawSysPath, "add");
 }
 
 std::string MockedKernel::udevRunDirectory() const {
@@ -214,14 +226,14 @@ void MockedKernel::remove(PluggedDevice& plugged) {
   ++plugged.generation;
   if (plugged.sysPath.empty()) return;
   if (!plugged.hidrawSysPath.empty()) {
-    umockdev_testbed_uevent(testbed_, plugged.hidrawSysPath.c_str(), "remove");
+    sendUevent(plugged.hidrawSysPath, "remove");
     writeUdevEntry(plugged, false);
     // Its node, class link and device number go with it, so that the number can come back.
     umockdev_testbed_remove_device(testbed_, plugged.hidrawSysPath.c_str());
     freeHidraw_.insert(plugged.hidraw);
     plugged.hidraw = -1;
   }
-  umockdev_testbed_uevent(testbed_, plugged.sysPath.c_str(), "remove");
+  sendUevent(plugged.sysPath, "remove");
   umockdev_testbed_remove_device(testbed_, plugged.sysPath.c_str());
   plugged.sysPath.clear();
   plugged.hidrawSysPath.clear();
@@ -248,8 +260,15 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
         hidReportDescriptor(device.hidUsagePage(), device.hidUsage(), device.hidFeatureReportLength());
     e.layout.hidReportDescriptorLength = static_cast<std::uint16_t>(e.reportDescriptor.size());
   }
+  gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
+  const std::string root = rootDir;
+  g_free(rootDir);
   GError* error = nullptr;
-  if (!umockdev_testbed_add_from_string(testbed_, sysfsRecord(e).c_str(), &error)) {
+  std::optional<ListenersOutOfReach> quiet;
+  if (!announcing_) quiet.emplace(root);
+  const bool added = umockdev_testbed_add_from_string(testbed_, sysfsRecord(e).c_str(), &error);
+  quiet.reset();
+  if (!added) {
     std::fprintf(stderr, "mocked kernel: cannot add %s: %s\n", e.sysPath().c_str(),
                  error ? error->message : "?");
     g_clear_error(&error);
@@ -266,9 +285,6 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   plugged->hidrawNode = e.hidrawNode();
 
   NodeContext context{this, plugged, plugged->generation, {}, e.layout, e.reportDescriptor};
-  gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
-  const std::string root = rootDir;
-  g_free(rootDir);
   std::vector<std::string> nodes{plugged->usbfsNode};
   context.devnode = plugged->usbfsNode;
   auto usbfs = std::make_unique<UsbfsNode>(context);
@@ -289,11 +305,11 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
     for (const auto& node : nodes) chmod((root + node).c_str(), 0);
   // udev announces the nodes once its rules (the access above) are applied and their database
   // entries written; a hidraw node it has not got to yet is root-only.
-  umockdev_testbed_uevent(testbed_, plugged->sysPath.c_str(), "add");
+  sendUevent(plugged->sysPath, "add");
   if (plugged->hidrawSysPath.empty()) return;
   if (plugged->hidrawHandled) {
     writeUdevEntry(*plugged, true);
-    umockdev_testbed_uevent(testbed_, plugged->hidrawSysPath.c_str(), "add");
+    sendUevent(plugged->hidrawSysPath, "add");
   } else {
     chmod((root + plugged->hidrawNode).c_str(), 0);
   }

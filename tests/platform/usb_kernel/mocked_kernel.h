@@ -69,6 +69,10 @@ class MockedKernel {
   // USB device came): action is "add", "remove" or "change".
   enum class Node { kUsbDevice, kHidraw };
   void announce(const plat::VirtualUsbDevice& device, Node node, const char* action);
+  // From now on to the next reset, nodes come and go without a word to udev's listeners, as when
+  // their announcements were lost (an overrun) or nobody makes them (no udev in a container or
+  // under WSL with usbip); sysfs and the nodes show the devices as ever.
+  void stopAnnouncing();
   // The real bus's udev socket fails at the watcher's next look, which one event of the device
   // ("change" of its USB device) brings: a burst overran its buffer, or it is gone for good.
   enum class UdevSocketFault { kOverrun, kGone };
@@ -110,6 +114,8 @@ class MockedKernel {
   std::string udevRunDirectory() const;
   void writeUdevEntry(const PluggedDevice& plugged, bool handled);
   void handleHidrawLocked(PluggedDevice& plugged);
+  // udev's announcement of a node that came, went or changed, unless announcements stopped.
+  void sendUevent(const std::string& sysPath, const char* action);
 
   UMockdevTestbed* testbed_ = nullptr;
   std::recursive_mutex mutex_;  // the test bed and the device list
@@ -117,6 +123,7 @@ class MockedKernel {
   // Nodes live until the next reset, so that a file still open on a gone device gets ENODEV.
   std::vector<std::unique_ptr<IoctlNode>> nodes_;
   std::vector<std::unique_ptr<UsbfsNode>> usbfsNodes_;
+  bool announcing_ = true;
   int nextAddress_ = 2;
   int nextHidraw_ = 0;
   int nextHidDevice_ = 1;
