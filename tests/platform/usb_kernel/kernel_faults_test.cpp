@@ -168,6 +168,31 @@ TEST_F(KernelFaults, ANodeTheUserMayNotOpenIsRefusedAndTheMessageNamesTheUdevRul
   }
 }
 
+// Refused opens leave nothing behind in the mocked kernel, so that the cases of refused nodes can
+// share one process (a refused search of the tuning wizard tries the HID interface 32 times).
+TEST_F(KernelFaults, ANodeRefusedAHundredTimesInOneProcessIsRefusedEachTime) {
+  auto sensor = plug(8);
+  {
+    auto device = openStreaming(8);  // the vendor interface is there from now on
+  }
+  kernel().denyAccess(*sensor);
+  const std::u16string hidPath = listInterfaces(hidGuid()).at(0);
+  const std::u16string usbPath = listInterfaces(kStreamGuid).at(0);
+  {
+    usb_kernel::WithoutFileOverride asAUser;
+    testing::internal::CaptureStderr();  // the refusal, said once
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      for (const auto& path : {hidPath, usbPath}) {
+        EXPECT_EQ(openInterface(path), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+      }
+    }
+    testing::internal::GetCapturedStderr();
+  }
+  // The nodes still answer whoever may open them.
+  EXPECT_EQ(CreateTouchDevice(8)->Open(), kOpenConnected);
+}
+
 TEST_F(KernelFaults, AStalledEndpointFailsOneReadThenTheHaltIsClearedAndFramesFlowAgain) {
   auto sensor = plug(8);
   auto device = openStreaming(8);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "failed_opens.h"
 #include "hidraw_node.h"
 #include "hotplug_watcher.h"
 #include "listeners_out_of_reach.h"
@@ -200,6 +201,8 @@ void MockedKernel::record(KernelCall call) {
 }
 
 void MockedKernel::settle() {
+  // The real backend settles before each open: a refused open since the last one is let go of.
+  letGoOfFailedOpens();
   std::lock_guard lock(mutex_);
   settleLocked();
 }
