@@ -173,6 +173,10 @@ void MockedKernel::unplugDuringNextBulkRead(const plat::VirtualUsbDevice& device
   if (const auto plugged = find(device)) plugged->pullOnNextBulkRead = true;
 }
 
+void MockedKernel::failBulkReadsAsPulled(const plat::VirtualUsbDevice& device) {
+  if (const auto plugged = find(device)) plugged->bulkReadsFail = true;
+}
+
 std::string MockedKernel::hidrawNode(const plat::VirtualUsbDevice& device) {
   std::lock_guard lock(mutex_);
   const auto plugged = find(device);

@@ -84,6 +84,10 @@ class MockedKernel {
   void stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint);
   // The device is pulled out while its next bulk read is in flight.
   void unplugDuringNextBulkRead(const plat::VirtualUsbDevice& device);
+  // The device is being pulled out: from now on its bulk reads end with a protocol error (the
+  // URB's status EPROTO), as a real pull often ends them before the hub reports the device gone;
+  // unplug() then takes it away.
+  void failBulkReadsAsPulled(const plat::VirtualUsbDevice& device);
   // How long a bulk read waits on the virtual clock for the device's frame (the host's transfer
   // time-out, which the kernel does not see).
   std::uint32_t frameWaitMs = 1000;

@@ -24,6 +24,7 @@ struct PluggedDevice {
   std::atomic<int> generation{0};
   std::atomic<bool> pulled{false};
   std::atomic<bool> pullOnNextBulkRead{false};
+  std::atomic<bool> bulkReadsFail{false};  // with a protocol error, as the device is being pulled
   std::mutex faultMutex;
   std::set<std::uint8_t> stalled;  // guarded by faultMutex
 
