@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "dangling_links.h"
 #include "failed_opens.h"
 #include "hidraw_node.h"
 #include "hotplug_watcher.h"
@@ -135,6 +136,13 @@ void MockedKernel::handleHidrawLocked(PluggedDevice& plugged) {
   sendUevent(plugged.hidrawSysPath, "add");
 }
 
+std::string MockedKernel::rootDirectory() const {
+  gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
+  const std::string root = rootDir;
+  g_free(rootDir);
+  return root;
+}
+
 std::string MockedKernel::udevRunDirectory() const {
   gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
   const std::string run = std::string(rootDir) + "/run/udev";
@@ -153,6 +161,18 @@ void MockedKernel::writeUdevEntry(const PluggedDevice& plugged, bool handled) {
     return;
   }
   std::ofstream(entry) << "I:" << plugged.generation << "\n";
+}
+
+int MockedKernel::takeAddress() {
+  const auto inUse = [this](int address) {
+    return std::ranges::any_of(plugged_,
+                               [&](const auto& p) { return !p->sysPath.empty() && p->address == address; });
+  };
+  for (;;) {
+    const int address = nextAddress_;
+    nextAddress_ = address == kLastAddress ? kFirstAddress : address + 1;
+    if (!inUse(address)) return address;
+  }
 }
 
 int MockedKernel::takeHidrawNumber() {
@@ -242,6 +262,7 @@ void MockedKernel::remove(PluggedDevice& plugged) {
   }
   sendUevent(plugged.sysPath, "remove");
   umockdev_testbed_remove_device(testbed_, plugged.sysPath.c_str());
+  removeDanglingLinks(rootDirectory());
   plugged.sysPath.clear();
   plugged.hidrawSysPath.clear();
   plugged.hidrawNode.clear();
@@ -251,7 +272,8 @@ void MockedKernel::remove(PluggedDevice& plugged) {
 void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   plat::VirtualUsbDevice& device = *plugged->device;
   Enumeration e;
-  e.address = nextAddress_++;
+  e.address = takeAddress();
+  plugged->address = e.address;
   e.identity = device.identity();
   e.layout.hidInterface = plugged->shown.first;
   e.layout.vendorInterface = plugged->shown.second;
@@ -267,9 +289,7 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
         hidReportDescriptor(device.hidUsagePage(), device.hidUsage(), device.hidFeatureReportLength());
     e.layout.hidReportDescriptorLength = static_cast<std::uint16_t>(e.reportDescriptor.size());
   }
-  gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
-  const std::string root = rootDir;
-  g_free(rootDir);
+  const std::string root = rootDirectory();
   GError* error = nullptr;
   std::optional<ListenersOutOfReach> quiet;
   if (!announcing_) quiet.emplace(root);
@@ -294,6 +314,8 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   NodeContext context{this, plugged, plugged->generation, {}, e.layout, e.reportDescriptor};
   std::vector<std::string> nodes{plugged->usbfsNode};
   context.devnode = plugged->usbfsNode;
+  // A dead node of an earlier enumeration at the same address answers no more.
+  std::erase_if(nodes_, [&](const auto& node) { return node->devnode() == plugged->usbfsNode; });
   auto usbfs = std::make_unique<UsbfsNode>(context);
   nodes_.push_back(std::make_unique<IoctlNode>(
       testbed_, plugged->usbfsNode,

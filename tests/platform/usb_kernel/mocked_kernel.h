@@ -113,7 +113,11 @@ class MockedKernel {
   void remove(PluggedDevice& plugged);
   void enumerate(const std::shared_ptr<PluggedDevice>& plugged);
   void settleLocked();
+  // The kernel gives a bus's devices the addresses 1 to 127 (1 is its root hub's) in turn,
+  // going on after the one it gave last and passing over those in use.
+  int takeAddress();
   int takeHidrawNumber();
+  std::string rootDirectory() const;
   // The test bed's copy of udev's state directory (/run/udev) and a node's database entry in it.
   std::string udevRunDirectory() const;
   void writeUdevEntry(const PluggedDevice& plugged, bool handled);
@@ -128,7 +132,9 @@ class MockedKernel {
   std::vector<std::unique_ptr<IoctlNode>> nodes_;
   std::vector<std::unique_ptr<UsbfsNode>> usbfsNodes_;
   bool announcing_ = true;
-  int nextAddress_ = 2;
+  static constexpr int kFirstAddress = 2;
+  static constexpr int kLastAddress = 127;
+  int nextAddress_ = kFirstAddress;
   int nextHidraw_ = 0;
   int nextHidDevice_ = 1;
   std::set<int> freeHidraw_;  // numbers below nextHidraw_ that no present node holds

@@ -33,6 +33,7 @@ struct PluggedDevice {
   bool denied = false;
   bool hidFirst = false;      // the configuration lists the HID interface first
   bool hidrawHandled = true;  // udev has handled the hidraw node (see MockedKernel::Access)
+  int address = 0;            // on the bus, while enumerated
   int hidraw = -1;            // the hidraw node's number while there is one
   std::string sysPath;
   std::string hidrawSysPath;
