@@ -97,6 +97,9 @@ struct DeviceList {
 
 }  // namespace
 
+// A libusb context lists the devices sysfs shows when it is made, and after that only those udev
+// announces; where no udev runs, or an announcement was lost, it never learns of a device that
+// came or went. So each look at the bus makes a context of its own.
 struct RealUsb::Session {
   libusb_context* context = nullptr;
 
@@ -170,7 +173,7 @@ class RealUsbFile final : public UsbDeviceFile {
   bool flushPipe(std::uint8_t) override { return true; }
 
  private:
-  std::shared_ptr<RealUsb::Session> session_;
+  std::shared_ptr<RealUsb::Session> session_;  // the look it was opened in: its handle lives in it
   libusb_device_handle* handle_;
   int interfaceNumber_;  // the claimed WinUSB interface
 };
@@ -195,7 +198,7 @@ void reportRefused(UsbId id, libusb_device* device) {
 
 }  // namespace
 
-RealUsb::RealUsb() : session_(std::make_shared<Session>()) {}
+RealUsb::RealUsb() : standing_(std::make_shared<Session>()) {}
 
 RealUsb::~RealUsb() = default;
 
@@ -203,7 +206,8 @@ std::vector<std::u16string> RealUsb::interfacePaths(const GUID& interfaceClass) 
   std::vector<std::u16string> paths;
   const auto ids = sensorUsbIds(interfaceClass);
   if (ids.empty()) return paths;
-  const DeviceList list(session_->context);
+  const Session look;
+  const DeviceList list(look.context);
   for (libusb_device* device : list.devices()) {
     libusb_device_descriptor descriptor{};
     if (libusb_get_device_descriptor(device, &descriptor) != LIBUSB_SUCCESS) continue;
@@ -218,7 +222,8 @@ std::vector<std::u16string> RealUsb::interfacePaths(const GUID& interfaceClass) 
 std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
   const auto ids = sensorUsbIds(path.interfaceClass);
   const UsbId id{path.vendorId, path.productId};
-  const DeviceList list(session_->context);
+  auto look = std::make_shared<Session>();
+  const DeviceList list(look->context);
   for (libusb_device* device : list.devices()) {
     if (instanceOf(device) != path.instance) continue;
     libusb_device_descriptor descriptor{};
@@ -234,7 +239,7 @@ std::unique_ptr<KernelObject> RealUsb::open(const InterfacePath& path) {
       result = libusb_claim_interface(handle, *interfaceNumber);
       if (result == LIBUSB_SUCCESS) {
         forgetRefusal(nodeName(device));
-        return std::make_unique<RealUsbFile>(session_, handle, *interfaceNumber);
+        return std::make_unique<RealUsbFile>(std::move(look), handle, *interfaceNumber);
       }
       libusb_close(handle);
     }

@@ -15,14 +15,18 @@ class RealUsb {
  public:
   RealUsb();
   ~RealUsb();
-  // The libusb context; open files share it, so it ends only after the last of them is closed.
+  // A libusb context. Each look at the bus (a listing, an open) makes one, so that it sees the
+  // devices sysfs shows then; an open file keeps the one it was opened in until it is closed.
   struct Session;
 
   std::vector<std::u16string> interfacePaths(const GUID& interfaceClass);
   std::unique_ptr<KernelObject> open(const InterfacePath& path);
 
  private:
-  std::shared_ptr<Session> session_;
+  // A context for the bus's whole life, never looked through: libusb runs one thread for the
+  // process that listens to udev while any context lives, and this one keeps it running, so
+  // that the looks do not start and stop it each time.
+  std::shared_ptr<Session> standing_;
 };
 
 }  // namespace plat

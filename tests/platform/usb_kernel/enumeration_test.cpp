@@ -33,15 +33,6 @@ std::u16string idsInPath(const plat::UsbDeviceIdentity& id) {
   return std::u16string(text, text + std::strlen(text));
 }
 
-// Sends '@' = 1 as the host's streaming switch does and lets the sensor re-enumerate.
-void switchToStreaming(sim::Sensor& sensor) {
-  HANDLE hid = openInterface(listInterfaces(hidGuid()).at(0));
-  BYTE report[9] = {0, '@', 0, 1};
-  ASSERT_TRUE(HidD_SetFeature(hid, report, sizeof report));
-  CloseHandle(hid);
-  Sleep(sensor.config().reenumerationMs + 100);
-}
-
 TEST_F(Enumeration, AnIdleSensorOfEveryModelShowsItsHidInterfaceOnly) {
   for (int model = 1; model <= 8; ++model) {
     SCOPED_TRACE(model);

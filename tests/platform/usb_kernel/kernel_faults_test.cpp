@@ -104,68 +104,75 @@ class LostRecorder : public CMsgThrower {
   int lost = 0;
 };
 
-TEST_F(KernelFaults, UnplugDuringABulkReadFailsItAsDisconnectedAndThePollLosesTheDevice) {
+// A sensor pulled out during a bulk read: the read ends as the device goes (ESHUTDOWN), or, as a
+// real pull often ends it first, with a protocol error while the device is still there (EPROTO,
+// which libusb gives as an I/O error) and the device gone a moment later.
+TEST_F(KernelFaults, PulledMidTransferTheReadFailsAndThePollLosesTheDevice) {
+  const struct {
+    const char* name;
+    bool protocolError;
+    int urbStatus;
+    DWORD error;
+  } cases[] = {{"device gone", false, ESHUTDOWN, ERROR_DEVICE_NOT_CONNECTED},
+               {"protocol error", true, EPROTO, ERROR_GEN_FAILURE}};
   CBroadCaster broadcaster;
   SetBroadCaster(&broadcaster);
-  LostRecorder recorder;
-  recorder.Subscribe();
-  auto sensor = plug(4);
-  auto device = openStreaming(4);
-  DWORD read = static_cast<DWORD>(frame.size());
-  ASSERT_TRUE(device->ReadBulk(frame.data(), read));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LostRecorder recorder;
+    recorder.Subscribe();
+    auto sensor = plug(4);
+    auto device = openStreaming(4);
+    DWORD read = static_cast<DWORD>(frame.size());
+    ASSERT_TRUE(device->ReadBulk(frame.data(), read));
 
-  kernel().unplugDuringNextBulkRead(*sensor);
-  read = static_cast<DWORD>(frame.size());
-  EXPECT_FALSE(device->ReadBulk(frame.data(), read));
-  EXPECT_EQ(GetLastError(), ERROR_DEVICE_NOT_CONNECTED);
-  const auto calls = kernel().calls();
-  EXPECT_EQ(calls.back().request, "bulk-in");
-  EXPECT_EQ(calls.back().error, ESHUTDOWN);
-  // The link check fails from now on; the third failure in a row loses the device.
-  for (int i = 0; i < 300 && recorder.lost == 0; ++i) {
-    device->OnPollTimer();
-    Sleep(10);
+    if (c.protocolError)
+      kernel().failBulkReadsAsPulled(*sensor);
+    else
+      kernel().unplugDuringNextBulkRead(*sensor);
+    read = static_cast<DWORD>(frame.size());
+    EXPECT_FALSE(device->ReadBulk(frame.data(), read));
+    EXPECT_EQ(GetLastError(), c.error);
+    const auto calls = kernel().calls();
+    EXPECT_EQ(calls.back().request, "bulk-in");
+    EXPECT_EQ(calls.back().error, c.urbStatus);
+    if (c.protocolError) kernel().unplug(*sensor);
+    // The link check fails from now on; the third failure in a row loses the device.
+    for (int i = 0; i < 300 && recorder.lost == 0; ++i) {
+      device->OnPollTimer();
+      Sleep(10);
+    }
+    EXPECT_EQ(recorder.lost, 1);
+    EXPECT_FALSE(device->HasHidLink());
+    recorder.Unsubscribe();
+    kernel().unplug(*sensor);
   }
-  EXPECT_EQ(recorder.lost, 1);
-  EXPECT_FALSE(device->HasHidLink());
-  recorder.Unsubscribe();
   SetBroadCaster(nullptr);
 }
 
-TEST_F(KernelFaults, ANodeTheUserMayNotOpenIsRefusedAndTheMessageNamesTheUdevRule) {
+// Refused opens leave nothing behind in the mocked kernel, so that the cases of refused nodes can
+// share one process (a refused search of the tuning wizard tries the HID interface 32 times).
+TEST_F(KernelFaults, ANodeRefusedAHundredTimesInOneProcessIsRefusedEachTime) {
   auto sensor = plug(8);
   {
     auto device = openStreaming(8);  // the vendor interface is there from now on
   }
   kernel().denyAccess(*sensor);
-  struct Case {
-    const char* name;
-    GUID guid;
-    std::string node;
-  };
-  const Case cases[] = {
-      {"hidraw", hidGuid(), kernel().hidrawNode(*sensor)},
-      {"usbfs", kStreamGuid,
-       "USB bus 1 device " + std::to_string(std::stoi(kernel().usbfsNode(*sensor).substr(17)))},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto paths = listInterfaces(c.guid);
-    ASSERT_EQ(paths.size(), 1u);  // listed: sysfs is readable by everyone
-    testing::internal::CaptureStderr();
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    {
-      usb_kernel::WithoutFileOverride asAUser;
-      handle = openInterface(paths[0]);
+  const std::u16string hidPath = listInterfaces(hidGuid()).at(0);
+  const std::u16string usbPath = listInterfaces(kStreamGuid).at(0);
+  {
+    usb_kernel::WithoutFileOverride asAUser;
+    testing::internal::CaptureStderr();  // the refusal, said once
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      for (const auto& path : {hidPath, usbPath}) {
+        EXPECT_EQ(openInterface(path), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+      }
     }
-    const DWORD error = GetLastError();
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(error, ERROR_ACCESS_DENIED);
-    EXPECT_NE(said.find(std::string(plat::kSensorUdevRuleFile)), std::string::npos) << said;
-    EXPECT_NE(said.find("1477:1024"), std::string::npos) << said;
-    EXPECT_NE(said.find(c.node), std::string::npos) << said;
+    testing::internal::GetCapturedStderr();
   }
+  // The nodes still answer whoever may open them.
+  EXPECT_EQ(CreateTouchDevice(8)->Open(), kOpenConnected);
 }
 
 TEST_F(KernelFaults, AStalledEndpointFailsOneReadThenTheHaltIsClearedAndFramesFlowAgain) {

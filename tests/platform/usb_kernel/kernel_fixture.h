@@ -15,7 +15,10 @@
 #include "plat/message_queue.h"
 #include "sim/sensor.h"
 #include "support/fake_usb_device.h"
+#include "win/handle.h"
+#include "win/hid.h"
 #include "win/messages.h"
+#include "win/time.h"
 
 namespace usb_kernel_test {
 
@@ -24,6 +27,15 @@ using devices_test::hidGuid;
 using devices_test::kStreamGuid;
 using devices_test::listInterfaces;
 using devices_test::openInterface;
+
+// Sends '@' = 1 as the host's streaming switch does and lets the sensor re-enumerate.
+inline void switchToStreaming(sim::Sensor& sensor) {
+  HANDLE hid = openInterface(listInterfaces(hidGuid()).at(0));
+  BYTE report[9] = {0, '@', 0, 1};
+  ASSERT_TRUE(HidD_SetFeature(hid, report, sizeof report));
+  CloseHandle(hid);
+  Sleep(sensor.config().reenumerationMs + 100);
+}
 
 class MockedKernelTest : public ::testing::Test {
  protected:

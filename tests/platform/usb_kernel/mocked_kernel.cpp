@@ -13,12 +13,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "dangling_links.h"
+#include "failed_opens.h"
 #include "hidraw_node.h"
 #include "hotplug_watcher.h"
 #include "plat/device_bus_sensors.h"
+#include "listeners_out_of_reach.h"
 #include "real_backend.h"
 #include "sysfs_record.h"
 #include "udev_presence.h"
@@ -82,6 +86,7 @@ void MockedKernel::reset() {
   nodes_.clear();
   usbfsNodes_.clear();
   frameWaitMs = 1000;
+  announcing_ = true;
   plat::failUdevSocketAtNextLook(plat::UdevSocketFault::kNone);
   clearCalls();
 }
@@ -148,6 +153,15 @@ void MockedKernel::announce(const plat::VirtualUsbDevice& device, Node node, con
   }
 }
 
+void MockedKernel::stopAnnouncing() {
+  std::lock_guard lock(mutex_);
+  announcing_ = false;
+}
+
+void MockedKernel::sendUevent(const std::string& sysPath, const char* action) {
+  if (announcing_) umockdev_testbed_uevent(testbed_, sysPath.c_str(), action);
+}
+
 void MockedKernel::failUdevSocket(const plat::VirtualUsbDevice& device, UdevSocketFault fault) {
   plat::failUdevSocketAtNextLook(fault == UdevSocketFault::kOverrun ? plat::UdevSocketFault::kOverrun
                                                                     : plat::UdevSocketFault::kGone);
@@ -187,7 +201,7 @@ void MockedKernel::handleHidrawLocked(PluggedDevice& plugged) {
   g_free(rootDir);
   chmod(node.c_str(), plugged.denied ? 0 : 0666);
   writeUdevEntry(plugged, true);
-  umockdev_testbed_uevent(testbed_, plugged.hidrawSysPath.c_str(), "add");
+  sendUevent(plugged.hidrawSysPath, "add");
 }
 
 std::string MockedKernel::rootDirectory() const {
@@ -214,6 +228,18 @@ void MockedKernel::writeUdevEntry(const PluggedDevice& plugged, bool handled) {
   std::ofstream(entry) << "I:" << plugged.generation << "\n";
 }
 
+int MockedKernel::takeAddress() {
+  const auto inUse = [this](int address) {
+    return std::ranges::any_of(plugged_,
+                               [&](const auto& p) { return !p->sysPath.empty() && p->address == address; });
+  };
+  for (;;) {
+    const int address = nextAddress_;
+    nextAddress_ = address == kLastAddress ? kFirstAddress : address + 1;
+    if (!inUse(address)) return address;
+  }
+}
+
 int MockedKernel::takeHidrawNumber() {
   if (freeHidraw_.empty()) return nextHidraw_++;
   const int number = *freeHidraw_.begin();
@@ -230,6 +256,10 @@ void MockedKernel::stallEndpoint(const plat::VirtualUsbDevice& device, std::uint
 
 void MockedKernel::unplugDuringNextBulkRead(const plat::VirtualUsbDevice& device) {
   if (const auto plugged = find(device)) plugged->pullOnNextBulkRead = true;
+}
+
+void MockedKernel::failBulkReadsAsPulled(const plat::VirtualUsbDevice& device) {
+  if (const auto plugged = find(device)) plugged->bulkReadsFail = true;
 }
 
 std::string MockedKernel::hidrawNode(const plat::VirtualUsbDevice& device) {
@@ -260,6 +290,8 @@ void MockedKernel::record(KernelCall call) {
 }
 
 void MockedKernel::settle() {
+  // The real backend settles before each open: a refused open since the last one is let go of.
+  letGoOfFailedOpens();
   std::lock_guard lock(mutex_);
   settleLocked();
 }
@@ -286,15 +318,16 @@ void MockedKernel::remove(PluggedDevice& plugged) {
   ++plugged.generation;
   if (plugged.sysPath.empty()) return;
   if (!plugged.hidrawSysPath.empty()) {
-    umockdev_testbed_uevent(testbed_, plugged.hidrawSysPath.c_str(), "remove");
+    sendUevent(plugged.hidrawSysPath, "remove");
     writeUdevEntry(plugged, false);
     // Its node, class link and device number go with it, so that the number can come back.
     umockdev_testbed_remove_device(testbed_, plugged.hidrawSysPath.c_str());
     freeHidraw_.insert(plugged.hidraw);
     plugged.hidraw = -1;
   }
-  umockdev_testbed_uevent(testbed_, plugged.sysPath.c_str(), "remove");
+  sendUevent(plugged.sysPath, "remove");
   umockdev_testbed_remove_device(testbed_, plugged.sysPath.c_str());
+  removeDanglingLinks(rootDirectory());
   plugged.sysPath.clear();
   plugged.hidrawSysPath.clear();
   plugged.hidrawNode.clear();
@@ -304,7 +337,8 @@ void MockedKernel::remove(PluggedDevice& plugged) {
 void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   plat::VirtualUsbDevice& device = *plugged->device;
   Enumeration e;
-  e.address = nextAddress_++;
+  e.address = takeAddress();
+  plugged->address = e.address;
   e.identity = device.identity();
   e.layout.hidInterface = plugged->shown.first;
   e.layout.vendorInterface = plugged->shown.second;
@@ -320,8 +354,13 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
         hidReportDescriptor(device.hidUsagePage(), device.hidUsage(), device.hidFeatureReportLength());
     e.layout.hidReportDescriptorLength = static_cast<std::uint16_t>(e.reportDescriptor.size());
   }
+  const std::string root = rootDirectory();
   GError* error = nullptr;
-  if (!umockdev_testbed_add_from_string(testbed_, sysfsRecord(e).c_str(), &error)) {
+  std::optional<ListenersOutOfReach> quiet;
+  if (!announcing_) quiet.emplace(root);
+  const bool added = umockdev_testbed_add_from_string(testbed_, sysfsRecord(e).c_str(), &error);
+  quiet.reset();
+  if (!added) {
     std::fprintf(stderr, "mocked kernel: cannot add %s: %s\n", e.sysPath().c_str(),
                  error ? error->message : "?");
     g_clear_error(&error);
@@ -338,11 +377,10 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
   plugged->hidrawNode = e.hidrawNode();
 
   NodeContext context{this, plugged, plugged->generation, {}, e.layout, e.reportDescriptor};
-  gchar* rootDir = umockdev_testbed_get_root_dir(testbed_);
-  const std::string root = rootDir;
-  g_free(rootDir);
   std::vector<std::string> nodes{plugged->usbfsNode};
   context.devnode = plugged->usbfsNode;
+  // A dead node of an earlier enumeration at the same address answers no more.
+  std::erase_if(nodes_, [&](const auto& node) { return node->devnode() == plugged->usbfsNode; });
   auto usbfs = std::make_unique<UsbfsNode>(context);
   nodes_.push_back(std::make_unique<IoctlNode>(
       testbed_, plugged->usbfsNode,
@@ -364,11 +402,11 @@ void MockedKernel::enumerate(const std::shared_ptr<PluggedDevice>& plugged) {
     for (const auto& node : nodes) giveToSensorGroup(root + node);
   // udev announces the nodes once its rules (the access above) are applied and their database
   // entries written; a hidraw node it has not got to yet is root-only.
-  umockdev_testbed_uevent(testbed_, plugged->sysPath.c_str(), "add");
+  sendUevent(plugged->sysPath, "add");
   if (plugged->hidrawSysPath.empty()) return;
   if (plugged->hidrawHandled) {
     writeUdevEntry(*plugged, true);
-    umockdev_testbed_uevent(testbed_, plugged->hidrawSysPath.c_str(), "add");
+    sendUevent(plugged->hidrawSysPath, "add");
   } else {
     chmod((root + plugged->hidrawNode).c_str(), 0);
   }

@@ -80,6 +80,10 @@ class MockedKernel {
   // USB device came): action is "add", "remove" or "change".
   enum class Node { kUsbDevice, kHidraw };
   void announce(const plat::VirtualUsbDevice& device, Node node, const char* action);
+  // From now on to the next reset, nodes come and go without a word to udev's listeners, as when
+  // their announcements were lost (an overrun) or nobody makes them (no udev in a container or
+  // under WSL with usbip); sysfs and the nodes show the devices as ever.
+  void stopAnnouncing();
   // The real bus's udev socket fails at the watcher's next look, which one event of the device
   // ("change" of its USB device) brings: a burst overran its buffer, or it is gone for good.
   enum class UdevSocketFault { kOverrun, kGone };
@@ -97,6 +101,10 @@ class MockedKernel {
   void stallEndpoint(const plat::VirtualUsbDevice& device, std::uint8_t endpoint);
   // The device is pulled out while its next bulk read is in flight.
   void unplugDuringNextBulkRead(const plat::VirtualUsbDevice& device);
+  // The device is being pulled out: from now on its bulk reads end with a protocol error (the
+  // URB's status EPROTO), as a real pull often ends them before the hub reports the device gone;
+  // unplug() then takes it away.
+  void failBulkReadsAsPulled(const plat::VirtualUsbDevice& device);
   // How long a bulk read waits on the virtual clock for the device's frame (the host's transfer
   // time-out, which the kernel does not see).
   std::uint32_t frameWaitMs = 1000;
@@ -122,6 +130,9 @@ class MockedKernel {
   void remove(PluggedDevice& plugged);
   void enumerate(const std::shared_ptr<PluggedDevice>& plugged);
   void settleLocked();
+  // The kernel gives a bus's devices the addresses 1 to 127 (1 is its root hub's) in turn,
+  // going on after the one it gave last and passing over those in use.
+  int takeAddress();
   int takeHidrawNumber();
   // The test bed's top, which umockdev leads /sys and /dev to.
   std::string rootDirectory() const;
@@ -129,6 +140,8 @@ class MockedKernel {
   std::string udevRunDirectory() const;
   void writeUdevEntry(const PluggedDevice& plugged, bool handled);
   void handleHidrawLocked(PluggedDevice& plugged);
+  // udev's announcement of a node that came, went or changed, unless announcements stopped.
+  void sendUevent(const std::string& sysPath, const char* action);
 
   UMockdevTestbed* testbed_ = nullptr;
   std::recursive_mutex mutex_;  // the test bed and the device list
@@ -136,7 +149,10 @@ class MockedKernel {
   // Nodes live until the next reset, so that a file still open on a gone device gets ENODEV.
   std::vector<std::unique_ptr<IoctlNode>> nodes_;
   std::vector<std::unique_ptr<UsbfsNode>> usbfsNodes_;
-  int nextAddress_ = 2;
+  bool announcing_ = true;
+  static constexpr int kFirstAddress = 2;
+  static constexpr int kLastAddress = 127;
+  int nextAddress_ = kFirstAddress;
   int nextHidraw_ = 0;
   int nextHidDevice_ = 1;
   std::set<int> freeHidraw_;  // numbers below nextHidraw_ that no present node holds

@@ -24,6 +24,7 @@ struct PluggedDevice {
   std::atomic<int> generation{0};
   std::atomic<bool> pulled{false};
   std::atomic<bool> pullOnNextBulkRead{false};
+  std::atomic<bool> bulkReadsFail{false};  // with a protocol error, as the device is being pulled
   std::mutex faultMutex;
   std::set<std::uint8_t> stalled;  // guarded by faultMutex
 
@@ -36,6 +37,7 @@ struct PluggedDevice {
   bool sensorGroupOnly = false;
   bool hidFirst = false;      // the configuration lists the HID interface first
   bool hidrawHandled = true;  // udev has handled the hidraw node (see MockedKernel::Access)
+  int address = 0;            // on the bus, while enumerated
   int hidraw = -1;            // the hidraw node's number while there is one
   std::string sysPath;
   std::string hidrawSysPath;

@@ -156,6 +156,8 @@ void UsbfsNode::bulkIn(Urb& urb, std::uint8_t endpoint) {
   if (plugged.pullOnNextBulkRead.exchange(false)) {
     plugged.pulled = true;
     call.error = ESHUTDOWN;  // what a URB in flight gets when its device goes
+  } else if (plugged.bulkReadsFail) {
+    call.error = EPROTO;  // the host controller's word for a transfer the bus broke off
   } else if (stalled) {
     call.error = EPIPE;
   } else {
