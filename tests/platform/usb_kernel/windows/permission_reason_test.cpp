@@ -15,13 +15,13 @@
 #include "plat/device_bus.h"
 #include "plat/device_bus_sensors.h"
 #include "plat/utf8.h"
+#include "real_bus_road.h"
 #include "res/ccm_view_conn_ids.h"
 #include "res/lumetra_ids.h"
 #include "res/tuning_wiz_ids.h"
 #include "said_refusals.h"
 #include "sim/sensor.h"
 #include "support/list_box.h"
-#include "support/program_road.h"
 #include "tools/ccm_view_conn_dlg.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "win/controls.h"
@@ -33,19 +33,13 @@ namespace {
 
 using Access = usb_kernel::MockedKernel::Access;
 
-class PermissionReason : public e2e::ProgramRoad {
+class PermissionReason : public e2e::RealBusRoad {
  protected:
   // How udev leaves the sensor's nodes.
-  explicit PermissionReason(Access access = Access::kDenied)
-      : ProgramRoad(res::Program::Halvex), access_(access) {}
-  // How udev is when the sensor is plugged in: running and done.
-  virtual void prepareUdev() {}
+  explicit PermissionReason(Access access = Access::kDenied) : access_(access) {}
   void SetUp() override {
-    const std::string why = usb_kernel::MockedKernel::unavailableReason();
-    if (!why.empty()) GTEST_SKIP() << why;
-    kernel().reset();
-    prepareUdev();
-    plat::deviceBus().useReal();
+    RealBusRoad::SetUp();
+    if (!onRealBus()) return;
     // The rule installed beside the program, which the fix names.
     std::filesystem::copy_file(std::filesystem::path(TEST_SOURCE_ROOT) / plat::kSensorUdevRuleFile, rule());
     sim::SensorConfig config;
@@ -55,15 +49,10 @@ class PermissionReason : public e2e::ProgramRoad {
     asAUser_ = std::make_unique<usb_kernel::WithoutFileOverride>();
   }
   void TearDown() override {
-    if (!sensor_) return;
     hub_.reset();
     asAUser_.reset();
-    ResetHubFirstWindowSlot();
-    kernel().reset();
-    plat::deviceBus().pollEvents();
-    plat::deviceBus().useVirtual();
+    RealBusRoad::TearDown();
   }
-  static usb_kernel::MockedKernel& kernel() { return usb_kernel::MockedKernel::instance(); }
   std::filesystem::path rule() const {
     return session_.sandbox() / std::filesystem::path(plat::kSensorUdevRuleFile).filename();
   }
