@@ -103,8 +103,9 @@ class PermissionReason : public e2e::RealBusRoad {
 
 // The sensor is plugged in while udev is still at work: its rules may be about to give the node its
 // access, so a refusal is said only if it still stands once udev has settled (that it is then said
-// once: refused_sensor_test.cpp). The plug's changes are taken before any window opens: each of
-// the test bed's refused opens keeps a descriptor, and two searches of the viewer use up its room.
+// once). The plug's changes are taken before any window opens, so that a window searches on its
+// own first connect and on the changes the case brings about, not on a change the watcher's thread
+// posts at the pace of real time.
 class RefusedWhileUdevWorks : public PermissionReason {
  protected:
   void prepareUdev() override { kernel().udevAtWork(true); }
@@ -113,6 +114,21 @@ class RefusedWhileUdevWorks : public PermissionReason {
     if (!sensor_) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the watcher hears the plug
     plat::deviceBus().pollEvents();
+  }
+
+  // The camera-module viewer opened: its first connect finds the sensor refused, and neither shows
+  // nor says it.
+  HWND viewerAfterItsFirstConnect() {
+    testing::internal::CaptureStderr();
+    SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
+    start();
+    const HWND viewer = hub_->GetSlot(HUB_SLOT_CCM_VIEWER)->GetSafeHwnd();
+    pass(3000);  // its first connect
+    EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
+    EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(usb_kernel::saidRefusals(said), 0) << said;
+    return viewer;
   }
 };
 
@@ -170,14 +186,8 @@ TEST_F(RefusedWhileUdevWorks, TheMonitorLogsThatNoSensorIsFoundAndSaysNoRefusalW
 
 // The viewer looks again by itself once udev has settled, with no event of udev to start it.
 TEST_F(RefusedWhileUdevWorks, TheViewerSaysNothingWhileUdevWorksAndConnectsWhenTheNodeOpensOnceUdevSettled) {
+  const HWND viewer = viewerAfterItsFirstConnect();
   testing::internal::CaptureStderr();
-  SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
-  start();
-  const HWND viewer = hub_->GetSlot(HUB_SLOT_CCM_VIEWER)->GetSafeHwnd();
-  pass(3000);  // its first connect
-  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
-  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
-
   kernel().udevGivesAccess(*sensor_);
   kernel().udevAtWork(false);
   EXPECT_TRUE(
@@ -185,6 +195,23 @@ TEST_F(RefusedWhileUdevWorks, TheViewerSaysNothingWhileUdevWorksAndConnectsWhenT
   EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(usb_kernel::saidRefusals(said), 0) << said;
+}
+
+// Once udev has settled with the node still refused, the viewer's search on the change the bus then
+// posts names the sensor and its fix, and standard error says it once.
+TEST_F(RefusedWhileUdevWorks, TheViewerSaysNothingWhileUdevWorksAndNamesTheSensorOnceWhenTheRefusalStands) {
+  const HWND viewer = viewerAfterItsFirstConnect();
+  testing::internal::CaptureStderr();
+  kernel().udevAtWork(false);
+  EXPECT_TRUE(
+      waitForTheWatcher([&] { return !session_.text(viewer, res::ccm_view_conn::kMessage).empty(); }));
+  pass(3000);  // a search another change starts ends the same way
+  const auto shown = lines(session_.text(viewer, res::ccm_view_conn::kMessage));
+  EXPECT_EQ(joined(shown), message());
+  EXPECT_LE(shown.size(), 3u);
+  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 1) << said;
 }
 
 // The fix the windows name is the one that works where the program runs.
