@@ -14,6 +14,7 @@
 #include "mocked_kernel.h"
 #include "plat/device_bus.h"
 #include "plat/device_bus_sensors.h"
+#include "plat/program_folder.h"
 #include "plat/utf8.h"
 #include "real_bus_road.h"
 #include "res/ccm_view_conn_ids.h"
@@ -89,6 +90,22 @@ class PermissionReason : public e2e::RealBusRoad {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+  }
+
+  // More lines than the viewer's edit shows: its scroll bar shows, and every line fits beside it.
+  void expectLinesFitBesideTheScrollBar(HWND viewer) {
+    const auto shown = lines(session_.text(viewer, res::ccm_view_conn::kMessage));
+    EXPECT_GT(shown.size(), 3u);
+    CWnd* edit = CWnd::FromHandle(GetDlgItem(viewer, res::ccm_view_conn::kMessage));
+    RECT client{};
+    edit->GetClientRect(&client);
+    CClientDC dc(edit);
+    CFont* old = dc.SelectObject(edit->GetFont());
+    for (const std::u16string& line : shown)
+      EXPECT_LE(dc.GetTextExtent(line.c_str(), static_cast<int>(line.size())).cx,
+                client.right - GetSystemMetrics(SM_CXVSCROLL))
+          << plat::toUtf8(line);
+    dc.SelectObject(old);
   }
 
   std::vector<std::u16string> monitorLog() const {
@@ -242,6 +259,23 @@ TEST_F(AwayFromTheSeat, TheFixThatWorksAwayFromTheSeatIsInTheMonitorsLog) {
   EXPECT_EQ(joined(monitorLog()), message(u"Fix: sudo usermod -aG plugdev $USER, then log in again."));
 }
 
+// A program folder whose name holds a blank and a quote: the command names the rule in quotes for
+// the shell, and its lines still fit the viewer's edit.
+TEST_F(PermissionReason, TheFixThatWorksQuotesTheRuleInAFolderWithABlankAndAQuoteInLinesThatFitTheViewer) {
+  const std::filesystem::path folder = session_.sandbox() / "Ann's Tools";
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(rule(), folder / rule().filename());
+  plat::setProgramFolder(folder);
+  SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
+  start();
+  const HWND viewer = hub_->GetSlot(HUB_SLOT_CCM_VIEWER)->GetSafeHwnd();
+  ASSERT_TRUE(wait([&] { return !session_.text(viewer, res::ccm_view_conn::kMessage).empty(); }, 20000));
+  EXPECT_EQ(joined(lines(session_.text(viewer, res::ccm_view_conn::kMessage))),
+            message(u"Fix: sudo cp '" + session_.sandbox().u16string() + u"/Ann'\\''s Tools/" +
+                    rule().filename().u16string() + u"' /etc/udev/rules.d/ and plug it in again."));
+  expectLinesFitBesideTheScrollBar(viewer);
+}
+
 // The sensor's HID node opens and its streaming interface alone is refused: the viewer's text of a
 // failed switch to streaming, then the sensor and its fix.
 class StreamingInterfaceRefused : public PermissionReason {
@@ -264,17 +298,7 @@ TEST_F(StreamingInterfaceRefused, TheFixThatWorksIsNamedUnderTheViewersWinUsbFai
                                  device + u"): Permission denied. Fix: sudo cp " + rule().u16string() +
                                  u" /etc/udev/rules.d/ and plug it in again.");
   EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
-  // More lines than the edit shows: its scroll bar shows, and every line fits beside it.
-  CWnd* edit = CWnd::FromHandle(GetDlgItem(viewer, res::ccm_view_conn::kMessage));
-  RECT client{};
-  edit->GetClientRect(&client);
-  CClientDC dc(edit);
-  CFont* old = dc.SelectObject(edit->GetFont());
-  for (const std::u16string& line : shown())
-    EXPECT_LE(dc.GetTextExtent(line.c_str(), static_cast<int>(line.size())).cx,
-              client.right - GetSystemMetrics(SM_CXVSCROLL))
-        << plat::toUtf8(line);
-  dc.SelectObject(old);
+  expectLinesFitBesideTheScrollBar(viewer);
 }
 
 }  // namespace
