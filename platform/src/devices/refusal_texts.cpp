@@ -7,6 +7,7 @@
 #include "plat/program_folder.h"
 #include "plat/utf8.h"
 #include "sensor_udev_rule.h"
+#include "shell_word.h"
 
 namespace plat {
 namespace {
@@ -26,14 +27,14 @@ std::string group() {
 }
 
 // The rule by a path that is there where the command is typed: absolute, or from the top of the
-// source tree when the program knows no copy of it.
+// source tree when the program knows no copy of it; one word of the shell it is pasted into.
 std::string installRuleAdvice() {
   const auto rule = udevRule();
   const std::string path = rule ? rule->string() : std::string(kSensorUdevRuleFile);
   return (rule ? "Install the sensors' udev rule:\n"
                : "Install the udev rule " + path +
                      " of the program's source tree, from the top of the tree:\n") +
-         "  sudo cp " + path +
+         "  sudo cp " + shellWord(path) +
          " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger\n"
          "then unplug the sensor and plug it in again. Away from the seat (a remote desktop, ssh -X, another "
          "user),\nalso join the group " +
@@ -79,7 +80,7 @@ RefusalLines refusalLines(const RefusedSensor& sensor) {
   switch (sensor.fix) {
     case RefusalFix::kInstallRule:
       if (const auto rule = udevRule()) {
-        fix = "Fix: sudo cp " + rule->string() + " /etc/udev/rules.d/ and plug it in again.";
+        fix = "Fix: sudo cp " + shellWord(rule->string()) + " /etc/udev/rules.d/ and plug it in again.";
       } else {
         fix = "Fix: install the source tree's " + std::string(kSensorUdevRuleFile) + " and plug it in again.";
       }

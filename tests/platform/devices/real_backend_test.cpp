@@ -10,10 +10,13 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "hid_report_descriptor.h"
 #include "plat/device_bus_sensors.h"
 #include "plat/program_folder.h"
+#include "plat/utf8.h"
 #include "refusal_texts.h"
 #include "sensor_udev_rule.h"
 #include "support/fake_usb_device.h"
@@ -146,6 +149,78 @@ TEST(RealBackend, TheFixThatWorksNamesTheUdevRuleBesideTheProgramOrInItsSourceTr
   EXPECT_EQ(
       fix,
       u"Fix: install the source tree's platform/udev/70-optical-touch-sensors.rules and plug it in again.");
+}
+
+// The words /bin/sh makes of a command line as it is pasted, sudo being a function that prints its
+// own: the shell itself is the judge of the quoting (popen runs its command with /bin/sh -c). It
+// runs in a folder of its own, where a path taken apart at a ">" writes its file.
+std::vector<std::string> wordsTheShellSees(const std::string& command) {
+  test_support::TempFolder folder;
+  const std::string script =
+      "cd '" + folder.path().string() + "' || exit 1\nsudo() { printf '%s\\0' \"$@\"; }\n" + command;
+  FILE* shell = popen(script.c_str(), "r");
+  if (!shell) {
+    ADD_FAILURE() << "no shell for " << command;
+    return {};
+  }
+  std::string printed;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) printed.append(buffer, got);
+  EXPECT_EQ(pclose(shell), 0) << command;
+  std::vector<std::string> words;
+  std::istringstream text(printed);
+  for (std::string word; std::getline(text, word, '\0');) words.push_back(word);
+  return words;
+}
+
+// The fix's commands name the rule by its whole path, which is one word of the shell's whatever the
+// program's folder is called, and stands as it is where no shell gives its characters a meaning.
+TEST(RealBackend, TheFixThatWorksIsACommandThatNamesTheRuleAsOneWordOfTheShell) {
+  test_support::TempFolder folder;
+  const struct {
+    const char* what;
+    std::string folderName;
+    bool asItStands;
+  } cases[] = {
+      {"plain", "tools-1.2_b+c,d:e@f%g", true},
+      {"UTF-8", "Wërkzeug_工具", true},
+      {"a blank", "My Tools", false},
+      {"a single quote", "ann's", false},
+      {"single quotes in a row", "''x''", false},
+      {"a dollar", "$HOME$(id)", false},
+      {"the shell's other characters", "a\"b\\c`d*e?f[g]h;i&j|k<l>m(n)o{p}q!r#s~t=u\tv^w", false},
+      {"UTF-8 with a blank and a quote", "Zoë's Wërkzeug", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path programs = folder.path() / c.folderName / "build/programs";
+    std::filesystem::create_directories(programs);
+    const std::string rule =
+        (programs / std::filesystem::path(plat::kSensorUdevRuleFile).filename()).string();
+    std::ofstream(rule) << "# rule\n";
+    plat::setProgramFolder(programs);
+    const plat::RefusedSensor sensor{{0x1477, 0x1024}, "/dev/hidraw3", "Permission denied", "/dev/hidraw3"};
+    const std::string said = plat::refusalAdvice(sensor);
+    const std::string fix = plat::toUtf8(plat::refusalLines(sensor).fix);
+    plat::setProgramFolder({});
+
+    // Standard error gives the command on a line of its own.
+    const std::string lead = "\n  sudo cp ";
+    const auto at = said.find(lead);
+    ASSERT_NE(at, std::string::npos) << said;
+    const std::string command = said.substr(at + 1, said.find('\n', at + 1) - at - 1);
+    EXPECT_EQ(wordsTheShellSees(command),
+              (std::vector<std::string>{"cp", rule, "/etc/udev/rules.d/", "udevadm", "control", "--reload",
+                                        "udevadm", "trigger"}));
+    // The windows give it between the fix's words.
+    const std::string before = "Fix: ", after = " and plug it in again.";
+    ASSERT_TRUE(fix.starts_with(before) && fix.ends_with(after)) << fix;
+    const std::string typed = fix.substr(before.size(), fix.size() - before.size() - after.size());
+    EXPECT_EQ(wordsTheShellSees(typed), (std::vector<std::string>{"cp", rule, "/etc/udev/rules.d/"}));
+    if (c.asItStands) {
+      EXPECT_EQ(typed, "sudo cp " + rule + " /etc/udev/rules.d/");
+    }
+  }
 }
 
 TEST(RealBackend, FeatureReportLengthFromTheReportDescriptor) {

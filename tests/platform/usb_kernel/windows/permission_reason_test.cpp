@@ -14,14 +14,15 @@
 #include "mocked_kernel.h"
 #include "plat/device_bus.h"
 #include "plat/device_bus_sensors.h"
+#include "plat/program_folder.h"
 #include "plat/utf8.h"
+#include "real_bus_road.h"
 #include "res/ccm_view_conn_ids.h"
 #include "res/lumetra_ids.h"
 #include "res/tuning_wiz_ids.h"
 #include "said_refusals.h"
 #include "sim/sensor.h"
 #include "support/list_box.h"
-#include "support/program_road.h"
 #include "tools/ccm_view_conn_dlg.h"
 #include "tuning/tuning_wiz_dlg.h"
 #include "win/controls.h"
@@ -33,19 +34,13 @@ namespace {
 
 using Access = usb_kernel::MockedKernel::Access;
 
-class PermissionReason : public e2e::ProgramRoad {
+class PermissionReason : public e2e::RealBusRoad {
  protected:
   // How udev leaves the sensor's nodes.
-  explicit PermissionReason(Access access = Access::kDenied)
-      : ProgramRoad(res::Program::Halvex), access_(access) {}
-  // How udev is when the sensor is plugged in: running and done.
-  virtual void prepareUdev() {}
+  explicit PermissionReason(Access access = Access::kDenied) : access_(access) {}
   void SetUp() override {
-    const std::string why = usb_kernel::MockedKernel::unavailableReason();
-    if (!why.empty()) GTEST_SKIP() << why;
-    kernel().reset();
-    prepareUdev();
-    plat::deviceBus().useReal();
+    RealBusRoad::SetUp();
+    if (!onRealBus()) return;
     // The rule installed beside the program, which the fix names.
     std::filesystem::copy_file(std::filesystem::path(TEST_SOURCE_ROOT) / plat::kSensorUdevRuleFile, rule());
     sim::SensorConfig config;
@@ -55,15 +50,10 @@ class PermissionReason : public e2e::ProgramRoad {
     asAUser_ = std::make_unique<usb_kernel::WithoutFileOverride>();
   }
   void TearDown() override {
-    if (!sensor_) return;
     hub_.reset();
     asAUser_.reset();
-    ResetHubFirstWindowSlot();
-    kernel().reset();
-    plat::deviceBus().pollEvents();
-    plat::deviceBus().useVirtual();
+    RealBusRoad::TearDown();
   }
-  static usb_kernel::MockedKernel& kernel() { return usb_kernel::MockedKernel::instance(); }
   std::filesystem::path rule() const {
     return session_.sandbox() / std::filesystem::path(plat::kSensorUdevRuleFile).filename();
   }
@@ -102,6 +92,22 @@ class PermissionReason : public e2e::ProgramRoad {
     return true;
   }
 
+  // More lines than the viewer's edit shows: its scroll bar shows, and every line fits beside it.
+  void expectLinesFitBesideTheScrollBar(HWND viewer) {
+    const auto shown = lines(session_.text(viewer, res::ccm_view_conn::kMessage));
+    EXPECT_GT(shown.size(), 3u);
+    CWnd* edit = CWnd::FromHandle(GetDlgItem(viewer, res::ccm_view_conn::kMessage));
+    RECT client{};
+    edit->GetClientRect(&client);
+    CClientDC dc(edit);
+    CFont* old = dc.SelectObject(edit->GetFont());
+    for (const std::u16string& line : shown)
+      EXPECT_LE(dc.GetTextExtent(line.c_str(), static_cast<int>(line.size())).cx,
+                client.right - GetSystemMetrics(SM_CXVSCROLL))
+          << plat::toUtf8(line);
+    dc.SelectObject(old);
+  }
+
   std::vector<std::u16string> monitorLog() const {
     return test_support::listBoxLines(
         session_.control(hub_->GetSlot(HUB_SLOT_MONITOR)->GetSafeHwnd(), res::lumetra::kLogList));
@@ -114,8 +120,9 @@ class PermissionReason : public e2e::ProgramRoad {
 
 // The sensor is plugged in while udev is still at work: its rules may be about to give the node its
 // access, so a refusal is said only if it still stands once udev has settled (that it is then said
-// once: refused_sensor_test.cpp). The plug's changes are taken before any window opens: each of
-// the test bed's refused opens keeps a descriptor, and two searches of the viewer use up its room.
+// once). The plug's changes are taken before any window opens, so that a window searches on its
+// own first connect and on the changes the case brings about, not on a change the watcher's thread
+// posts at the pace of real time.
 class RefusedWhileUdevWorks : public PermissionReason {
  protected:
   void prepareUdev() override { kernel().udevAtWork(true); }
@@ -124,6 +131,21 @@ class RefusedWhileUdevWorks : public PermissionReason {
     if (!sensor_) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the watcher hears the plug
     plat::deviceBus().pollEvents();
+  }
+
+  // The camera-module viewer opened: its first connect finds the sensor refused, and neither shows
+  // nor says it.
+  HWND viewerAfterItsFirstConnect() {
+    testing::internal::CaptureStderr();
+    SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
+    start();
+    const HWND viewer = hub_->GetSlot(HUB_SLOT_CCM_VIEWER)->GetSafeHwnd();
+    pass(3000);  // its first connect
+    EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
+    EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(usb_kernel::saidRefusals(said), 0) << said;
+    return viewer;
   }
 };
 
@@ -181,14 +203,8 @@ TEST_F(RefusedWhileUdevWorks, TheMonitorLogsThatNoSensorIsFoundAndSaysNoRefusalW
 
 // The viewer looks again by itself once udev has settled, with no event of udev to start it.
 TEST_F(RefusedWhileUdevWorks, TheViewerSaysNothingWhileUdevWorksAndConnectsWhenTheNodeOpensOnceUdevSettled) {
+  const HWND viewer = viewerAfterItsFirstConnect();
   testing::internal::CaptureStderr();
-  SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
-  start();
-  const HWND viewer = hub_->GetSlot(HUB_SLOT_CCM_VIEWER)->GetSafeHwnd();
-  pass(3000);  // its first connect
-  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
-  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
-
   kernel().udevGivesAccess(*sensor_);
   kernel().udevAtWork(false);
   EXPECT_TRUE(
@@ -196,6 +212,23 @@ TEST_F(RefusedWhileUdevWorks, TheViewerSaysNothingWhileUdevWorksAndConnectsWhenT
   EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kMessage), u"");
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(usb_kernel::saidRefusals(said), 0) << said;
+}
+
+// Once udev has settled with the node still refused, the viewer's search on the change the bus then
+// posts names the sensor and its fix, and standard error says it once.
+TEST_F(RefusedWhileUdevWorks, TheViewerSaysNothingWhileUdevWorksAndNamesTheSensorOnceWhenTheRefusalStands) {
+  const HWND viewer = viewerAfterItsFirstConnect();
+  testing::internal::CaptureStderr();
+  kernel().udevAtWork(false);
+  EXPECT_TRUE(
+      waitForTheWatcher([&] { return !session_.text(viewer, res::ccm_view_conn::kMessage).empty(); }));
+  pass(3000);  // a search another change starts ends the same way
+  const auto shown = lines(session_.text(viewer, res::ccm_view_conn::kMessage));
+  EXPECT_EQ(joined(shown), message());
+  EXPECT_LE(shown.size(), 3u);
+  EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(usb_kernel::saidRefusals(said), 1) << said;
 }
 
 // The fix the windows name is the one that works where the program runs.
@@ -226,6 +259,23 @@ TEST_F(AwayFromTheSeat, TheFixThatWorksAwayFromTheSeatIsInTheMonitorsLog) {
   EXPECT_EQ(joined(monitorLog()), message(u"Fix: sudo usermod -aG plugdev $USER, then log in again."));
 }
 
+// A program folder whose name holds a blank and a quote: the command names the rule in quotes for
+// the shell, and its lines still fit the viewer's edit.
+TEST_F(PermissionReason, TheFixThatWorksQuotesTheRuleInAFolderWithABlankAndAQuoteInLinesThatFitTheViewer) {
+  const std::filesystem::path folder = session_.sandbox() / "Ann's Tools";
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(rule(), folder / rule().filename());
+  plat::setProgramFolder(folder);
+  SetHubFirstWindowSlot(HUB_SLOT_CCM_VIEWER);
+  start();
+  const HWND viewer = hub_->GetSlot(HUB_SLOT_CCM_VIEWER)->GetSafeHwnd();
+  ASSERT_TRUE(wait([&] { return !session_.text(viewer, res::ccm_view_conn::kMessage).empty(); }, 20000));
+  EXPECT_EQ(joined(lines(session_.text(viewer, res::ccm_view_conn::kMessage))),
+            message(u"Fix: sudo cp '" + session_.sandbox().u16string() + u"/Ann'\\''s Tools/" +
+                    rule().filename().u16string() + u"' /etc/udev/rules.d/ and plug it in again."));
+  expectLinesFitBesideTheScrollBar(viewer);
+}
+
 // The sensor's HID node opens and its streaming interface alone is refused: the viewer's text of a
 // failed switch to streaming, then the sensor and its fix.
 class StreamingInterfaceRefused : public PermissionReason {
@@ -248,17 +298,7 @@ TEST_F(StreamingInterfaceRefused, TheFixThatWorksIsNamedUnderTheViewersWinUsbFai
                                  device + u"): Permission denied. Fix: sudo cp " + rule().u16string() +
                                  u" /etc/udev/rules.d/ and plug it in again.");
   EXPECT_EQ(session_.text(viewer, res::ccm_view_conn::kStatus), u"Disconnected");
-  // More lines than the edit shows: its scroll bar shows, and every line fits beside it.
-  CWnd* edit = CWnd::FromHandle(GetDlgItem(viewer, res::ccm_view_conn::kMessage));
-  RECT client{};
-  edit->GetClientRect(&client);
-  CClientDC dc(edit);
-  CFont* old = dc.SelectObject(edit->GetFont());
-  for (const std::u16string& line : shown())
-    EXPECT_LE(dc.GetTextExtent(line.c_str(), static_cast<int>(line.size())).cx,
-              client.right - GetSystemMetrics(SM_CXVSCROLL))
-        << plat::toUtf8(line);
-  dc.SelectObject(old);
+  expectLinesFitBesideTheScrollBar(viewer);
 }
 
 }  // namespace

@@ -11,33 +11,15 @@
 #include "app/hub_messages.h"
 #include "device/events.h"
 #include "mocked_kernel.h"
-#include "plat/device_bus.h"
+#include "real_bus_road.h"
 #include "res/lumetra_ids.h"
 #include "sim/sensor.h"
-#include "support/program_road.h"
 #include "win/controls.h"
 
 namespace {
 
-class PulledMidTransfer : public e2e::ProgramRoad {
+class PulledMidTransfer : public e2e::RealBusRoad {
  protected:
-  PulledMidTransfer() : ProgramRoad(res::Program::Halvex) {}
-  void SetUp() override {
-    const std::string why = usb_kernel::MockedKernel::unavailableReason();
-    if (!why.empty()) GTEST_SKIP() << why;
-    kernel().reset();
-    plat::deviceBus().useReal();
-    available_ = true;
-  }
-  void TearDown() override {
-    if (!available_) return;
-    hub_.reset();
-    ResetHubFirstWindowSlot();
-    kernel().reset();
-    plat::deviceBus().pollEvents();
-    plat::deviceBus().useVirtual();
-  }
-  static usb_kernel::MockedKernel& kernel() { return usb_kernel::MockedKernel::instance(); }
   std::shared_ptr<sim::Sensor> plugSensor() {
     sim::SensorConfig config;
     config.model = 8;
@@ -62,8 +44,6 @@ class PulledMidTransfer : public e2e::ProgramRoad {
         },
         30000);
   }
-
-  bool available_ = false;
 };
 
 // The viewer and the wizard connect again on the device change; the monitor by its button.
