@@ -198,7 +198,7 @@ void reportRefused(UsbId id, libusb_device* device) {
 
 }  // namespace
 
-RealUsb::RealUsb() : standing_(std::make_shared<Session>()) {}
+RealUsb::RealUsb() : standing_(std::make_unique<Session>()) {}
 
 RealUsb::~RealUsb() = default;
 

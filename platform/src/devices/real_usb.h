@@ -26,7 +26,7 @@ class RealUsb {
   // A context for the bus's whole life, never looked through: libusb runs one thread for the
   // process that listens to udev while any context lives, and this one keeps it running, so
   // that the looks do not start and stop it each time.
-  std::shared_ptr<Session> standing_;
+  std::unique_ptr<Session> standing_;
 };
 
 }  // namespace plat
